@@ -1,0 +1,108 @@
+#include "DeviceOperations.h"
+
+#include "PortLines.h"
+#include "PortRegisters.h"
+#include "SerialTransfer.h"
+
+namespace korvex {
+
+namespace {
+
+void WriteShadow(const ProgrammerState& s) {
+    PortOut(DataPort(s), static_cast<uint8_t>(s.RunBit | s.ProgBit));
+}
+
+void Command(ProgrammerState& s, uint8_t code) { SendCommand(s, code, 0, kModeCommandOnly); }
+
+} // namespace
+
+void EnterProgramMode(ProgrammerState& state) {
+    // The run line rises before the programming line.
+    PortOut(ControlPort(state), 1);
+    state.RunBit = 0;
+    state.ProgBit = 0;
+    WriteShadow(state);
+    DelayUnits(state.Delay);
+    state.RunBit = 2;
+    WriteShadow(state);
+    DelayUnits(state.Delay);
+    state.ProgBit = 8;
+    WriteShadow(state);
+    DelayUnits(state.Delay);
+}
+
+void LeaveProgramMode(ProgrammerState& state) {
+    // The run line drops before the programming line.
+    state.RunBit = 0;
+    state.ProgBit = 8;
+    WriteShadow(state);
+    DelayUnits(state.Delay);
+    state.ProgBit = 0;
+    WriteShadow(state);
+    DelayUnits(state.Delay);
+    state.RunBit = 2;
+    WriteShadow(state);
+}
+
+void DisableCodeProtect(ProgrammerState& state) {
+    // Load Configuration puts the chip's counter at 2000H; seven increments reach
+    // the configuration word at 2007H.
+    SendCommand(state, icsp::LoadConfiguration, 0x3FF9, kModeWithData);
+    for (int i = 0; i < 7; ++i) {
+        Command(state, icsp::IncrementAddress);
+    }
+    Command(state, icsp::CodeProtectStep1);
+    Command(state, icsp::CodeProtectStep2);
+    Command(state, icsp::BeginEraseProgramming);
+    Sleep(10);
+    Command(state, icsp::CodeProtectStep1);
+    Command(state, icsp::CodeProtectStep2);
+}
+
+void EraseDevice(ProgrammerState& state) {
+    state.ClockBit = 0;
+    PortOut(ControlPort(state), 1);
+    EnterProgramMode(state);
+    DisableCodeProtect(state);
+    LeaveProgramMode(state);
+    DelayUnits(state.Delay);
+    EnterProgramMode(state); // back at address 0
+    Command(state, icsp::BulkEraseProgram);
+    Command(state, icsp::BeginProgrammingOnly);
+    DelayUnits(state.Delay);
+}
+
+void ProgramWord(ProgrammerState& state, uint8_t high, uint8_t low) {
+    const uint16_t word = static_cast<uint16_t>(high * 256 + low);
+    const uint8_t load = state.ConfigMode ? icsp::LoadConfiguration : icsp::LoadDataProgram;
+    SendCommand(state, load, word, kModeWithData);
+    Command(state, icsp::BeginProgrammingOnly);
+    Sleep(2);
+}
+
+bool VerifyWord(ProgrammerState& state, uint8_t high, uint8_t low) {
+    const uint16_t expected = static_cast<uint16_t>(high * 256 + low);
+    Command(state, icsp::ReadDataProgram);
+    return ReadWord(state) == expected;
+}
+
+void AdvanceTo(ProgrammerState& state) {
+    state.AddressGap = static_cast<uint16_t>(state.TargetAddress - state.CurrentAddress);
+    for (uint32_t i = 0; i < state.AddressGap; ++i) {
+        state.CurrentAddress = static_cast<uint16_t>(state.CurrentAddress + 1);
+        Command(state, icsp::IncrementAddress);
+    }
+}
+
+void ResetTarget(ProgrammerState& state) {
+    PortOut(DataPort(state), 0);
+    PortOut(ControlPort(state), 0);
+    PortOut(DataPort(state), 2);
+}
+
+void EraseOnly(ProgrammerState& state) {
+    EraseDevice(state);
+    PortOut(ControlPort(state), 0);
+}
+
+} // namespace korvex

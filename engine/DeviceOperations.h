@@ -1,0 +1,45 @@
+// The device operations of the PIC16F87X built on the serial transfer: enter and
+// leave programming mode, erase, program and verify one word, advance the address
+// counter, reset the target.
+#pragma once
+
+#include "ProgrammerState.h"
+
+#include <cstdint>
+
+namespace korvex {
+
+// ICSP command codes of the PIC16F87X.
+namespace icsp {
+inline constexpr uint8_t LoadConfiguration = 0x00;
+inline constexpr uint8_t CodeProtectStep1 = 0x01; // command 000001 of the chip-erase procedure
+inline constexpr uint8_t LoadDataProgram = 0x02;
+inline constexpr uint8_t LoadDataData = 0x03;
+inline constexpr uint8_t ReadDataProgram = 0x04;
+inline constexpr uint8_t ReadDataData = 0x05;
+inline constexpr uint8_t IncrementAddress = 0x06;
+inline constexpr uint8_t CodeProtectStep2 = 0x07; // command 000111 of the chip-erase procedure
+inline constexpr uint8_t BeginEraseProgramming = 0x08;
+inline constexpr uint8_t BulkEraseProgram = 0x09;
+inline constexpr uint8_t BulkEraseData = 0x0B;
+inline constexpr uint8_t BeginProgrammingOnly = 0x18;
+} // namespace icsp
+
+void EnterProgramMode(ProgrammerState& state);
+void LeaveProgramMode(ProgrammerState& state);
+// Chip erase through the configuration word (clears code protection).
+void DisableCodeProtect(ProgrammerState& state);
+// The complete erase sequence; leaves the target in programming mode at address 0.
+void EraseDevice(ProgrammerState& state);
+// Loads high*256+low and programs it at the target's current address.
+void ProgramWord(ProgrammerState& state, uint8_t high, uint8_t low);
+// Reads the word at the target's current address; true when it equals high*256+low.
+bool VerifyWord(ProgrammerState& state, uint8_t high, uint8_t low);
+// Sends Increment Address until CurrentAddress reaches TargetAddress (modulo 65536).
+void AdvanceTo(ProgrammerState& state);
+// The Reset command: through reset into running.
+void ResetTarget(ProgrammerState& state);
+// The Erase command.
+void EraseOnly(ProgrammerState& state);
+
+} // namespace korvex

@@ -1,0 +1,46 @@
+#include "PortLines.h"
+
+namespace korvex {
+
+namespace {
+PortBackend* gBackend = nullptr;
+WaitService* gWaits = nullptr;
+} // namespace
+
+void InstallPortBackend(PortBackend* backend) { gBackend = backend; }
+void InstallWaitService(WaitService* waits) { gWaits = waits; }
+PortBackend* InstalledPortBackend() { return gBackend; }
+WaitService* InstalledWaitService() { return gWaits; }
+
+void PortOut(uint16_t port, uint8_t value) {
+    if (gBackend != nullptr) {
+        gBackend->Write(port, value);
+    }
+}
+
+uint8_t PortIn(uint16_t port) { return gBackend != nullptr ? gBackend->Read(port) : 0; }
+
+void DelayUnits(int32_t count) {
+    if (count > 0 && gWaits != nullptr) {
+        gWaits->SpinUnits(count);
+    }
+}
+
+void Sleep(uint32_t milliseconds) {
+    if (gWaits != nullptr) {
+        gWaits->SleepMilliseconds(milliseconds);
+    }
+}
+
+ScopedPort::ScopedPort(PortBackend* backend, WaitService* waits)
+    : previousBackend_(gBackend), previousWaits_(gWaits) {
+    gBackend = backend;
+    gWaits = waits;
+}
+
+ScopedPort::~ScopedPort() {
+    gBackend = previousBackend_;
+    gWaits = previousWaits_;
+}
+
+} // namespace korvex

@@ -1,0 +1,54 @@
+// The lowest layer: one byte out to a port, one byte in, and the busy-wait that
+// times the wire. Both the register-level backend and the waiting service are
+// installed by the program (real hardware, the simulated chip, or a recorder), so
+// every command can run in a test without hardware and without real sleeping.
+#pragma once
+
+#include <cstdint>
+
+namespace korvex {
+
+// Register-level access to a parallel port: data at base, status at base+1,
+// control at base+2.
+class PortBackend {
+public:
+    virtual ~PortBackend() = default;
+    virtual void Write(uint16_t port, uint8_t value) = 0;
+    virtual uint8_t Read(uint16_t port) = 0;
+};
+
+// The two ways the engine waits: a spin of delay units and a millisecond sleep.
+class WaitService {
+public:
+    virtual ~WaitService() = default;
+    virtual void SpinUnits(int32_t count) = 0; // count > 0
+    virtual void SleepMilliseconds(uint32_t ms) = 0;
+};
+
+// Installing nullptr detaches: writes are dropped, reads return 0, waits return at once.
+void InstallPortBackend(PortBackend* backend);
+void InstallWaitService(WaitService* waits);
+PortBackend* InstalledPortBackend();
+WaitService* InstalledWaitService();
+
+void PortOut(uint16_t port, uint8_t value);
+uint8_t PortIn(uint16_t port);
+// Waits `count` delay units; returns at once for 0 or a negative count.
+void DelayUnits(int32_t count);
+void Sleep(uint32_t milliseconds);
+
+// Installs a backend and a waiting service for one scope and puts the previous
+// ones back when it ends.
+class ScopedPort {
+public:
+    ScopedPort(PortBackend* backend, WaitService* waits);
+    ~ScopedPort();
+    ScopedPort(const ScopedPort&) = delete;
+    ScopedPort& operator=(const ScopedPort&) = delete;
+
+private:
+    PortBackend* previousBackend_;
+    WaitService* previousWaits_;
+};
+
+} // namespace korvex

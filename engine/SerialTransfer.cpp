@@ -1,0 +1,67 @@
+#include "SerialTransfer.h"
+
+#include "PortLines.h"
+#include "PortRegisters.h"
+
+namespace korvex {
+
+namespace {
+
+uint8_t ShadowLines(const ProgrammerState& s) {
+    return static_cast<uint8_t>(s.RunBit | s.ProgBit | s.ClockBit);
+}
+
+// One bit to the target: wait, set the data line, then one clock pulse. The
+// data line is set before the clock rises and held through the falling edge.
+void SendBit(ProgrammerState& s, bool bit, int32_t mode) {
+    DelayUnits(s.Delay * 75);
+    // The port inverts the strobe: writing 1 puts a 0 on the line.
+    PortOut(ControlPort(s), bit ? 0 : 1);
+    if (mode == kModeWithData) {
+        s.ClockBit = 1;
+        PortOut(DataPort(s), ShadowLines(s));
+        s.ClockBit = 0;
+        PortOut(DataPort(s), ShadowLines(s));
+    } else {
+        PortOut(DataPort(s), kClockHigh);
+        PortOut(DataPort(s), kClockLow);
+    }
+}
+
+void Pulse(const ProgrammerState& s) {
+    PortOut(DataPort(s), kClockHigh);
+    PortOut(DataPort(s), kClockLow);
+}
+
+} // namespace
+
+void SendCommand(ProgrammerState& state, uint8_t command, uint16_t word, int32_t mode) {
+    uint8_t bits = command;
+    for (int i = 0; i < 6; ++i) {
+        SendBit(state, (bits & 1U) != 0, mode);
+        bits = static_cast<uint8_t>(bits >> 1);
+    }
+    if (mode == kModeWithData) {
+        uint16_t frame = static_cast<uint16_t>((word << 1) & 0x7FFE);
+        for (int i = 0; i < 16; ++i) {
+            SendBit(state, (frame & 1U) != 0, mode);
+            frame = static_cast<uint16_t>(frame >> 1);
+        }
+    }
+}
+
+uint16_t ReadWord(ProgrammerState& state) {
+    PortOut(ControlPort(state), 0); // leave the data line to the target
+    Pulse(state);                   // start bit: not sampled
+    uint16_t value = 0;
+    for (int i = 0; i < 14; ++i) {
+        value = static_cast<uint16_t>(value >> 1);
+        Pulse(state);
+        const uint8_t status = PortIn(StatusPort(state));
+        value = static_cast<uint16_t>(value | ((status & kStatusDataLine) << 9));
+    }
+    Pulse(state); // stop bit: not sampled
+    return static_cast<uint16_t>(value >> 2);
+}
+
+} // namespace korvex

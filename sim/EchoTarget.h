@@ -1,0 +1,23 @@
+// A target that answers every read with the last 14-bit word it was sent in a
+// data frame: enough to run any command "successfully" and see the whole wire.
+#pragma once
+
+#include "IcspWire.h"
+
+namespace korvex::sim {
+
+class EchoTarget : public IcspWire {
+public:
+    uint16_t Counter() const override { return 0; }
+
+protected:
+    void OnEnterProgramming() override {}
+    bool OnCommand(uint8_t) override { return true; }
+    void OnLoad(uint8_t, uint16_t word) override { last_ = word; }
+    uint16_t OnRead(uint8_t) override { return last_; }
+
+private:
+    uint16_t last_ = 0;
+};
+
+} // namespace korvex::sim

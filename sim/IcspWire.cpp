@@ -1,0 +1,130 @@
+#include "IcspWire.h"
+
+#include "DeviceOperations.h"
+
+namespace korvex::sim {
+
+bool IcspWire::TakesData(uint8_t code) {
+    return code == icsp::LoadConfiguration || code == icsp::LoadDataProgram ||
+           code == icsp::LoadDataData;
+}
+
+bool IcspWire::SendsData(uint8_t code) {
+    return code == icsp::ReadDataProgram || code == icsp::ReadDataData;
+}
+
+void IcspWire::SetLines(bool supply, bool programmingVoltage, bool clock, bool pcPullsDataLow) {
+    pcPullsLow_ = pcPullsDataLow;
+    supply_ = supply;
+    vpp_ = programmingVoltage;
+    UpdateMode();
+    if (clock != clock_) {
+        clock_ = clock;
+        if (clock) {
+            RisingEdge();
+        } else {
+            FallingEdge();
+        }
+    }
+}
+
+void IcspWire::UpdateMode() {
+    TargetMode next = TargetMode::Reset;
+    if (supply_) {
+        next = vpp_ ? TargetMode::Programming : TargetMode::Running;
+    }
+    if (next == mode_) {
+        return;
+    }
+    if (mode_ == TargetMode::Programming && (phase_ != Phase::Command || bitCount_ != 0)) {
+        ++faults_.cutShort;
+    }
+    mode_ = next;
+    phase_ = Phase::Command;
+    bitCount_ = 0;
+    command_ = 0;
+    chipPullsLow_ = false;
+    if (mode_ == TargetMode::Programming) {
+        OnEnterProgramming();
+    }
+}
+
+void IcspWire::RisingEdge() {
+    if (mode_ != TargetMode::Programming || phase_ != Phase::DataOut) {
+        return;
+    }
+    // The chip puts each bit out on the rising edge; the PC samples it after the
+    // falling edge. Clocks 1 and 16 carry the start and stop bits (line released).
+    ++bitCount_;
+    if (bitCount_ >= 2 && bitCount_ <= 15) {
+        chipPullsLow_ = ((outWord_ >> (bitCount_ - 2)) & 1U) == 0;
+    } else {
+        chipPullsLow_ = false;
+    }
+}
+
+void IcspWire::FallingEdge() {
+    if (mode_ != TargetMode::Programming) {
+        ++faults_.clocksOutsideMode;
+        return;
+    }
+    const uint16_t bit = DataLine() ? 1 : 0;
+    switch (phase_) {
+    case Phase::Command:
+        command_ = static_cast<uint8_t>(command_ | (bit << bitCount_));
+        if (++bitCount_ == 6) {
+            Decode();
+        }
+        break;
+    case Phase::DataIn:
+        frame_ = static_cast<uint16_t>(frame_ | (bit << bitCount_));
+        if (++bitCount_ == 16) {
+            const uint16_t word = static_cast<uint16_t>((frame_ >> 1) & 0x3FFF);
+            Record(command_, true, word, commandCounter_);
+            OnLoad(command_, word);
+            phase_ = Phase::Command;
+            bitCount_ = 0;
+            command_ = 0;
+        }
+        break;
+    case Phase::DataOut:
+        if (bitCount_ >= 16) {
+            chipPullsLow_ = false;
+            phase_ = Phase::Command;
+            bitCount_ = 0;
+            command_ = 0;
+        }
+        break;
+    }
+}
+
+void IcspWire::Decode() {
+    const uint8_t code = command_;
+    commandCounter_ = Counter();
+    bitCount_ = 0;
+    if (TakesData(code)) {
+        phase_ = Phase::DataIn;
+        frame_ = 0;
+        return;
+    }
+    Record(code, false, 0, commandCounter_);
+    if (SendsData(code)) {
+        outWord_ = OnRead(code);
+        phase_ = Phase::DataOut;
+        return;
+    }
+    if (!OnCommand(code)) {
+        ++faults_.unknownCommands;
+    }
+    command_ = 0;
+}
+
+void IcspWire::Record(uint8_t code, bool hasData, uint16_t data, uint16_t counter) {
+    ++commandsDecoded_;
+    if (log_.size() == kLogLimit) {
+        log_.pop_front();
+    }
+    log_.push_back(DecodedCommand{code, hasData, data, counter});
+}
+
+} // namespace korvex::sim

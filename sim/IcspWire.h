@@ -1,0 +1,86 @@
+// The target's side of the In-Circuit Serial Programming wire: follows the supply,
+// programming-voltage, clock and data lines, decodes 6-bit commands (LSB first,
+// latched on the falling clock edge), takes the 16-clock data frame after a load
+// command and drives the 16-clock read-back frame after a read command. What the
+// commands do is left to the class that derives from it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+namespace korvex::sim {
+
+enum class TargetMode : uint8_t { Reset, Running, Programming };
+
+struct DecodedCommand {
+    uint8_t code;
+    bool hasData;
+    uint16_t data;    // the 14-bit word of the frame, when hasData
+    uint16_t counter; // the address counter when the command was decoded
+};
+
+struct ProtocolFaults {
+    uint32_t cutShort = 0;          // a command or frame left unfinished
+    uint32_t clocksOutsideMode = 0; // falling clock edges outside programming mode
+    uint32_t unknownCommands = 0;
+};
+
+class IcspWire {
+public:
+    static constexpr std::size_t kLogLimit = 4096; // the log keeps the latest commands
+
+    virtual ~IcspWire() = default;
+
+    // The adapter's lines as the PC drives them.
+    void SetLines(bool supply, bool programmingVoltage, bool clock, bool pcPullsDataLow);
+    // The open-drain data line: low when either side pulls it low.
+    bool DataLine() const { return !(pcPullsLow_ || chipPullsLow_); }
+
+    TargetMode Mode() const { return mode_; }
+    bool Supply() const { return supply_; }
+    bool ProgrammingVoltage() const { return vpp_; }
+    bool Clock() const { return clock_; }
+    const ProtocolFaults& Faults() const { return faults_; }
+    const std::deque<DecodedCommand>& Log() const { return log_; }
+    uint64_t CommandsDecoded() const { return commandsDecoded_; }
+    virtual uint16_t Counter() const = 0;
+
+protected:
+    virtual void OnEnterProgramming() = 0;
+    // Returns false for a command the target does not know.
+    virtual bool OnCommand(uint8_t code) = 0;
+    virtual void OnLoad(uint8_t code, uint16_t word) = 0;
+    virtual uint16_t OnRead(uint8_t code) = 0;
+
+private:
+    enum class Phase : uint8_t { Command, DataIn, DataOut };
+
+    // Whether the command takes a data frame (the loads) or sends one back (the reads).
+    static bool TakesData(uint8_t code);
+    static bool SendsData(uint8_t code);
+    void UpdateMode();
+    void FallingEdge();
+    void RisingEdge();
+    void Decode();
+    void Record(uint8_t code, bool hasData, uint16_t data, uint16_t counter);
+
+    bool supply_ = false;
+    bool vpp_ = false;
+    bool clock_ = false;
+    bool pcPullsLow_ = false;
+    bool chipPullsLow_ = false;
+    TargetMode mode_ = TargetMode::Reset;
+
+    Phase phase_ = Phase::Command;
+    uint8_t bitCount_ = 0;
+    uint8_t command_ = 0;
+    uint16_t frame_ = 0;
+    uint16_t outWord_ = 0;
+    uint16_t commandCounter_ = 0;
+
+    ProtocolFaults faults_;
+    std::deque<DecodedCommand> log_;
+    uint64_t commandsDecoded_ = 0;
+};
+
+} // namespace korvex::sim

@@ -1,0 +1,38 @@
+#include "MemoryDump.h"
+
+#include <cstdio>
+
+namespace korvex::sim {
+
+namespace {
+std::string Line(const char* format, unsigned address, unsigned value) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, address, value);
+    return text;
+}
+} // namespace
+
+std::vector<std::string> MemoryDump(const SimulatedPic16F877& chip) {
+    using Chip = SimulatedPic16F877;
+    std::vector<std::string> lines;
+    for (uint16_t a = 0; a < Chip::kProgramWords; ++a) {
+        if (chip.Word(a) != Chip::kBlankWord) {
+            lines.push_back(Line("pm %04X %04X", a, chip.Word(a)));
+        }
+    }
+    for (uint16_t a = Chip::kConfigBase; a <= Chip::kConfigWordAddress; ++a) {
+        // The device ID is fixed in silicon: it is not part of what was programmed.
+        if (a != Chip::kDeviceIdAddress && chip.Word(a) != Chip::kBlankWord) {
+            lines.push_back(Line("cfg %04X %04X", a, chip.Word(a)));
+        }
+    }
+    for (int a = 0; a < Chip::kEepromBytes; ++a) {
+        const uint8_t value = chip.EepromByte(static_cast<uint8_t>(a));
+        if (value != Chip::kBlankByte) {
+            lines.push_back(Line("ee %02X %02X", static_cast<unsigned>(a), value));
+        }
+    }
+    return lines;
+}
+
+} // namespace korvex::sim

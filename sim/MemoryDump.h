@@ -1,0 +1,14 @@
+// The simulated chip's memory that differs from blank, one line per cell in
+// address order: "pm AAAA WWWW", "cfg AAAA WWWW", "ee AA VV".
+#pragma once
+
+#include "SimulatedPic16F877.h"
+
+#include <string>
+#include <vector>
+
+namespace korvex::sim {
+
+std::vector<std::string> MemoryDump(const SimulatedPic16F877& chip);
+
+} // namespace korvex::sim

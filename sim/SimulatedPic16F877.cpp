@@ -1,0 +1,149 @@
+#include "SimulatedPic16F877.h"
+
+#include "DeviceOperations.h"
+
+namespace korvex::sim {
+
+namespace cmd = korvex::icsp;
+
+SimulatedPic16F877::SimulatedPic16F877() {
+    EraseProgramMemory();
+    EraseConfiguration();
+    EraseEeprom();
+}
+
+uint16_t* SimulatedPic16F877::Cell(uint16_t address) {
+    if (address < kProgramWords) {
+        return &program_[address];
+    }
+    if (address >= kConfigBase && address < kConfigBase + ids_.size()) {
+        return &ids_[address - kConfigBase];
+    }
+    if (address == kConfigWordAddress) {
+        return &config_;
+    }
+    return nullptr;
+}
+
+uint16_t SimulatedPic16F877::Word(uint16_t address) const {
+    if (address == kDeviceIdAddress) {
+        return kDeviceId;
+    }
+    if (address < kProgramWords) {
+        return program_[address];
+    }
+    if (address >= kConfigBase && address < kConfigBase + ids_.size()) {
+        return ids_[address - kConfigBase];
+    }
+    return address == kConfigWordAddress ? config_ : kBlankWord;
+}
+
+void SimulatedPic16F877::SetWord(uint16_t address, uint16_t value) {
+    if (uint16_t* cell = Cell(address)) {
+        *cell = static_cast<uint16_t>(value & 0x3FFF);
+    }
+}
+
+void SimulatedPic16F877::OnEnterProgramming() {
+    counter_ = 0;
+    pending_ = Pending::None;
+    chipEraseStep_ = 0;
+}
+
+void SimulatedPic16F877::OnLoad(uint8_t code, uint16_t word) {
+    chipEraseStep_ = 0;
+    pending_ = Pending::None;
+    if (code == cmd::LoadDataData) {
+        dataLatch_ = static_cast<uint8_t>(word & 0xFF);
+        latched_ = Latched::Data;
+        return;
+    }
+    if (code == cmd::LoadConfiguration) {
+        counter_ = kConfigBase;
+    }
+    programLatch_ = word;
+    latched_ = Latched::Program;
+}
+
+uint16_t SimulatedPic16F877::OnRead(uint8_t code) {
+    chipEraseStep_ = 0;
+    pending_ = Pending::None;
+    if (code == cmd::ReadDataData) {
+        return eeprom_[counter_ & 0xFF];
+    }
+    return Word(counter_);
+}
+
+bool SimulatedPic16F877::OnCommand(uint8_t code) {
+    const uint8_t step = chipEraseStep_;
+    chipEraseStep_ = 0;
+    switch (code) {
+    case cmd::CodeProtectStep1:
+        chipEraseStep_ = 1;
+        return true;
+    case cmd::CodeProtectStep2:
+        chipEraseStep_ = step == 1 ? 2 : 0;
+        return true;
+    case cmd::IncrementAddress:
+        pending_ = Pending::None;
+        Increment();
+        return true;
+    case cmd::BulkEraseProgram:
+        pending_ = Pending::BulkProgram;
+        return true;
+    case cmd::BulkEraseData:
+        pending_ = Pending::BulkData;
+        return true;
+    case cmd::BeginEraseProgramming:
+        if (step == 2) {
+            EraseProgramMemory();
+            if (counter_ == kConfigWordAddress) {
+                EraseConfiguration();
+                EraseEeprom();
+            }
+            pending_ = Pending::None;
+            return true;
+        }
+        Program(true);
+        return true;
+    case cmd::BeginProgrammingOnly:
+        Program(false);
+        return true;
+    default:
+        pending_ = Pending::None;
+        return false;
+    }
+}
+
+void SimulatedPic16F877::Increment() {
+    const uint16_t space = counter_ & kConfigBase;
+    counter_ = static_cast<uint16_t>(space | ((counter_ + 1) & 0x1FFF));
+}
+
+void SimulatedPic16F877::Program(bool eraseFirst) {
+    if (pending_ == Pending::BulkProgram) {
+        EraseProgramMemory();
+        if (counter_ >= kConfigBase) {
+            EraseConfiguration();
+        }
+    } else if (pending_ == Pending::BulkData) {
+        EraseEeprom();
+    } else if (latched_ == Latched::Data) {
+        uint8_t& cell = eeprom_[counter_ & 0xFF];
+        cell = eraseFirst ? dataLatch_ : static_cast<uint8_t>(cell & dataLatch_);
+    } else if (uint16_t* cell = Cell(counter_)) {
+        *cell = eraseFirst ? programLatch_ : static_cast<uint16_t>(*cell & programLatch_);
+    }
+    pending_ = Pending::None;
+}
+
+void SimulatedPic16F877::EraseProgramMemory() { program_.fill(kBlankWord); }
+
+void SimulatedPic16F877::EraseConfiguration() {
+    ids_.fill(kBlankWord);
+    config_ = kBlankWord;
+}
+
+void SimulatedPic16F877::EraseEeprom() { eeprom_.fill(kBlankByte); }
+
+} // namespace korvex::sim

@@ -1,0 +1,85 @@
+// A PIC16F877 as its programming interface shows it.
+//
+// Memory: 8K program words (blank 3FFFH); in the configuration space the ID
+// locations 2000H-2003H, the read-only device ID 09A0H at 2006H and the
+// configuration word at 2007H; 256 bytes of data EEPROM (blank FFH). Addresses
+// without memory read 3FFFH and ignore writes.
+//
+// Behaviour taken from Microchip's PIC16F87X EEPROM memory programming
+// specification (DS39025): entering programming mode clears the address counter;
+// Load Configuration moves it to 2000H every time; Increment Address wraps within
+// 0000H-1FFFH and within 2000H-3FFFH; Begin Programming Only programs the
+// latched word into an erased cell, so flash bits can only be cleared (the cell
+// becomes cell AND latch); Begin Erase/Programming erases the cell first; the
+// sequence 01H, 07H, Begin Erase/Programming with the counter at 2007H erases
+// program memory, ID locations, configuration word and data EEPROM.
+//
+// Our choices where the datasheet is not at hand or the detail does not matter
+// here: every cycle completes at once; a bulk erase takes effect at the Begin
+// Programming or Begin Erase/Programming command that follows it; Bulk Erase
+// Program Memory with the counter in the configuration space also erases the ID
+// locations and the configuration word; the chip-erase sequence with the counter
+// anywhere else erases program memory only; code protection is not modelled
+// (reads always return the cells).
+#pragma once
+
+#include "IcspWire.h"
+
+#include <array>
+#include <cstdint>
+
+namespace korvex::sim {
+
+class SimulatedPic16F877 : public IcspWire {
+public:
+    static constexpr uint16_t kProgramWords = 0x2000;
+    static constexpr uint16_t kConfigBase = 0x2000;
+    static constexpr uint16_t kConfigWordAddress = 0x2007;
+    static constexpr uint16_t kDeviceIdAddress = 0x2006;
+    static constexpr uint16_t kDeviceId = 0x09A0;
+    static constexpr uint16_t kBlankWord = 0x3FFF;
+    static constexpr uint8_t kBlankByte = 0xFF;
+    static constexpr int kEepromBytes = 256;
+
+    SimulatedPic16F877();
+
+    uint16_t Counter() const override { return counter_; }
+
+    // Direct access for tests and the monitor: any address of program or
+    // configuration space (3FFFH where there is no memory).
+    uint16_t Word(uint16_t address) const;
+    void SetWord(uint16_t address, uint16_t value); // ignored where there is no writable cell
+    uint8_t EepromByte(uint8_t address) const { return eeprom_[address]; }
+    void SetEepromByte(uint8_t address, uint8_t value) { eeprom_[address] = value; }
+
+protected:
+    void OnEnterProgramming() override;
+    bool OnCommand(uint8_t code) override;
+    void OnLoad(uint8_t code, uint16_t word) override;
+    uint16_t OnRead(uint8_t code) override;
+
+private:
+    enum class Latched : uint8_t { Program, Data };
+    enum class Pending : uint8_t { None, BulkProgram, BulkData };
+
+    uint16_t* Cell(uint16_t address);
+    void Increment();
+    void Program(bool eraseFirst);
+    void EraseProgramMemory();
+    void EraseConfiguration();
+    void EraseEeprom();
+
+    std::array<uint16_t, kProgramWords> program_{};
+    std::array<uint16_t, 4> ids_{};
+    uint16_t config_ = kBlankWord;
+    std::array<uint8_t, kEepromBytes> eeprom_{};
+
+    uint16_t counter_ = 0;
+    uint16_t programLatch_ = kBlankWord;
+    uint8_t dataLatch_ = kBlankByte;
+    Latched latched_ = Latched::Program;
+    Pending pending_ = Pending::None;
+    uint8_t chipEraseStep_ = 0; // how much of 01H, 07H has just been seen
+};
+
+} // namespace korvex::sim

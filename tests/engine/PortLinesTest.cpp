@@ -1,0 +1,57 @@
+#include "PortLines.h"
+#include "RecordedWire.h"
+#include "SystemWaits.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace korvex {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(PortLines, ForwardToTheInstalledBackendInOrder) {
+    testing::RecordedWire wire(nullptr, 0x5A);
+    PortOut(0x37A, 0x01);
+    PortOut(0x378, 0x0B);
+    EXPECT_EQ(PortIn(0x379), 0x5A);
+    EXPECT_EQ(wire.trace.lines, (Lines{"out 37A 01", "out 378 0B", "in 379 5A"}));
+}
+
+TEST(PortLines, DelayUnitsWaitsOnlyForPositiveCounts) {
+    testing::RecordedWire wire;
+    for (int32_t count : {0, -1, -2147483647 - 1, 1, 7500}) {
+        DelayUnits(count);
+    }
+    Sleep(2);
+    EXPECT_EQ(wire.trace.lines, (Lines{"spin 1", "spin 7500", "sleep 2"}));
+}
+
+TEST(PortLines, ScopedPortRestoresThePreviousBackend) {
+    testing::RecordedWire outer;
+    {
+        testing::RecordedWire inner;
+        PortOut(0x378, 1);
+        EXPECT_EQ(inner.trace.lines.size(), 1U);
+    }
+    PortOut(0x378, 2);
+    EXPECT_EQ(outer.trace.lines, (Lines{"out 378 02"}));
+}
+
+TEST(PortLines, NothingInstalledIsHarmless) {
+    ScopedPort none(nullptr, nullptr);
+    PortOut(0x378, 3);
+    EXPECT_EQ(PortIn(0x379), 0);
+    DelayUnits(5);
+}
+
+TEST(SystemWaits, SleepIsNeverShort) {
+    SystemWaits waits;
+    const auto start = std::chrono::steady_clock::now();
+    waits.SleepMilliseconds(2);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2));
+}
+
+} // namespace
+} // namespace korvex

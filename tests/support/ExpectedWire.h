@@ -1,0 +1,85 @@
+// Builds the trace lines a command is expected to put on the wire, from the
+// protocol's own description: each bit is a wait of Delay x 75 units, the
+// control write of the inverted bit, then clock high (0BH) and low (0AH).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace korvex::testing {
+
+class ExpectedWire {
+public:
+    ExpectedWire(uint16_t base, int32_t delay) : base_(base), delay_(delay) {}
+
+    ExpectedWire& Data(uint8_t value) { return Out(base_, value); }
+    ExpectedWire& Control(uint8_t value) { return Out(static_cast<uint16_t>(base_ + 2), value); }
+    ExpectedWire& Spin(int32_t units) {
+        if (units > 0) {
+            lines.push_back("spin " + std::to_string(units));
+        }
+        return *this;
+    }
+    ExpectedWire& Sleep(int ms) {
+        lines.push_back("sleep " + std::to_string(ms));
+        return *this;
+    }
+    ExpectedWire& Bits(uint32_t bits, int count) {
+        for (int i = 0; i < count; ++i) {
+            Spin(delay_ * 75);
+            Control(((bits >> i) & 1U) != 0 ? 0 : 1);
+            Data(0x0B);
+            Data(0x0A);
+        }
+        return *this;
+    }
+    ExpectedWire& Command(uint8_t code) { return Bits(code, 6); }
+    ExpectedWire& CommandWithData(uint8_t code, uint16_t word) {
+        return Bits(code, 6).Bits((static_cast<uint32_t>(word) << 1) & 0x7FFE, 16);
+    }
+    // Read Data from Program Memory and its 16 read-back clocks, with every status
+    // read answering `status`.
+    ExpectedWire& ReadBack(uint8_t status) {
+        Command(0x04);
+        Control(0);
+        Data(0x0B).Data(0x0A);
+        for (int i = 0; i < 14; ++i) {
+            Data(0x0B).Data(0x0A);
+            char text[16];
+            std::snprintf(text, sizeof text, "in %03X %02X", base_ + 1U, status);
+            lines.push_back(text);
+        }
+        return Data(0x0B).Data(0x0A);
+    }
+    ExpectedWire& Enter() {
+        return Control(1).Data(0).Spin(delay_).Data(2).Spin(delay_).Data(0x0A).Spin(delay_);
+    }
+    ExpectedWire& Leave() { return Data(8).Spin(delay_).Data(0).Spin(delay_).Data(2); }
+    // The whole erase sequence.
+    ExpectedWire& Erase() {
+        Control(1).Enter().CommandWithData(0x00, 0x3FF9);
+        for (int i = 0; i < 7; ++i) {
+            Command(0x06);
+        }
+        Command(0x01).Command(0x07).Command(0x08).Sleep(10).Command(0x01).Command(0x07);
+        return Leave().Spin(delay_).Enter().Command(0x09).Command(0x18).Spin(delay_);
+    }
+
+    std::vector<std::string> lines;
+
+private:
+    ExpectedWire& Out(uint16_t port, uint8_t value) {
+        char text[16];
+        std::snprintf(text, sizeof text, "out %03X %02X", static_cast<unsigned>(port),
+                      static_cast<unsigned>(value));
+        lines.push_back(text);
+        return *this;
+    }
+
+    uint16_t base_;
+    int32_t delay_;
+};
+
+} // namespace korvex::testing
