@@ -74,8 +74,15 @@ void EraseDevice(ProgrammerState& state) {
 
 void ProgramWord(ProgrammerState& state, uint8_t high, uint8_t low) {
     const uint16_t word = static_cast<uint16_t>(high * 256 + low);
-    const uint8_t load = state.ConfigMode ? icsp::LoadConfiguration : icsp::LoadDataProgram;
-    SendCommand(state, load, word, kModeWithData);
+    if (state.ConfigMode) {
+        // Load Configuration always puts the chip's counter at 2000H; walk it on
+        // to the configuration address the caller wants before programming.
+        SendCommand(state, icsp::LoadConfiguration, word, kModeWithData);
+        state.CurrentAddress = 0x2000;
+        AdvanceTo(state);
+    } else {
+        SendCommand(state, icsp::LoadDataProgram, word, kModeWithData);
+    }
     Command(state, icsp::BeginProgrammingOnly);
     Sleep(2);
 }

@@ -31,7 +31,10 @@ void LeaveProgramMode(ProgrammerState& state);
 void DisableCodeProtect(ProgrammerState& state);
 // The complete erase sequence; leaves the target in programming mode at address 0.
 void EraseDevice(ProgrammerState& state);
-// Loads high*256+low and programs it at the target's current address.
+// Loads high*256+low and programs it at the target's current address. In
+// ConfigMode the word goes in with Load Configuration, which moves the chip's
+// counter to 2000H; the counter is then advanced to TargetAddress (the caller
+// stores the configuration address there first) before programming.
 void ProgramWord(ProgrammerState& state, uint8_t high, uint8_t low);
 // Reads the word at the target's current address; true when it equals high*256+low.
 bool VerifyWord(ProgrammerState& state, uint8_t high, uint8_t low);

@@ -102,18 +102,34 @@ INSTANTIATE_TEST_SUITE_P(Gaps, AdvanceTo,
                          ::testing::Values(AdvanceCase{5, 8, 3}, AdvanceCase{8, 8, 0},
                                            AdvanceCase{8, 5, 65533}, AdvanceCase{0xFFFF, 0, 1}));
 
-TEST(ProgramWord, LoadCommandFollowsConfigMode) {
-    for (bool configMode : {false, true}) {
-        RecordedWire wire;
-        auto s = StartupState(1);
-        EnterProgramMode(*s);
-        wire.trace.lines.clear();
-        s->ConfigMode = configMode;
-        ProgramWord(*s, 0x30, 0x0A);
-        ExpectedWire expected(0x378, 1);
-        expected.CommandWithData(configMode ? 0x00 : 0x02, 0x300A).Command(0x18).Sleep(2);
-        EXPECT_EQ(wire.trace.lines, expected.lines) << "ConfigMode " << configMode;
+TEST(ProgramWord, ProgramMemoryWordIsLoadedAtTheCurrentAddress) {
+    RecordedWire wire;
+    auto s = StartupState(1);
+    s->CurrentAddress = 0x0040;
+    s->TargetAddress = 0x0100; // not used outside ConfigMode
+    ProgramWord(*s, 0x30, 0x0A);
+    ExpectedWire expected(0x378, 1);
+    expected.CommandWithData(0x02, 0x300A).Command(0x18).Sleep(2);
+    EXPECT_EQ(wire.trace.lines, expected.lines);
+    EXPECT_EQ(s->CurrentAddress, 0x0040);
+}
+
+TEST(ProgramWord, ConfigModeLoadsConfigurationAndWalksFrom2000H) {
+    RecordedWire wire;
+    auto s = StartupState(1);
+    s->ConfigMode = true;
+    s->CurrentAddress = 0x0123; // wherever the counter was, Load Configuration resets it
+    s->TargetAddress = 0x2007;
+    ProgramWord(*s, 0x3F, 0x32);
+    ExpectedWire expected(0x378, 1);
+    expected.CommandWithData(0x00, 0x3F32);
+    for (int i = 0; i < 7; ++i) {
+        expected.Command(0x06);
     }
+    expected.Command(0x18).Sleep(2);
+    EXPECT_EQ(wire.trace.lines, expected.lines);
+    EXPECT_EQ(s->CurrentAddress, 0x2007);
+    EXPECT_EQ(s->AddressGap, 7);
 }
 
 TEST(VerifyWord, ComparesAllSixteenBits) {

@@ -95,6 +95,7 @@ TEST_F(ChipFixture, LoadConfigurationMovesTheCounterTo2000H) {
     Advance(0x0010);
     ASSERT_EQ(chip.Counter(), 0x0010);
     state->ConfigMode = true;
+    state->TargetAddress = 0x2000;
     ProgramWord(*state, 0x00, 0x05);
     EXPECT_EQ(chip.Counter(), 0x2000);
     EXPECT_TRUE(VerifyWord(*state, 0x00, 0x05));
@@ -105,6 +106,7 @@ TEST_F(ChipFixture, LoadConfigurationMovesTheCounterTo2000H) {
 TEST_F(ChipFixture, ConfigurationSpaceWrapsWithinItselfAndHasFixedCells) {
     EraseDevice(*state);
     state->ConfigMode = true;
+    state->TargetAddress = 0x2000;
     ProgramWord(*state, 0x00, 0x00);
     for (int i = 0; i < 6; ++i) {
         SendCommand(*state, icsp::IncrementAddress, 0, kModeCommandOnly);

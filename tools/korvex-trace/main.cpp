@@ -5,10 +5,14 @@
 #include "MemoryDump.h"
 #include "SimulatedAdapter.h"
 #include "SimulatedPic16F877.h"
+#include "OpenCommand.h"
+#include "ProgramCommand.h"
 #include "TraceOptions.h"
+#include "TraceView.h"
 #include "WireRecorder.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,8 +59,13 @@ int main(int argc, char** argv) {
     } else if (options->command == "reset") {
         ResetTarget(*state);
     } else {
-        std::fprintf(stderr, "korvex-trace: program is not available yet\n");
-        return 2;
+        std::error_code ec;
+        const auto path = std::filesystem::absolute(options->file, ec);
+        TraceView view(PrintLine, ec ? options->file : path.string(), options->lpt,
+                              options->delay);
+        if (OpenHexFile(*state, view)) {
+            ProgrammingRun(*state, view).SpeedButton1Click();
+        }
     }
 
     if (options->memory && options->target == trace::Target::Sim) {

@@ -1,0 +1,67 @@
+#include "OpenCommand.h"
+
+#include "HexConvert.h"
+#include "HexFile.h"
+
+#include <algorithm>
+
+namespace korvex {
+
+namespace {
+
+// The last word address that holds memory the run writes (the configuration word).
+constexpr int32_t kLastWrittenWord = 0x2007;
+constexpr uint8_t kDataRecord = 0x00;
+
+} // namespace
+
+int32_t CountWords(std::string_view text) {
+    // As the reader reads: past the end every character is the end-of-file code.
+    const auto at = [&text](std::size_t i) { return i < text.size() ? text[i] : kCtrlZ; };
+    int32_t count = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i++] != ':') {
+            continue;
+        }
+        const char countText[] = {at(i), at(i + 1)};
+        const int32_t words = HexByte({countText, 2}) >> 1;
+        i += 2; // the search for the next colon goes on right after the byte count
+        if (words == 0) {
+            break; // the end-of-file record
+        }
+        const char typeText[] = {at(i + 4), at(i + 5)};
+        if (HexByte({typeText, 2}) != kDataRecord) {
+            continue;
+        }
+        const int32_t first = HexWord(at(i), at(i + 1), at(i + 2), at(i + 3)) >> 1;
+        count += std::clamp(kLastWrittenWord + 1 - first, 0, words);
+    }
+    return count;
+}
+
+bool OpenHexFile(ProgrammerState& state, ProgrammerView& view) {
+    const auto path = view.ChooseFile();
+    if (!path) {
+        return false;
+    }
+    const HexFileText file = ReadHexFile(*path, kHexTextSize, state.HexFile);
+    if (file.outcome == HexFileText::Outcome::Failed) {
+        view.ShowError(file.errorText);
+        return false;
+    }
+    if (file.outcome == HexFileText::Outcome::TooLarge) {
+        view.ShowMessage(kFileTooLargeMessage);
+        return false;
+    }
+    view.SetCaption("Korvex - " + *path);
+    const int32_t count = CountWords(file.text);
+    view.SetWordCount("  " + std::to_string(count));
+    state.TotalWords = count;
+    std::copy(file.text.begin(), file.text.end(), state.HexText.begin());
+    state.HexLength = static_cast<int32_t>(file.text.size()) - 1;
+    view.EnableProgram();
+    return true;
+}
+
+} // namespace korvex
