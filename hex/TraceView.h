@@ -19,13 +19,15 @@ public:
     std::optional<std::string> ChooseFile() override { return chosenFile_; }
     void SetCaption(const std::string& text) override { Emit("caption", text); }
     void SetWordCount(const std::string& text) override { Emit("edit1", text); }
-    void EnableProgram() override {}
+    void EnableProgram() override { programEnabled = true; }
     PortChoice OptionsPort() override { return lpt_ == 2 ? PortChoice::Lpt2 : PortChoice::Lpt1; }
     int32_t OptionsDelay() override { return delay_; }
     void SetStatusPanel0(const std::string& text) override { Emit("status0", text); }
     void SetGauge(int32_t percent) override;
     void ShowMessage(const std::string& text) override { Emit("message", text); }
     void ShowError(const std::string& text) override { Emit("error", text); }
+
+    bool programEnabled = false; // not a trace line: the trace format has none for it
 
 private:
     void Emit(const char* kind, const std::string& text);

@@ -78,6 +78,9 @@ struct AdvanceCase {
     uint16_t current;
     uint16_t target;
     uint32_t increments;
+    friend void PrintTo(const AdvanceCase& c, std::ostream* os) {
+        *os << c.current << "->" << c.target;
+    }
 };
 
 class AdvanceTo : public ::testing::TestWithParam<AdvanceCase> {};
@@ -105,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(Gaps, AdvanceTo,
 TEST(ProgramWord, ProgramMemoryWordIsLoadedAtTheCurrentAddress) {
     RecordedWire wire;
     auto s = StartupState(1);
+    s->RunBit = 2; // in programming mode
+    s->ProgBit = 8;
     s->CurrentAddress = 0x0040;
     s->TargetAddress = 0x0100; // not used outside ConfigMode
     ProgramWord(*s, 0x30, 0x0A);
@@ -117,6 +122,8 @@ TEST(ProgramWord, ProgramMemoryWordIsLoadedAtTheCurrentAddress) {
 TEST(ProgramWord, ConfigModeLoadsConfigurationAndWalksFrom2000H) {
     RecordedWire wire;
     auto s = StartupState(1);
+    s->RunBit = 2;
+    s->ProgBit = 8;
     s->ConfigMode = true;
     s->CurrentAddress = 0x0123; // wherever the counter was, Load Configuration resets it
     s->TargetAddress = 0x2007;

@@ -37,6 +37,7 @@ struct FrameCase {
     const char* name;
     uint16_t word;
     uint32_t frameOnWire; // the 16 bits expected after the command, LSB first
+    friend void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DataFrame : public ::testing::TestWithParam<FrameCase> {};
@@ -75,6 +76,9 @@ TEST(SendCommand, WithDataUsesTheShadowForTheClock) {
 struct ReadCase {
     uint8_t status;
     uint16_t word;
+    friend void PrintTo(const ReadCase& c, std::ostream* os) {
+        *os << "status " << static_cast<int>(c.status);
+    }
 };
 
 class ReadWordStatus : public ::testing::TestWithParam<ReadCase> {};

@@ -41,22 +41,23 @@ public:
     }
     // Read Data from Program Memory and its 16 read-back clocks, with every status
     // read answering `status`.
-    ExpectedWire& ReadBack(uint8_t status) {
-        Command(0x04);
-        Control(0);
-        Data(0x0B).Data(0x0A);
-        for (int i = 0; i < 14; ++i) {
-            Data(0x0B).Data(0x0A);
-            char text[16];
-            std::snprintf(text, sizeof text, "in %03X %02X", base_ + 1U, status);
-            lines.push_back(text);
-        }
-        return Data(0x0B).Data(0x0A);
+    ExpectedWire& ReadBack(uint8_t status) { return Read([status](int) { return status; }); }
+    // The same with a target that sends `word` back, bit 0 first.
+    ExpectedWire& ReadBackWord(uint16_t word) {
+        return Read([word](int bit) { return ((word >> bit) & 1U) != 0 ? 0x40 : 0x00; });
     }
     ExpectedWire& Enter() {
         return Control(1).Data(0).Spin(delay_).Data(2).Spin(delay_).Data(0x0A).Spin(delay_);
     }
     ExpectedWire& Leave() { return Data(8).Spin(delay_).Data(0).Spin(delay_).Data(2); }
+    // Load Data, Begin Programming Only, 2 ms, read back, Increment Address.
+    ExpectedWire& ProgramVerified(uint16_t word) {
+        return CommandWithData(0x02, word).Command(0x18).Sleep(2).ReadBackWord(word).Command(0x06);
+    }
+    ExpectedWire& Line(const std::string& line) {
+        lines.push_back(line);
+        return *this;
+    }
     // The whole erase sequence.
     ExpectedWire& Erase() {
         Control(1).Enter().CommandWithData(0x00, 0x3FF9);
@@ -76,6 +77,20 @@ private:
                       static_cast<unsigned>(value));
         lines.push_back(text);
         return *this;
+    }
+
+    template <typename StatusOfBit> ExpectedWire& Read(StatusOfBit status) {
+        Command(0x04);
+        Control(0);
+        Data(0x0B).Data(0x0A);
+        for (int i = 0; i < 14; ++i) {
+            Data(0x0B).Data(0x0A);
+            char text[16];
+            std::snprintf(text, sizeof text, "in %03X %02X", base_ + 1U,
+                          static_cast<unsigned>(status(i)));
+            lines.push_back(text);
+        }
+        return Data(0x0B).Data(0x0A);
     }
 
     uint16_t base_;
