@@ -1,5 +1,6 @@
 #include "ExpectedWire.h"
 #include "RunTool.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,38 @@ TEST(TraceTool, MemoryAfterEraseOfTheSimulatedChipIsBlank) {
     const auto withMemory = RunTool(kTrace + " --memory erase");
     EXPECT_EQ(withMemory.exitCode, 0);
     EXPECT_EQ(withMemory.lines, plain.lines);
+}
+
+TEST(TraceTool, ProgramTwoWordsOnTheSimulatedChip) {
+    testing::TempDir dir;
+    const std::string path = dir.Write("two.hex", ":040000000A300B3087\r\n:00000001FF\r\n");
+    const auto result = RunTool(kTrace + " --memory program '" + path + "'");
+    ExpectedWire expected(0x378, 1);
+    expected.Line("caption Korvex - " + path).Line("edit1   2");
+    expected.Line("status0 Current LPT Port :1  (378H)").Line("gauge 0").Erase();
+    expected.Line("gauge 0").ProgramVerified(0x300A).Line("gauge 100").ProgramVerified(0x300B);
+    expected.Line("message Down load data 2 words complete").Data(0).Control(0).Data(2);
+    expected.Line("pm 0000 300A").Line("pm 0001 300B");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.lines, expected.lines);
+}
+
+TEST(TraceTool, ProgramNamesTheAbsolutePathAndEscapesText) {
+    testing::TempDir dir;
+    dir.Write("back\\slash.hex", ":020000000100FD\r\n:00000001FF\r\n");
+    const auto result =
+        RunTool("cd '" + dir.Path("") + "' && " + kTrace + " --target none program 'back\\slash.hex'");
+    ASSERT_GE(result.lines.size(), 2U);
+    EXPECT_EQ(result.lines[0], "caption Korvex - " + dir.Path("") + "back\\\\slash.hex");
+    EXPECT_EQ(result.lines.back(), "out 378 02");
+    EXPECT_EQ(result.lines.end()[-4],
+              "message Verify error ! at Address 0000H\\n\\rPlease change Delay");
+}
+
+TEST(TraceTool, FailedOpenEndsTheTraceAtTheErrorLine) {
+    const auto result = RunTool(kTrace + " program /nonexistent/file.hex");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.lines, (std::vector<std::string>{"error File not found."}));
 }
 
 TEST(TraceTool, RefusesBadCommandLines) {

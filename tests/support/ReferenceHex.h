@@ -1,0 +1,47 @@
+// An independent reading of an Intel HEX file into word addresses and values,
+// following extended linear addresses, to check what the chip ended up holding.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace korvex::testing {
+
+inline std::map<uint32_t, uint16_t> ReferenceWords(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::map<uint32_t, uint16_t> words;
+    uint32_t upper = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.size() < 11 || line[0] != ':') {
+            continue;
+        }
+        const auto byte = [&line](std::size_t i) {
+            return static_cast<uint32_t>(std::stoul(line.substr(1 + 2 * i, 2), nullptr, 16));
+        };
+        const uint32_t count = byte(0);
+        const uint32_t address = byte(1) << 8 | byte(2);
+        const uint32_t type = byte(3);
+        if (type == 1) {
+            break;
+        }
+        if (type == 4) {
+            upper = (byte(4) << 8 | byte(5)) << 16;
+        }
+        if (type != 0) {
+            continue;
+        }
+        for (uint32_t i = 0; i + 1 < count; i += 2) {
+            words[(upper + address + i) / 2] = static_cast<uint16_t>(byte(4 + i) | byte(5 + i) << 8);
+        }
+    }
+    return words;
+}
+
+} // namespace korvex::testing
