@@ -1,0 +1,68 @@
+#include "Layout.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+
+namespace korvex::ui {
+
+namespace {
+double Factor() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen != nullptr ? screen->logicalDotsPerInchY() : 96.0;
+    return dpi / 120.0;
+}
+} // namespace
+
+int Scaled(int pixels) { return static_cast<int>(std::lround(pixels * Factor())); }
+
+QRect ScaledRect(int x, int y, int width, int height) {
+    return {Scaled(x), Scaled(y), Scaled(width), Scaled(height)};
+}
+
+void Place(QWidget* widget, int x, int y, int width, int height) {
+    widget->setGeometry(ScaledRect(x, y, width, height));
+}
+
+QFont DesignFont(int pixelHeight, bool bold) {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(std::max(1, Scaled(pixelHeight)));
+    font.setBold(bold);
+    return font;
+}
+
+void FixClientSize(QWidget* window, int width, int height) {
+    window->setFixedSize(Scaled(width), Scaled(height));
+}
+
+void CentreOnScreen(QWidget* window) {
+    const QScreen* screen = window->screen() != nullptr ? window->screen()
+                                                        : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+void FitTextToWidth(QLabel* label) {
+    QFont font = label->font();
+    while (font.pixelSize() > 6 &&
+           QFontMetrics(font).horizontalAdvance(label->text()) > label->width()) {
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    label->setFont(font);
+}
+
+QPixmap DesignPicture() {
+    const QPixmap picture(QStringLiteral(":/korvex/picture.xpm"));
+    return picture.scaled(Scaled(picture.width()), Scaled(picture.height()), Qt::KeepAspectRatio,
+                          Qt::FastTransformation);
+}
+
+} // namespace korvex::ui

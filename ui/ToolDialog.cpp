@@ -1,0 +1,42 @@
+#include "ToolDialog.h"
+
+#include "Layout.h"
+#include "Ukorvex.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+namespace korvex::ui {
+
+ToolDialog::ToolDialog(QWidget* parent) : QDialog(parent) {
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::CustomizeWindowHint);
+    setFont(DesignFont());
+}
+
+void ToolDialog::ShowModeless() {
+    show();
+    if (!shownBefore_) {
+        CentreOnScreen(this);
+        shownBefore_ = true;
+    }
+    raise();
+    activateWindow();
+}
+
+void ToolDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ToolDialog::closeEvent(QCloseEvent* event) {
+    if (Form1 != nullptr) {
+        Form1->setEnabled(true);
+    }
+    event->accept();
+}
+
+} // namespace korvex::ui
