@@ -1,17 +1,18 @@
-// Korvex: the programmer's window, with the simulated PIC16F877 behind LPT1.
+// Korvex: the programmer's window on the machine's real parallel ports.
 #include "Application.h"
-#include "SimulatedAdapter.h"
-#include "SimulatedPic16F877.h"
-#include "SystemWaits.h"
+#include "LinuxParallelPorts.h"
+#include "PreciseWaits.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    korvex::sim::SimulatedPic16F877 chip;
-    korvex::sim::SimulatedAdapter adapter(chip);
-    korvex::SystemWaits waits;
-    korvex::ScopedPort installed(&adapter, &waits);
+    korvex::platform::RealLinuxSystem system;
+    // Declared before the windows run, so it outlives them: the ports are given
+    // back after the window's shut-down writes.
+    korvex::platform::LinuxParallelPorts ports(system);
+    korvex::platform::PreciseWaits waits;
+    korvex::ScopedPort installed(&ports, &waits);
     korvex::ui::QtDialogs dialogs;
     return korvex::ui::RunApplication(dialogs);
 }

@@ -96,6 +96,9 @@ bool VerifyWord(ProgrammerState& state, uint8_t high, uint8_t low) {
 void AdvanceTo(ProgrammerState& state) {
     state.AddressGap = static_cast<uint16_t>(state.TargetAddress - state.CurrentAddress);
     for (uint32_t i = 0; i < state.AddressGap; ++i) {
+        if (PortFault()) {
+            return; // a lost port would otherwise spin through every increment
+        }
         state.CurrentAddress = static_cast<uint16_t>(state.CurrentAddress + 1);
         Command(state, icsp::IncrementAddress);
     }

@@ -32,6 +32,14 @@ void Sleep(uint32_t milliseconds) {
     }
 }
 
+std::optional<std::string> AcquirePort(uint16_t base) {
+    return gBackend != nullptr ? gBackend->Acquire(base) : std::nullopt;
+}
+
+std::optional<std::string> PortFault() {
+    return gBackend != nullptr ? gBackend->Fault() : std::nullopt;
+}
+
 ScopedPort::ScopedPort(PortBackend* backend, WaitService* waits)
     : previousBackend_(gBackend), previousWaits_(gWaits) {
     gBackend = backend;

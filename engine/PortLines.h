@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace korvex {
 
@@ -15,6 +17,13 @@ public:
     virtual ~PortBackend() = default;
     virtual void Write(uint16_t port, uint8_t value) = 0;
     virtual uint8_t Read(uint16_t port) = 0;
+
+    // Makes the port at `base` ready for a command. Nothing when it can be used;
+    // otherwise the message that says what was tried and what to check.
+    virtual std::optional<std::string> Acquire(uint16_t /*base*/) { return std::nullopt; }
+    // Set once the port has stopped working in the middle of a command (a device
+    // unplugged); from then on writes go nowhere and reads return 0.
+    virtual std::optional<std::string> Fault() const { return std::nullopt; }
 };
 
 // The two ways the engine waits: a spin of delay units and a millisecond sleep.
@@ -36,6 +45,9 @@ uint8_t PortIn(uint16_t port);
 // Waits `count` delay units; returns at once for 0 or a negative count.
 void DelayUnits(int32_t count);
 void Sleep(uint32_t milliseconds);
+// The installed backend's Acquire and Fault (nothing installed: always usable).
+std::optional<std::string> AcquirePort(uint16_t base);
+std::optional<std::string> PortFault();
 
 // Installs a backend and a waiting service for one scope and puts the previous
 // ones back when it ends.

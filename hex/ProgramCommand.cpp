@@ -2,6 +2,7 @@
 
 #include "DeviceOperations.h"
 #include "HexConvert.h"
+#include "PortCommands.h"
 #include "PortLines.h"
 #include "PortRegisters.h"
 #include "SerialTransfer.h"
@@ -56,15 +57,24 @@ void ProgrammingRun::SpeedButton1Click() {
         s_.PortBase = kLpt2Base;
     }
     view_.SetStatusPanel0(PortStatusText(s_.PortNumber, s_.PortBase));
+    if (!PortAvailable(s_, view_)) {
+        return;
+    }
     s_.StopFlag = false;
     s_.ConfigMode = false;
     view_.SetGauge(0);
     EraseDevice(s_);
+    if (ReportPortFault(view_)) {
+        return;
+    }
 
     for (s_.ReadPos = 0; s_.ReadPos < s_.HexLength; ++s_.ReadPos) {
         s_.CurrentChar = s_.HexText[static_cast<std::size_t>(s_.ReadPos)];
         if (s_.CurrentChar != '\r' && s_.CurrentChar != '\n') {
             StartRecord();
+        }
+        if (portLost_) {
+            return; // the port is gone: there is nothing left to reset
         }
         if (s_.StopFlag) {
             ResetTarget(s_);
@@ -132,6 +142,9 @@ void ProgrammingRun::RecordBody(uint8_t words) {
             }
         } else {
             ConfigurationWord(static_cast<uint16_t>(wordAddress + index), high, low);
+            if (portLost_) {
+                return;
+            }
         }
     }
 
@@ -172,6 +185,14 @@ void ProgrammingRun::BadRecord() {
     s_.StopFlag = true;
 }
 
+bool ProgrammingRun::PortLost() {
+    if (!portLost_ && ReportPortFault(view_)) {
+        portLost_ = true;
+        s_.StopFlag = true;
+    }
+    return portLost_;
+}
+
 void ProgrammingRun::StepGauge() {
     view_.SetGauge(GaugePercent(s_.WordsDone, s_.TotalWords));
     ++s_.WordsDone;
@@ -190,7 +211,11 @@ void ProgrammingRun::ReenterProgramMemory() {
 bool ProgrammingRun::ProgramMemoryWord(uint8_t high, uint8_t low) {
     StepGauge();
     ProgramWord(s_, high, low);
-    if (!VerifyWord(s_, high, low)) {
+    const bool verified = VerifyWord(s_, high, low);
+    if (PortLost()) {
+        return false;
+    }
+    if (!verified) {
         view_.ShowMessage(VerifyErrorMessage(s_.CurrentAddress));
         s_.StopFlag = true;
         return false;
@@ -208,6 +233,9 @@ void ProgrammingRun::ConfigurationWord(uint16_t address, uint8_t high, uint8_t l
     s_.ConfigMode = true;
     s_.TargetAddress = address;
     ProgramWord(s_, high, low);
+    if (PortLost()) {
+        return;
+    }
     // A configuration word that does not read back (the device ID, unimplemented
     // bits) is not an error.
     if (VerifyWord(s_, high, low)) {

@@ -34,6 +34,7 @@ private:
     bool ReadTwo(char (&out)[2]);
     bool ReadByte(uint8_t& value);
     void BadRecord();
+    bool PortLost();
     void StepGauge();
     void ReenterProgramMemory();
     bool ProgramMemoryWord(uint8_t high, uint8_t low);
@@ -41,6 +42,7 @@ private:
 
     ProgrammerState& s_;
     ProgrammerView& view_;
+    bool portLost_ = false;
 };
 
 } // namespace korvex

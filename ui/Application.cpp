@@ -27,11 +27,18 @@ void DestroyForms() {
     Form1 = nullptr;
 }
 
-int RunApplication(UserDialogs& dialogs) {
+int RunApplication(UserDialogs& dialogs, const std::function<void()>& started,
+                   const std::function<void()>& ending) {
     QApplication::setQuitOnLastWindowClosed(false); // Form1's closing ends the application
     CreateForms(dialogs);
     Form1->show();
+    if (started) {
+        started();
+    }
     const int result = QApplication::exec();
+    if (ending) {
+        ending();
+    }
     DestroyForms();
     return result;
 }

@@ -5,6 +5,7 @@
 #include "Layout.h"
 #include "OpenCommand.h"
 #include "Options.h"
+#include "PortCommands.h"
 #include "PortLines.h"
 #include "PortRegisters.h"
 #include "ProgramCommand.h"
@@ -253,13 +254,31 @@ void TForm1::closeEvent(QCloseEvent* event) {
     QCoreApplication::quit();
 }
 
-void TForm1::Open1Click() { OpenHexFile(*state_, *this); }
+void TForm1::Notify() {
+    if (activity_) {
+        activity_();
+    }
+}
 
-void TForm1::SpeedButton1Click() { ProgrammingRun(*state_, *this).SpeedButton1Click(); }
+void TForm1::Open1Click() {
+    OpenHexFile(*state_, *this);
+    Notify();
+}
 
-void TForm1::SpeedButton3Click() { EraseOnly(*state_); }
+void TForm1::SpeedButton1Click() {
+    ProgrammingRun(*state_, *this).SpeedButton1Click();
+    Notify();
+}
 
-void TForm1::SpeedButton5Click() { ResetTarget(*state_); }
+void TForm1::SpeedButton3Click() {
+    EraseCommand(*state_, *this);
+    Notify();
+}
+
+void TForm1::SpeedButton5Click() {
+    ResetCommand(*state_, *this);
+    Notify();
+}
 
 void TForm1::Options1Click() {
     setEnabled(false);
@@ -319,7 +338,13 @@ void TForm1::SetStatusPanel0(const std::string& text) {
     StatusPanel0->repaint(); // no event loop runs during a command
 }
 
-void TForm1::SetGauge(int32_t percent) { Gau1->SetProgress(percent); }
+void TForm1::SetGauge(int32_t percent) {
+    const int before = Gau1->Progress();
+    Gau1->SetProgress(percent);
+    if (Gau1->Progress() != before) {
+        Notify();
+    }
+}
 
 void TForm1::ShowMessage(const std::string& text) { dialogs_.Message(this, FromText(text)); }
 

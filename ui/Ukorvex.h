@@ -7,6 +7,7 @@
 #include "UserDialogs.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -28,6 +29,8 @@ public:
 
     ProgrammerState& State() { return *state_; }
     void SetStatusPanels(const std::string& panel0, const std::string& panel1);
+    // Called when a command ends and whenever the gauge's percentage changes.
+    void SetActivityListener(std::function<void()> listener) { activity_ = std::move(listener); }
 
     // Handlers.
     void FormCreate();
@@ -93,11 +96,13 @@ private:
     void BuildMenu();
     void BuildControls();
     QToolButton* MakeToolButton(const char* name, int x, const char* hint, const char* glyph);
+    void Notify();
 
     UserDialogs& dialogs_;
     std::unique_ptr<ProgrammerState> state_;
     QString lastFile_;
     bool closed_ = false;
+    std::function<void()> activity_;
 };
 
 extern TForm1* Form1;

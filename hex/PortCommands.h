@@ -1,0 +1,19 @@
+// Erase and Reset as the window runs them, and the port checks every command
+// makes: a port that cannot be had is reported once and the command does nothing;
+// a port lost in the middle of a command is reported when the command stops.
+#pragma once
+
+#include "ProgrammerState.h"
+#include "ProgrammerView.h"
+
+namespace korvex {
+
+// Shows the refusal and returns false when the port at PortBase cannot be used.
+bool PortAvailable(const ProgrammerState& state, ProgrammerView& view);
+// Shows the fault and returns true when the port stopped working.
+bool ReportPortFault(ProgrammerView& view);
+
+void EraseCommand(ProgrammerState& state, ProgrammerView& view);
+void ResetCommand(ProgrammerState& state, ProgrammerView& view);
+
+} // namespace korvex

@@ -1,0 +1,197 @@
+#include "LinuxParallelPorts.h"
+
+#include "ParportLookup.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/ppdev.h>
+#include <sys/ioctl.h>
+
+namespace korvex::platform {
+
+namespace {
+
+std::string Hex(uint16_t base) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%03XH", static_cast<unsigned>(base));
+    return text;
+}
+
+constexpr unsigned kLargestDeviceRegion = 16;
+
+} // namespace
+
+bool IoportsList(const std::string& ioports, uint16_t base) {
+    std::size_t start = 0;
+    while (start < ioports.size()) {
+        std::size_t end = ioports.find('\n', start);
+        if (end == std::string::npos) {
+            end = ioports.size();
+        }
+        unsigned first = 0;
+        unsigned last = 0;
+        // A device's own region, not a bus or bridge window that spans everything.
+        if (std::sscanf(ioports.substr(start, end - start).c_str(), " %x-%x", &first, &last) == 2 &&
+            first <= base && base + 2U <= last && last - first < kLargestDeviceRegion) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+LinuxParallelPorts::LinuxParallelPorts(LinuxSystem& system, std::string procRoot,
+                                       std::string devicePrefix, std::string ioportsPath)
+    : system_(system), procRoot_(std::move(procRoot)), devicePrefix_(std::move(devicePrefix)),
+      ioportsPath_(std::move(ioportsPath)) {}
+
+LinuxParallelPorts::~LinuxParallelPorts() { ReleaseAll(); }
+
+void LinuxParallelPorts::ReleaseAll() {
+    for (Port& port : ports_) {
+        if (port.access == Access::Ppdev) {
+            system_.Ioctl(port.fd, PPRELEASE, nullptr);
+            system_.Close(port.fd);
+        } else if (port.access == Access::Raw) {
+            system_.Ioperm(port.base, 3, 0);
+        }
+        port.access = Access::None;
+        port.fd = -1;
+    }
+}
+
+LinuxParallelPorts::Port* LinuxParallelPorts::Existing(uint16_t address) {
+    for (Port& port : ports_) {
+        if (address >= port.base && address <= port.base + 2) {
+            return &port;
+        }
+    }
+    return nullptr;
+}
+
+LinuxParallelPorts::Port& LinuxParallelPorts::PortFor(uint16_t address) {
+    if (Port* port = Existing(address)) {
+        return *port;
+    }
+    Port port;
+    port.base = static_cast<uint16_t>(address & ~3U);
+    ports_.push_back(port);
+    Open(ports_.back());
+    return ports_.back();
+}
+
+std::optional<std::string> LinuxParallelPorts::Acquire(uint16_t base) {
+    Port* existing = Existing(base);
+    Port& port = existing != nullptr ? *existing : PortFor(base);
+    if (existing != nullptr && port.access == Access::None) {
+        Open(port); // try again: the user may have fixed what stood in the way
+    }
+    if (port.access == Access::None) {
+        return port.refusal;
+    }
+    fault_.reset();
+    return std::nullopt;
+}
+
+void LinuxParallelPorts::Open(Port& port) {
+    std::string why;
+    const int index = FindParport(system_, procRoot_, port.base);
+    std::string tried;
+    if (index >= 0) {
+        const std::string device = devicePrefix_ + std::to_string(index);
+        tried = device;
+        if (OpenPpdev(port, device, why)) {
+            return;
+        }
+    } else {
+        why = "no parport driver port has that address";
+    }
+    // Raw access only where the system knows of a device at that address: on a
+    // machine without the port the writes would go nowhere, silently.
+    std::string raw = "no device at " + Hex(port.base) + " is listed in /proc/ioports";
+    if (IoportsList(system_.ReadTextFile(ioportsPath_).value_or(""), port.base)) {
+        if (system_.Ioperm(port.base, 3, 1) == 0) {
+            port.access = Access::Raw;
+            system_.Outb(kIdleControl, static_cast<uint16_t>(port.base + 2));
+            return;
+        }
+        raw = std::strerror(errno);
+    }
+    port.refusal = "Cannot use the parallel port at " + Hex(port.base) + ".\n" +
+                   (tried.empty() ? std::string() : tried + ": ") + why + ".\n" +
+                   "Raw port access: " + raw + ".\n" +
+                   "Check that the ppdev and parport_pc modules are loaded, that you are a "
+                   "member of the lp group (log in again after joining it), and that no "
+                   "other program holds the port.";
+}
+
+bool LinuxParallelPorts::OpenPpdev(Port& port, const std::string& device, std::string& why) {
+    const int fd = system_.Open(device, O_RDWR);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    // Exclusive where nobody else shares the port; a shared claim still works.
+    system_.Ioctl(fd, PPEXCL, nullptr);
+    if (system_.Ioctl(fd, PPCLAIM, nullptr) != 0) {
+        why = std::string("cannot claim it (") + std::strerror(errno) + ")";
+        system_.Close(fd);
+        return false;
+    }
+    port.fd = fd;
+    port.access = Access::Ppdev;
+    unsigned char idle = kIdleControl;
+    system_.Ioctl(fd, PPWCONTROL, &idle);
+    return true;
+}
+
+void LinuxParallelPorts::Lose(const Port& port, const char* what, int error) {
+    if (!fault_) {
+        fault_ = "The parallel port at " + Hex(port.base) + " stopped working (" + what + ": " +
+                 std::strerror(error) + ").\nThe command was stopped. Check the adapter and the "
+                 "port, then try again.";
+    }
+}
+
+void LinuxParallelPorts::Write(uint16_t address, uint8_t value) {
+    Port& port = PortFor(address);
+    if (fault_ || port.access == Access::None) {
+        return;
+    }
+    const uint16_t offset = static_cast<uint16_t>(address - port.base);
+    if (port.access == Access::Raw) {
+        system_.Outb(value, address);
+        return;
+    }
+    if (offset == 1) {
+        return; // the status register cannot be written
+    }
+    unsigned char byte = value;
+    const unsigned long request = offset == 0 ? PPWDATA : PPWCONTROL;
+    if (system_.Ioctl(port.fd, request, &byte) != 0) {
+        Lose(port, offset == 0 ? "writing data" : "writing control", errno);
+    }
+}
+
+uint8_t LinuxParallelPorts::Read(uint16_t address) {
+    Port& port = PortFor(address);
+    if (fault_ || port.access == Access::None) {
+        return 0;
+    }
+    if (port.access == Access::Raw) {
+        return system_.Inb(address);
+    }
+    unsigned char status = 0;
+    if (address != port.base + 1) {
+        return 0; // only the status register is read
+    }
+    if (system_.Ioctl(port.fd, PPRSTATUS, &status) != 0) {
+        Lose(port, "reading status", errno);
+        return 0;
+    }
+    return status;
+}
+
+} // namespace korvex::platform

@@ -1,0 +1,65 @@
+// Real parallel ports on Linux. A port is reached through the kernel's ppdev
+// driver (/dev/parportN, group lp), which needs no special rights; failing that,
+// through raw port I/O (ioperm), which only root or CAP_SYS_RAWIO may do. The
+// port is taken on first use, and released when the backend goes away.
+#pragma once
+
+#include "LinuxSystem.h"
+#include "PortLines.h"
+
+#include <string>
+#include <vector>
+
+namespace korvex::platform {
+
+// Whether a /proc/ioports text lists a device region (not a bus window) that
+// holds base..base+2.
+bool IoportsList(const std::string& ioports, uint16_t base);
+
+class LinuxParallelPorts : public PortBackend {
+public:
+    explicit LinuxParallelPorts(LinuxSystem& system,
+                                std::string procRoot = "/proc/sys/dev/parport",
+                                std::string devicePrefix = "/dev/parport",
+                                std::string ioportsPath = "/proc/ioports");
+    ~LinuxParallelPorts() override;
+    LinuxParallelPorts(const LinuxParallelPorts&) = delete;
+    LinuxParallelPorts& operator=(const LinuxParallelPorts&) = delete;
+
+    // Writes and reads at a port that cannot be had are dropped (reads give 0).
+    void Write(uint16_t port, uint8_t value) override;
+    uint8_t Read(uint16_t port) override;
+    std::optional<std::string> Acquire(uint16_t base) override;
+    std::optional<std::string> Fault() const override { return fault_; }
+
+    // Gives every port back to the system.
+    void ReleaseAll();
+
+    // The value written right after a port is claimed: the lines as the window
+    // leaves them at start-up (the data line held low).
+    static constexpr uint8_t kIdleControl = 0x01;
+
+private:
+    enum class Access { None, Ppdev, Raw };
+    struct Port {
+        uint16_t base = 0;
+        Access access = Access::None;
+        int fd = -1;
+        std::string refusal;
+    };
+
+    Port* Existing(uint16_t address);
+    Port& PortFor(uint16_t address);
+    void Open(Port& port);
+    bool OpenPpdev(Port& port, const std::string& device, std::string& why);
+    void Lose(const Port& port, const char* what, int error);
+
+    LinuxSystem& system_;
+    std::string procRoot_;
+    std::string devicePrefix_;
+    std::string ioportsPath_;
+    std::vector<Port> ports_;
+    std::optional<std::string> fault_;
+};
+
+} // namespace korvex::platform
