@@ -32,6 +32,37 @@ const char* ModeName(sim::TargetMode mode) {
     return "";
 }
 
+const char* CommandName(uint8_t code) {
+    switch (code) {
+    case 0x00:
+        return "Load Configuration";
+    case 0x01:
+        return "Chip erase step 1";
+    case 0x02:
+        return "Load Data for Program Memory";
+    case 0x03:
+        return "Load Data for Data Memory";
+    case 0x04:
+        return "Read Data from Program Memory";
+    case 0x05:
+        return "Read Data from Data Memory";
+    case 0x06:
+        return "Increment Address";
+    case 0x07:
+        return "Chip erase step 2";
+    case 0x08:
+        return "Begin Erase/Programming Cycle";
+    case 0x09:
+        return "Bulk Erase Program Memory";
+    case 0x0B:
+        return "Bulk Erase Data Memory";
+    case 0x18:
+        return "Begin Programming Only Cycle";
+    default:
+        return "(unknown)";
+    }
+}
+
 QPlainTextEdit* MonoText(QWidget* parent, const char* name) {
     auto* text = new QPlainTextEdit(parent);
     text->setObjectName(QString::fromLatin1(name));
@@ -54,10 +85,10 @@ QString LinesText(const Chip& chip) {
 }
 
 QString ConfigurationText(const Chip& chip) {
-    QString text = QStringLiteral("ID locations: %1 %2 %3 %4   Device ID: %5H\n")
-                       .arg(Hex(chip.Word(0x2000), 4), Hex(chip.Word(0x2001), 4),
-                            Hex(chip.Word(0x2002), 4), Hex(chip.Word(0x2003), 4),
-                            Hex(chip.Word(Chip::kDeviceIdAddress), 4));
+    QString text =
+        QStringLiteral("ID locations: %1 %2 %3 %4   Device ID: %5H\n")
+            .arg(Hex(chip.Word(0x2000), 4), Hex(chip.Word(0x2001), 4), Hex(chip.Word(0x2002), 4),
+                 Hex(chip.Word(0x2003), 4), Hex(chip.Word(Chip::kDeviceIdAddress), 4));
     const uint16_t word = chip.Word(Chip::kConfigWordAddress);
     text += QStringLiteral("Configuration word: %1H\n").arg(Hex(word, 4));
     for (const auto& [field, setting] : sim::DescribeConfigWord(word)) {
@@ -107,7 +138,9 @@ QString CommandLogText(const Chip& chip, std::size_t latest) {
                        .arg(chip.Faults().unknownCommands);
     for (std::size_t i = first; i < log.size(); ++i) {
         const sim::DecodedCommand& c = log[i];
-        text += QStringLiteral("%1H at %2H").arg(Hex(c.code, 2), Hex(c.counter, 4));
+        text +=
+            QStringLiteral("%1H %2 at %3H")
+                .arg(Hex(c.code, 2), QString::fromLatin1(CommandName(c.code)), Hex(c.counter, 4));
         if (c.hasData) {
             text += QStringLiteral(" data %1H").arg(Hex(c.data, 4));
         }
@@ -154,6 +187,7 @@ void SimMonitor::Refresh() {
     ProgramMemory->verticalScrollBar()->setValue(scroll);
     Eeprom->setPlainText(EepromText(chip_));
     CommandLog->setPlainText(CommandLogText(chip_, 200));
+    CommandLog->moveCursor(QTextCursor::End); // the latest command in view
     if (isVisible()) {
         repaint();
     }

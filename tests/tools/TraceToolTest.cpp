@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <set>
+#include <tuple>
+
 namespace korvex {
 namespace {
 
@@ -72,10 +77,72 @@ TEST(TraceTool, FailedOpenEndsTheTraceAtTheErrorLine) {
     EXPECT_EQ(result.lines, (std::vector<std::string>{"error File not found."}));
 }
 
+// A small reader of value change dumps: the variables, then (time, name, value).
+struct Vcd {
+    std::map<std::string, std::string> names; // id -> name
+    std::string timescale;
+    std::vector<std::tuple<uint64_t, std::string, char>> changes;
+};
+
+Vcd ReadVcd(const std::string& path) {
+    Vcd vcd;
+    std::ifstream in(path);
+    std::string token;
+    uint64_t now = 0;
+    bool definitions = true;
+    while (in >> token) {
+        if (definitions) {
+            if (token == "$var") {
+                std::string type, size, id, name;
+                in >> type >> size >> id >> name;
+                vcd.names[id] = name;
+            } else if (token == "$timescale") {
+                std::string unit;
+                in >> vcd.timescale >> unit;
+                vcd.timescale += " " + unit;
+            } else if (token == "$enddefinitions") {
+                definitions = false;
+            }
+        } else if (token[0] == '#') {
+            now = std::stoull(token.substr(1));
+        } else if ((token[0] == '0' || token[0] == '1') && token.size() == 2 && now > 0) {
+            vcd.changes.emplace_back(now, vcd.names.at(token.substr(1)), token[0]);
+        } else if ((token[0] == '0' || token[0] == '1') && token.size() == 2) {
+            vcd.changes.emplace_back(0, vcd.names.at(token.substr(1)), token[0]);
+        }
+    }
+    return vcd;
+}
+
+TEST(TraceTool, VcdOfAnEraseOpensInAReader) {
+    testing::TempDir dir;
+    const std::string file = dir.Path("erase.vcd");
+    const auto plain = RunTool(kTrace + " erase");
+    const auto result = RunTool(kTrace + " --vcd '" + file + "' erase");
+    EXPECT_EQ(result.lines, plain.lines); // the text trace is unchanged
+    const Vcd vcd = ReadVcd(file);
+    EXPECT_EQ(vcd.timescale, "1 ns");
+    std::set<std::string> names;
+    for (const auto& [id, name] : vcd.names) {
+        names.insert(name);
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"clock", "data_to_chip", "data_read", "run_line",
+                                            "programming_voltage"}));
+    using Change = std::tuple<uint64_t, std::string, char>;
+    ASSERT_GE(vcd.changes.size(), 10U);
+    // Initial values, then: control 1 pulls the data line low at once; data 2 after
+    // two more port operations and one delay unit; data 0AH one unit later; the
+    // first clock after 75 units and the first bit's control write.
+    const std::vector<Change> first(vcd.changes.begin() + 5, vcd.changes.begin() + 10);
+    EXPECT_EQ(first, (std::vector<Change>{{0, "data_to_chip", '0'}, {3250, "run_line", '1'},
+                                          {4500, "programming_voltage", '1'},
+                                          {25500, "clock", '1'}, {26500, "clock", '0'}}));
+}
+
 TEST(TraceTool, RefusesBadCommandLines) {
     for (const char* args : {"", "--lpt 3 erase", "--delay 101 erase", "--delay -1 erase",
                              "--target foo erase", "--status 1G erase", "--bogus erase",
-                             "erase extra", "flash", "program"}) {
+                             "erase extra", "flash", "program", "--vcd"}) {
         const auto result = RunTool(kTrace + " " + args + " 2>/dev/null");
         EXPECT_EQ(result.exitCode, 2) << args;
         EXPECT_TRUE(result.lines.empty()) << args;

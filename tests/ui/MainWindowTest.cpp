@@ -5,6 +5,7 @@
 #include "Layout.h"
 #include "MemoryDump.h"
 #include "Options.h"
+#include "RecordingDialogs.h"
 #include "SimulatedAdapter.h"
 #include "SimulatedPic16F877.h"
 #include "TempDir.h"
@@ -26,25 +27,7 @@
 using namespace korvex;
 using namespace korvex::ui;
 
-namespace {
-
-// Records every box and answers it at once; the open dialog returns `nextFile`.
-class RecordingDialogs : public UserDialogs {
-public:
-    std::optional<QString> ChooseHexFile(QWidget*, const QString& previous) override {
-        previousOffered.push_back(previous);
-        return nextFile;
-    }
-    void Message(QWidget*, const QString& text) override { messages.push_back(text); }
-    void Error(QWidget*, const QString& text) override { errors.push_back(text); }
-
-    std::optional<QString> nextFile;
-    QStringList previousOffered;
-    QStringList messages;
-    QStringList errors;
-};
-
-} // namespace
+using korvex::testing::RecordingDialogs;
 
 class MainWindowTest : public QObject {
     Q_OBJECT

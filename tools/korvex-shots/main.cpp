@@ -1,7 +1,9 @@
-// korvex-shots: draws the three windows into PNG files for the documentation,
-// after opening and programming a file on the simulated chip when one is given.
+// korvex-shots: draws the three windows and the simulated chip's monitor into PNG
+// files for the documentation, after opening and programming a file on the
+// simulated chip when one is given.
 #include "Application.h"
 #include "Options.h"
+#include "SimMonitor.h"
 #include "SimulatedAdapter.h"
 #include "SimulatedPic16F877.h"
 #include "Ukorvex.h"
@@ -59,6 +61,8 @@ int main(int argc, char** argv) {
     bool ok = Save(korvex::ui::Form1, out + "/main-window.png");
     ok = Save(korvex::ui::Form2, out + "/options.png") && ok;
     ok = Save(korvex::ui::Form3, out + "/about.png") && ok;
+    korvex::simapp::SimMonitor monitor(chip, adapter);
+    ok = Save(&monitor, out + "/korvex-sim-monitor.png") && ok;
     korvex::ui::DestroyForms();
     return ok ? 0 : 1;
 }

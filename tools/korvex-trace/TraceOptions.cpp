@@ -53,6 +53,12 @@ std::optional<TraceOptions> ParseTraceOptions(const std::vector<std::string>& ar
         const bool hasValue = i + 1 < args.size();
         if (arg == "--memory") {
             options.memory = true;
+        } else if (arg == "--vcd") {
+            if (!hasValue) {
+                error = "--vcd needs a file";
+                return std::nullopt;
+            }
+            options.vcd = args[++i];
         } else if (arg == "--lpt" || arg == "--delay" || arg == "--target" || arg == "--status") {
             if (!hasValue) {
                 error = arg + " needs a value";

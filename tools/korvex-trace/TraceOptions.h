@@ -16,6 +16,7 @@ struct TraceOptions {
     Target target = Target::Sim;
     uint8_t status = 0x00;
     bool memory = false;
+    std::string vcd;      // value change dump written here when set
     std::string command;  // erase, reset or program
     std::string file;     // for program
 };
@@ -26,6 +27,6 @@ std::optional<TraceOptions> ParseTraceOptions(const std::vector<std::string>& ar
 
 inline constexpr const char* kTraceUsage =
     "usage: korvex-trace [--lpt 1|2] [--delay N] [--target sim|echo|none] [--status HH] "
-    "[--memory] erase|reset|program FILE";
+    "[--memory] [--vcd FILE] erase|reset|program FILE";
 
 } // namespace korvex::trace

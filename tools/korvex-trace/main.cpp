@@ -9,10 +9,13 @@
 #include "ProgramCommand.h"
 #include "TraceOptions.h"
 #include "TraceView.h"
+#include "VcdRecorder.h"
 #include "WireRecorder.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,7 +48,6 @@ int main(int argc, char** argv) {
         adapter = std::make_unique<sim::SimulatedAdapter>(echo);
     }
     WireRecorder recorder(adapter.get(), PrintLine, options->status);
-    ScopedPort installed(&recorder, &recorder);
 
     // The state as the main window leaves it at start-up, then the options as
     // the Options dialog's OK applies them.
@@ -53,6 +55,20 @@ int main(int argc, char** argv) {
     state->PortNumber = options->lpt;
     state->PortBase = options->lpt == 1 ? 0x378 : 0x278;
     state->Delay = options->delay;
+
+    std::ofstream vcdFile;
+    std::optional<trace::VcdRecorder> vcd;
+    if (!options->vcd.empty()) {
+        vcdFile.open(options->vcd, std::ios::binary);
+        if (!vcdFile) {
+            std::fprintf(stderr, "korvex-trace: cannot write %s\n", options->vcd.c_str());
+            return 1;
+        }
+        vcd.emplace(recorder, recorder, state->PortBase, vcdFile);
+    }
+    PortBackend* port = vcd ? static_cast<PortBackend*>(&*vcd) : &recorder;
+    WaitService* waits = vcd ? static_cast<WaitService*>(&*vcd) : &recorder;
+    ScopedPort installed(port, waits);
 
     if (options->command == "erase") {
         EraseOnly(*state);

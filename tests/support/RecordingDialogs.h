@@ -1,0 +1,26 @@
+// A UserDialogs that records every box and answers it at once; the open dialog
+// returns `nextFile`.
+#pragma once
+
+#include "UserDialogs.h"
+
+#include <QStringList>
+
+namespace korvex::testing {
+
+class RecordingDialogs : public ui::UserDialogs {
+public:
+    std::optional<QString> ChooseHexFile(QWidget*, const QString& previous) override {
+        previousOffered.push_back(previous);
+        return nextFile;
+    }
+    void Message(QWidget*, const QString& text) override { messages.push_back(text); }
+    void Error(QWidget*, const QString& text) override { errors.push_back(text); }
+
+    std::optional<QString> nextFile;
+    QStringList previousOffered;
+    QStringList messages;
+    QStringList errors;
+};
+
+} // namespace korvex::testing

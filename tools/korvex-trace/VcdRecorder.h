@@ -1,0 +1,40 @@
+// Writes the adapter's lines as a value change dump that waveform viewers such as
+// GTKWave open. Time is nominal: each port operation takes 1 us, each delay unit
+// 250 ns, each sleep its milliseconds. It passes every operation on unchanged.
+#pragma once
+
+#include "PortLines.h"
+
+#include <cstdint>
+#include <ostream>
+
+namespace korvex::trace {
+
+class VcdRecorder : public PortBackend, public WaitService {
+public:
+    static constexpr uint64_t kPortOperationNs = 1000;
+    static constexpr uint64_t kDelayUnitNs = 250;
+
+    VcdRecorder(PortBackend& port, WaitService& waits, uint16_t base, std::ostream& out);
+    ~VcdRecorder() override;
+
+    void Write(uint16_t port, uint8_t value) override;
+    uint8_t Read(uint16_t port) override;
+    void SpinUnits(int32_t count) override;
+    void SleepMilliseconds(uint32_t ms) override;
+
+private:
+    struct Lines {
+        bool clock = false, dataToChip = true, dataRead = true, run = false, vpp = false;
+    };
+    void Emit(const Lines& next);
+
+    PortBackend& port_;
+    WaitService& waits_;
+    uint16_t base_;
+    std::ostream& out_;
+    uint64_t now_ = 0;
+    Lines lines_;
+};
+
+} // namespace korvex::trace
