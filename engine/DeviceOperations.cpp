@@ -12,7 +12,9 @@ void WriteShadow(const ProgrammerState& s) {
     PortOut(DataPort(s), static_cast<uint8_t>(s.RunBit | s.ProgBit));
 }
 
-void Command(ProgrammerState& s, uint8_t code) { SendCommand(s, code, 0, kModeCommandOnly); }
+void Command(ProgrammerState& s, uint8_t code) {
+    SendCommand(s, code, 0, kModeCommandOnly);
+}
 
 } // namespace
 
@@ -91,6 +93,17 @@ bool VerifyWord(ProgrammerState& state, uint8_t high, uint8_t low) {
     const uint16_t expected = static_cast<uint16_t>(high * 256 + low);
     Command(state, icsp::ReadDataProgram);
     return ReadWord(state) == expected;
+}
+
+void ProgramDataByte(ProgrammerState& state, uint8_t value) {
+    SendCommand(state, icsp::LoadDataData, value, kModeWithData);
+    Command(state, icsp::BeginEraseProgramming);
+    Sleep(kDataEepromWriteMs);
+}
+
+bool VerifyDataByte(ProgrammerState& state, uint8_t value) {
+    Command(state, icsp::ReadDataData);
+    return (ReadWord(state) & 0xFF) == value;
 }
 
 void AdvanceTo(ProgrammerState& state) {

@@ -38,6 +38,19 @@ void EraseDevice(ProgrammerState& state);
 void ProgramWord(ProgrammerState& state, uint8_t high, uint8_t low);
 // Reads the word at the target's current address; true when it equals high*256+low.
 bool VerifyWord(ProgrammerState& state, uint8_t high, uint8_t low);
+// Data EEPROM, addressed by the low 8 bits of the chip's counter in program-memory
+// space. Load Data for Data Memory (03H) carries the byte in the frame's low 8
+// bits; Begin Erase/Programming (08H) erases and writes the addressed byte; Read
+// Data from Data Memory (05H) returns it in bits 0-7 of the read-back word (bits
+// 8-13 carry nothing: only the low 8 bits are compared). Sources: Microchip
+// DS39025 (PIC16F87X EEPROM Memory Programming Specification) for the commands
+// and the data memory at 2100H in the HEX file; DS30292 (PIC16F87X data sheet),
+// parameter D122, for the data EEPROM erase/write cycle time: 4 ms typical,
+// 8 ms at most, so the write waits 8 ms.
+inline constexpr uint32_t kDataEepromWriteMs = 8;
+void ProgramDataByte(ProgrammerState& state, uint8_t value);
+bool VerifyDataByte(ProgrammerState& state, uint8_t value);
+
 // Sends Increment Address until CurrentAddress reaches TargetAddress (modulo 65536).
 void AdvanceTo(ProgrammerState& state);
 // The Reset command: through reset into running.

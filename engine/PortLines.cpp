@@ -7,10 +7,18 @@ PortBackend* gBackend = nullptr;
 WaitService* gWaits = nullptr;
 } // namespace
 
-void InstallPortBackend(PortBackend* backend) { gBackend = backend; }
-void InstallWaitService(WaitService* waits) { gWaits = waits; }
-PortBackend* InstalledPortBackend() { return gBackend; }
-WaitService* InstalledWaitService() { return gWaits; }
+void InstallPortBackend(PortBackend* backend) {
+    gBackend = backend;
+}
+void InstallWaitService(WaitService* waits) {
+    gWaits = waits;
+}
+PortBackend* InstalledPortBackend() {
+    return gBackend;
+}
+WaitService* InstalledWaitService() {
+    return gWaits;
+}
 
 void PortOut(uint16_t port, uint8_t value) {
     if (gBackend != nullptr) {
@@ -18,7 +26,9 @@ void PortOut(uint16_t port, uint8_t value) {
     }
 }
 
-uint8_t PortIn(uint16_t port) { return gBackend != nullptr ? gBackend->Read(port) : 0; }
+uint8_t PortIn(uint16_t port) {
+    return gBackend != nullptr ? gBackend->Read(port) : 0;
+}
 
 void DelayUnits(int32_t count) {
     if (count > 0 && gWaits != nullptr) {

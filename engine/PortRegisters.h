@@ -7,7 +7,9 @@
 
 namespace korvex {
 
-inline uint16_t DataPort(const ProgrammerState& s) { return s.PortBase; }
+inline uint16_t DataPort(const ProgrammerState& s) {
+    return s.PortBase;
+}
 inline uint16_t StatusPort(const ProgrammerState& s) {
     return static_cast<uint16_t>(s.PortBase + 1);
 }

@@ -14,8 +14,12 @@ std::string FormatPortEvent(const char* kind, uint16_t port, uint8_t value) {
 }
 } // namespace
 
-std::string FormatOut(uint16_t port, uint8_t value) { return FormatPortEvent("out", port, value); }
-std::string FormatIn(uint16_t port, uint8_t value) { return FormatPortEvent("in", port, value); }
+std::string FormatOut(uint16_t port, uint8_t value) {
+    return FormatPortEvent("out", port, value);
+}
+std::string FormatIn(uint16_t port, uint8_t value) {
+    return FormatPortEvent("in", port, value);
+}
 
 WireRecorder::WireRecorder(PortBackend* target, TraceSink sink, uint8_t idleStatus)
     : target_(target), sink_(std::move(sink)), idleStatus_(idleStatus) {}
@@ -39,6 +43,8 @@ void WireRecorder::SpinUnits(int32_t count) {
     }
 }
 
-void WireRecorder::SleepMilliseconds(uint32_t ms) { sink_("sleep " + std::to_string(ms)); }
+void WireRecorder::SleepMilliseconds(uint32_t ms) {
+    sink_("sleep " + std::to_string(ms));
+}
 
 } // namespace korvex

@@ -20,6 +20,8 @@ constexpr uint8_t kDataRecord = 0x00;
 constexpr uint16_t kConfigRegionByteAddress = 0x4000;
 constexpr uint16_t kConfigFirstWord = 0x2000;
 constexpr uint16_t kConfigLastWord = 0x2007;
+constexpr uint16_t kEepromFirstWord = 0x2100;
+constexpr uint16_t kEepromLastWord = 0x21FF;
 
 } // namespace
 
@@ -141,8 +143,11 @@ void ProgrammingRun::RecordBody(uint8_t words) {
                 return;
             }
         } else {
-            ConfigurationWord(static_cast<uint16_t>(wordAddress + index), high, low);
-            if (portLost_) {
+            const auto address = static_cast<uint16_t>(wordAddress + index);
+            const bool written = address >= kEepromFirstWord && address <= kEepromLastWord
+                                     ? DataEepromByte(address, low)
+                                     : ConfigurationWord(address, high, low);
+            if (!written) {
                 return;
             }
         }
@@ -225,16 +230,16 @@ bool ProgrammingRun::ProgramMemoryWord(uint8_t high, uint8_t low) {
     return true;
 }
 
-void ProgrammingRun::ConfigurationWord(uint16_t address, uint8_t high, uint8_t low) {
+bool ProgrammingRun::ConfigurationWord(uint16_t address, uint8_t high, uint8_t low) {
     if (address < kConfigFirstWord || address > kConfigLastWord) {
-        return; // no memory the run writes: read for the checksum only
+        return true; // no memory the run writes: read for the checksum only
     }
     StepGauge();
     s_.ConfigMode = true;
     s_.TargetAddress = address;
     ProgramWord(s_, high, low);
     if (PortLost()) {
-        return;
+        return false;
     }
     // A configuration word that does not read back (the device ID, unimplemented
     // bits) is not an error.
@@ -243,6 +248,33 @@ void ProgrammingRun::ConfigurationWord(uint16_t address, uint8_t high, uint8_t l
         ++s_.CurrentAddress;
         DelayUnits(s_.Delay * 10);
     }
+    return true;
+}
+
+bool ProgrammingRun::DataEepromByte(uint16_t address, uint8_t value) {
+    // The data EEPROM is addressed through the counter in program-memory space:
+    // the first byte, or any byte after configuration words, starts from a new
+    // entry into programming mode with the counter at 0.
+    if (!eepromReached_ || s_.ConfigMode) {
+        ReenterProgramMemory();
+        eepromReached_ = true;
+    }
+    StepGauge();
+    s_.TargetAddress = static_cast<uint16_t>(address - kEepromFirstWord);
+    AdvanceTo(s_);
+    ProgramDataByte(s_, value);
+    const bool verified = VerifyDataByte(s_, value);
+    if (PortLost()) {
+        return false;
+    }
+    if (!verified) {
+        view_.ShowMessage(VerifyErrorMessage(address));
+        s_.StopFlag = true;
+        return false;
+    }
+    SendCommand(s_, icsp::IncrementAddress, 0, kModeCommandOnly);
+    ++s_.CurrentAddress;
+    return true;
 }
 
 } // namespace korvex

@@ -38,11 +38,14 @@ private:
     void StepGauge();
     void ReenterProgramMemory();
     bool ProgramMemoryWord(uint8_t high, uint8_t low);
-    void ConfigurationWord(uint16_t address, uint8_t high, uint8_t low);
+    // Each returns false when the run must stop.
+    bool ConfigurationWord(uint16_t address, uint8_t high, uint8_t low);
+    bool DataEepromByte(uint16_t address, uint8_t value);
 
     ProgrammerState& s_;
     ProgrammerView& view_;
     bool portLost_ = false;
+    bool eepromReached_ = false;
 };
 
 } // namespace korvex

@@ -10,6 +10,8 @@ std::string PortStatusText(int32_t portNumber, uint16_t portBase) {
     return "Current LPT Port :" + std::to_string(portNumber) + "  (" + address + "H)";
 }
 
-std::string DelayStatusText(int32_t delay) { return "Delay : " + std::to_string(delay); }
+std::string DelayStatusText(int32_t delay) {
+    return "Delay : " + std::to_string(delay);
+}
 
 } // namespace korvex

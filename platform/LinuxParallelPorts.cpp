@@ -47,7 +47,9 @@ LinuxParallelPorts::LinuxParallelPorts(LinuxSystem& system, std::string procRoot
     : system_(system), procRoot_(std::move(procRoot)), devicePrefix_(std::move(devicePrefix)),
       ioportsPath_(std::move(ioportsPath)) {}
 
-LinuxParallelPorts::~LinuxParallelPorts() { ReleaseAll(); }
+LinuxParallelPorts::~LinuxParallelPorts() {
+    ReleaseAll();
+}
 
 void LinuxParallelPorts::ReleaseAll() {
     for (Port& port : ports_) {
@@ -150,7 +152,8 @@ bool LinuxParallelPorts::OpenPpdev(Port& port, const std::string& device, std::s
 void LinuxParallelPorts::Lose(const Port& port, const char* what, int error) {
     if (!fault_) {
         fault_ = "The parallel port at " + Hex(port.base) + " stopped working (" + what + ": " +
-                 std::strerror(error) + ").\nThe command was stopped. Check the adapter and the "
+                 std::strerror(error) +
+                 ").\nThe command was stopped. Check the adapter and the "
                  "port, then try again.";
     }
 }

@@ -18,8 +18,7 @@ bool IoportsList(const std::string& ioports, uint16_t base);
 
 class LinuxParallelPorts : public PortBackend {
 public:
-    explicit LinuxParallelPorts(LinuxSystem& system,
-                                std::string procRoot = "/proc/sys/dev/parport",
+    explicit LinuxParallelPorts(LinuxSystem& system, std::string procRoot = "/proc/sys/dev/parport",
                                 std::string devicePrefix = "/dev/parport",
                                 std::string ioportsPath = "/proc/ioports");
     ~LinuxParallelPorts() override;

@@ -18,7 +18,9 @@ int RealLinuxSystem::Open(const std::string& path, int flags) {
     return ::open(path.c_str(), flags | O_CLOEXEC);
 }
 
-int RealLinuxSystem::Close(int fd) { return ::close(fd); }
+int RealLinuxSystem::Close(int fd) {
+    return ::close(fd);
+}
 
 int RealLinuxSystem::Ioctl(int fd, unsigned long request, void* argument) {
     return ::ioctl(fd, request, argument);

@@ -15,10 +15,13 @@ int main(int argc, char** argv) {
     korvex::ScopedPort installed(&adapter, &waits);
     korvex::ui::QtDialogs dialogs;
     korvex::simapp::SimMonitor* monitor = nullptr;
-    return korvex::ui::RunApplication(dialogs, [&] {
-        monitor = new korvex::simapp::SimMonitor(chip, adapter);
-        korvex::ui::Form1->SetActivityListener([&] { monitor->Refresh(); });
-        monitor->show();
-        monitor->move(korvex::ui::Form1->frameGeometry().topRight() + QPoint(16, 0));
-    }, [&] { delete monitor; });
+    return korvex::ui::RunApplication(
+        dialogs,
+        [&] {
+            monitor = new korvex::simapp::SimMonitor(chip, adapter);
+            korvex::ui::Form1->SetActivityListener([&] { monitor->Refresh(); });
+            monitor->show();
+            monitor->move(korvex::ui::Form1->frameGeometry().topRight() + QPoint(16, 0));
+        },
+        [&] { delete monitor; });
 }

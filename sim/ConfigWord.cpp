@@ -3,7 +3,9 @@
 namespace korvex::sim {
 
 namespace {
-bool Bit(uint16_t word, int n) { return ((word >> n) & 1U) != 0; }
+bool Bit(uint16_t word, int n) {
+    return ((word >> n) & 1U) != 0;
+}
 } // namespace
 
 std::vector<std::pair<std::string, std::string>> DescribeConfigWord(uint16_t word) {

@@ -69,7 +69,8 @@ uint16_t SimulatedPic16F877::OnRead(uint8_t code) {
     chipEraseStep_ = 0;
     pending_ = Pending::None;
     if (code == cmd::ReadDataData) {
-        return eeprom_[counter_ & 0xFF];
+        // The byte in bits 0-7; bits 8-13 carry nothing, here they read 1.
+        return static_cast<uint16_t>(0x3F00 | eeprom_[counter_ & 0xFF]);
     }
     return Word(counter_);
 }
@@ -137,13 +138,17 @@ void SimulatedPic16F877::Program(bool eraseFirst) {
     pending_ = Pending::None;
 }
 
-void SimulatedPic16F877::EraseProgramMemory() { program_.fill(kBlankWord); }
+void SimulatedPic16F877::EraseProgramMemory() {
+    program_.fill(kBlankWord);
+}
 
 void SimulatedPic16F877::EraseConfiguration() {
     ids_.fill(kBlankWord);
     config_ = kBlankWord;
 }
 
-void SimulatedPic16F877::EraseEeprom() { eeprom_.fill(kBlankByte); }
+void SimulatedPic16F877::EraseEeprom() {
+    eeprom_.fill(kBlankByte);
+}
 
 } // namespace korvex::sim

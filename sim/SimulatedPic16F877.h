@@ -20,7 +20,8 @@
 // Program Memory with the counter in the configuration space also erases the ID
 // locations and the configuration word; the chip-erase sequence with the counter
 // anywhere else erases program memory only; code protection is not modelled
-// (reads always return the cells).
+// (reads always return the cells); Read Data from Data Memory returns the byte in
+// bits 0-7 with bits 8-13 set.
 #pragma once
 
 #include "IcspWire.h"

@@ -7,7 +7,9 @@
 #include <QApplication>
 
 // The images live in this static library; register them before any window is built.
-static void LoadImages() { Q_INIT_RESOURCE(resources); }
+static void LoadImages() {
+    Q_INIT_RESOURCE(resources);
+}
 
 namespace korvex::ui {
 

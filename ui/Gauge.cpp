@@ -5,7 +5,9 @@
 
 namespace korvex::ui {
 
-Gauge::Gauge(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+Gauge::Gauge(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void Gauge::SetProgress(int percent) {
     const int clamped = std::clamp(percent, 0, 100);
@@ -16,7 +18,9 @@ void Gauge::SetProgress(int percent) {
     repaint();
 }
 
-QString Gauge::Text() const { return QString::asprintf("%d%%", progress_); }
+QString Gauge::Text() const {
+    return QString::asprintf("%d%%", progress_);
+}
 
 void Gauge::paintEvent(QPaintEvent*) {
     QPainter painter(this);

@@ -17,7 +17,9 @@ double Factor() {
 }
 } // namespace
 
-int Scaled(int pixels) { return static_cast<int>(std::lround(pixels * Factor())); }
+int Scaled(int pixels) {
+    return static_cast<int>(std::lround(pixels * Factor()));
+}
 
 QRect ScaledRect(int x, int y, int width, int height) {
     return {Scaled(x), Scaled(y), Scaled(width), Scaled(height)};
@@ -40,8 +42,8 @@ void FixClientSize(QWidget* window, int width, int height) {
 }
 
 void CentreOnScreen(QWidget* window) {
-    const QScreen* screen = window->screen() != nullptr ? window->screen()
-                                                        : QGuiApplication::primaryScreen();
+    const QScreen* screen =
+        window->screen() != nullptr ? window->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return;
     }

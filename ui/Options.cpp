@@ -22,9 +22,7 @@ namespace {
 // Down keys change the value. Enter stays in it rather than pressing OK.
 class StepOnlySpinBox : public QSpinBox {
 public:
-    explicit StepOnlySpinBox(QWidget* parent) : QSpinBox(parent) {
-        lineEdit()->setReadOnly(true);
-    }
+    explicit StepOnlySpinBox(QWidget* parent) : QSpinBox(parent) { lineEdit()->setReadOnly(true); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {

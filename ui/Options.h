@@ -25,8 +25,6 @@ public:
     QSpinBox* SpinEdit1;
     QLabel* Label1;
     QPushButton* BitBtn1;
-
-
 };
 
 extern TForm2* Form2;

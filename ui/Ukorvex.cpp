@@ -35,7 +35,9 @@ constexpr int kClientWidth = 538;
 constexpr int kClientHeight = 309;
 constexpr int kStatusBarHeight = 21;
 
-QString FromText(const std::string& text) { return QString::fromLocal8Bit(text); }
+QString FromText(const std::string& text) {
+    return QString::fromLocal8Bit(text);
+}
 
 // The title label answers a double-click.
 class DoubleClickLabel : public QLabel {
@@ -109,15 +111,15 @@ TForm1::~TForm1() = default;
 void TForm1::BuildMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
-    Open1 = file->addAction(QStringLiteral(" &Open"), QKeySequence(Qt::CTRL | Qt::Key_O),
-                            this, [this] { Open1Click(); });
+    Open1 = file->addAction(QStringLiteral(" &Open"), QKeySequence(Qt::CTRL | Qt::Key_O), this,
+                            [this] { Open1Click(); });
     file->addSeparator();
     Exit1 = file->addAction(QStringLiteral("&Exit"), this, [this] { Exit1Click(); });
 
     QMenu* run = menuBar()->addMenu(QStringLiteral("&Run"));
     run->setObjectName(QStringLiteral("Run1"));
-    Program1 = run->addAction(QStringLiteral("&Program"), QKeySequence(Qt::CTRL | Qt::Key_P),
-                              this, [this] { SpeedButton1Click(); });
+    Program1 = run->addAction(QStringLiteral("&Program"), QKeySequence(Qt::CTRL | Qt::Key_P), this,
+                              [this] { SpeedButton1Click(); });
     Program1->setEnabled(false);
     Erase1 = run->addAction(QStringLiteral("&Erase"), QKeySequence(Qt::CTRL | Qt::Key_E), this,
                             [this] { SpeedButton3Click(); });
@@ -132,7 +134,7 @@ void TForm1::BuildMenu() {
     About1 = help->addAction(QStringLiteral("&About"), this, [this] { Ab1Click(); });
 
     const std::pair<QAction*, const char*> names[] = {
-        {Open1, "Open1"},   {Exit1, "Exit1"},   {Program1, "Program1"}, {Erase1, "Erase1"},
+        {Open1, "Open1"},   {Exit1, "Exit1"},       {Program1, "Program1"}, {Erase1, "Erase1"},
         {Reset1, "Reset1"}, {Options1, "Options1"}, {About1, "Ab1"}};
     for (const auto& [action, name] : names) {
         action->setObjectName(QString::fromLatin1(name));
@@ -174,8 +176,8 @@ void TForm1::BuildControls() {
     connect(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
     connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
 
-    Label4 = new DoubleClickLabel(QStringLiteral("PIC16F877 In-Circuit Serial Programming"),
-                                  client, [this] { Label4DblClick(); });
+    Label4 = new DoubleClickLabel(QStringLiteral("PIC16F877 In-Circuit Serial Programming"), client,
+                                  [this] { Label4DblClick(); });
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setFont(DesignFont(17, true));
     Label4->setStyleSheet(QStringLiteral("color: blue"));
@@ -295,11 +297,17 @@ void TForm1::Ab1Click() {
     Form3->ShowModeless();
 }
 
-void TForm1::Exit1Click() { close(); }
+void TForm1::Exit1Click() {
+    close();
+}
 
-void TForm1::SpeedButton4Click() { close(); }
+void TForm1::SpeedButton4Click() {
+    close();
+}
 
-void TForm1::Label4DblClick() { ShowMessage(kProgrammerMessage); }
+void TForm1::Label4DblClick() {
+    ShowMessage(kProgrammerMessage);
+}
 
 std::optional<std::string> TForm1::ChooseFile() {
     const auto chosen = dialogs_.ChooseHexFile(this, lastFile_);
@@ -310,9 +318,13 @@ std::optional<std::string> TForm1::ChooseFile() {
     return chosen->toLocal8Bit().toStdString();
 }
 
-void TForm1::SetCaption(const std::string& text) { setWindowTitle(FromText(text)); }
+void TForm1::SetCaption(const std::string& text) {
+    setWindowTitle(FromText(text));
+}
 
-void TForm1::SetWordCount(const std::string& text) { Edit1->setText(FromText(text)); }
+void TForm1::SetWordCount(const std::string& text) {
+    Edit1->setText(FromText(text));
+}
 
 void TForm1::EnableProgram() {
     SpeedButton2->setEnabled(true);
@@ -346,8 +358,12 @@ void TForm1::SetGauge(int32_t percent) {
     }
 }
 
-void TForm1::ShowMessage(const std::string& text) { dialogs_.Message(this, FromText(text)); }
+void TForm1::ShowMessage(const std::string& text) {
+    dialogs_.Message(this, FromText(text));
+}
 
-void TForm1::ShowError(const std::string& text) { dialogs_.Error(this, FromText(text)); }
+void TForm1::ShowError(const std::string& text) {
+    dialogs_.Error(this, FromText(text));
+}
 
 } // namespace korvex::ui

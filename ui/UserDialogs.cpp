@@ -26,7 +26,9 @@ QString ApplicationTitle(const QString& executablePath) {
 
 namespace {
 
-QString Title() { return ApplicationTitle(QCoreApplication::applicationFilePath()); }
+QString Title() {
+    return ApplicationTitle(QCoreApplication::applicationFilePath());
+}
 
 // Our texts break lines with LF CR; on screen the CR would show as a stray glyph.
 QString ForDisplay(const QString& text) {

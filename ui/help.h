@@ -22,7 +22,6 @@ public:
     QLabel* Label2;
     QLabel* Label4;
     QPushButton* BitBtn1;
-
 };
 
 extern TForm3* Form3;

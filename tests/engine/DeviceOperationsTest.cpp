@@ -55,7 +55,8 @@ TEST(ResetTarget, PassesThroughResetAndKeepsTheShadow) {
     s->ProgBit = 8;
     s->CurrentAddress = 0x123;
     ResetTarget(*s);
-    EXPECT_EQ(wire.trace.lines, (std::vector<std::string>{"out 278 00", "out 27A 00", "out 278 02"}));
+    EXPECT_EQ(wire.trace.lines,
+              (std::vector<std::string>{"out 278 00", "out 27A 00", "out 278 02"}));
     EXPECT_EQ(s->RunBit, 2);
     EXPECT_EQ(s->ProgBit, 8);
     EXPECT_EQ(s->CurrentAddress, 0x123);

@@ -20,15 +20,15 @@ TEST(ProgrammerState, FieldsKeepTheirWidthsAndOrder) {
     static_assert(sizeof(ProgrammerState::HexText) == 50001);
 
     const std::size_t order[] = {
-        offsetof(ProgrammerState, PortNumber),     offsetof(ProgrammerState, ReadPos),
-        offsetof(ProgrammerState, HexLength),      offsetof(ProgrammerState, Delay),
-        offsetof(ProgrammerState, TotalWords),     offsetof(ProgrammerState, PortBase),
-        offsetof(ProgrammerState, TargetAddress),  offsetof(ProgrammerState, CurrentAddress),
-        offsetof(ProgrammerState, AddressGap),     offsetof(ProgrammerState, WordsDone),
-        offsetof(ProgrammerState, RunBit),         offsetof(ProgrammerState, ProgBit),
-        offsetof(ProgrammerState, ClockBit),       offsetof(ProgrammerState, RecordSum),
-        offsetof(ProgrammerState, HexFile),        offsetof(ProgrammerState, CurrentChar),
-        offsetof(ProgrammerState, StopFlag),       offsetof(ProgrammerState, ConfigMode),
+        offsetof(ProgrammerState, PortNumber),    offsetof(ProgrammerState, ReadPos),
+        offsetof(ProgrammerState, HexLength),     offsetof(ProgrammerState, Delay),
+        offsetof(ProgrammerState, TotalWords),    offsetof(ProgrammerState, PortBase),
+        offsetof(ProgrammerState, TargetAddress), offsetof(ProgrammerState, CurrentAddress),
+        offsetof(ProgrammerState, AddressGap),    offsetof(ProgrammerState, WordsDone),
+        offsetof(ProgrammerState, RunBit),        offsetof(ProgrammerState, ProgBit),
+        offsetof(ProgrammerState, ClockBit),      offsetof(ProgrammerState, RecordSum),
+        offsetof(ProgrammerState, HexFile),       offsetof(ProgrammerState, CurrentChar),
+        offsetof(ProgrammerState, StopFlag),      offsetof(ProgrammerState, ConfigMode),
         offsetof(ProgrammerState, HexText)};
     EXPECT_TRUE(std::is_sorted(std::begin(order), std::end(order)));
 }
@@ -45,8 +45,8 @@ TEST(ProgrammerState, StartsZeroFilled) {
     EXPECT_EQ(state->HexFile, nullptr);
     EXPECT_FALSE(state->StopFlag);
     EXPECT_FALSE(state->ConfigMode);
-    EXPECT_TRUE(std::all_of(state->HexText.begin(), state->HexText.end(),
-                            [](char c) { return c == 0; }));
+    EXPECT_TRUE(
+        std::all_of(state->HexText.begin(), state->HexText.end(), [](char c) { return c == 0; }));
     state->~ProgrammerState();
 }
 

@@ -1,6 +1,6 @@
+#include "SerialTransfer.h"
 #include "ExpectedWire.h"
 #include "RecordedWire.h"
-#include "SerialTransfer.h"
 
 #include <gtest/gtest.h>
 

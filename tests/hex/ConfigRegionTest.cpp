@@ -47,8 +47,8 @@ TEST_F(ConfigRegion, ConfigWordIsWalkedTo2007H) {
 }
 
 TEST_F(ConfigRegion, IdLocationsThenConfigWord) {
-    Load(HexText({DataRecord(0x4000, {0x1, 0x2, 0x3, 0x4}), DataRecord(0x400E, {0x3F32}),
-                  kEndRecord}));
+    Load(HexText(
+        {DataRecord(0x4000, {0x1, 0x2, 0x3, 0x4}), DataRecord(0x400E, {0x3F32}), kEndRecord}));
     Program();
     ExpectedWire expected(0x378, 1);
     const char* gauges[] = {"gauge 0", "gauge 25", "gauge 50", "gauge 75"};

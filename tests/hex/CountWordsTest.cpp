@@ -27,21 +27,27 @@ INSTANTIATE_TEST_SUITE_P(
         // A first line that is empty does not hide the file's words.
         CountCase{"EmptyFirstLine", "\r\n:0400000001020304F2\r\n:00000001FF\r\n", 2},
         // Records after the end record are never programmed.
-        CountCase{"StopsAtTheEndRecord", ":020000000102FB\r\n:00000001FF\r\n:0400100001020304E2\r\n", 1},
-        CountCase{"ByteCountOneIsTheEnd", ":020000000102FB\r\n:01000001FF00\r\n:020010000102EB\r\n", 1},
+        CountCase{"StopsAtTheEndRecord",
+                  ":020000000102FB\r\n:00000001FF\r\n:0400100001020304E2\r\n", 1},
+        CountCase{"ByteCountOneIsTheEnd", ":020000000102FB\r\n:01000001FF00\r\n:020010000102EB\r\n",
+                  1},
         // An extended-address record carries no program words.
-        CountCase{"ExtendedAddressNotCounted", ":020000040000FA\r\n:0400000001020304F2\r\n:00000001FF\r\n", 2},
-        CountCase{"IdLocationsAndConfigWord",
-                  ":10400000010002000300040005000600070008008C\r\n:02400E00323F3F\r\n:00000001FF\r\n", 9},
+        CountCase{"ExtendedAddressNotCounted",
+                  ":020000040000FA\r\n:0400000001020304F2\r\n:00000001FF\r\n", 2},
+        CountCase{
+            "IdLocationsAndConfigWord",
+            ":10400000010002000300040005000600070008008C\r\n:02400E00323F3F\r\n:00000001FF\r\n", 9},
         // Above the configuration word there is nothing the run writes.
         CountCase{"AboveTheConfigWord", ":02401000FFFFB0\r\n:00000001FF\r\n", 0},
         CountCase{"RecordReachingPastTheConfigWord", ":04400C0001020304A6\r\n:00000001FF\r\n", 2},
+        CountCase{"DataEepromBytes", ":04420000410042001B\r\n:0243FE005A0063\r\n:00000001FF\r\n",
+                  3},
+        CountCase{"PastTheDataEeprom", ":0244000001000E\r\n:00000001FF\r\n", 0},
         CountCase{"LowercaseHex", ":04000000aa30bb308c\r\n:00000001ff\r\n", 2},
         CountCase{"ColonLastTakesEndOfFileDigits", ":020000000102FB\r\n:", 1},
         CountCase{"ColonLastButOne", ":020000000102FB\r\n:0", 1},
         // Past the end every field reads as the end-of-file code, which converts to 0.
-        CountCase{"FieldsPastTheEnd", ":04000", 2},
-        CountCase{"Empty", "", 0},
+        CountCase{"FieldsPastTheEnd", ":04000", 2}, CountCase{"Empty", "", 0},
         CountCase{"NotHexAtAll", "hello world", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

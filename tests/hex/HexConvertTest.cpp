@@ -6,10 +6,9 @@ namespace korvex {
 namespace {
 
 TEST(HexDigitValue, DigitsInEitherCaseAndZeroForAnythingElse) {
-    const std::pair<char, int> cases[] = {{'0', 0},  {'9', 9},  {'A', 10}, {'F', 15},
-                                          {'a', 10}, {'f', 15}, {'G', 0},  {'g', 0},
-                                          {':', 0},  {' ', 0},  {'\x1A', 0}, {'\xFF', 0},
-                                          {'/', 0},  {'@', 0}};
+    const std::pair<char, int> cases[] = {{'0', 0},    {'9', 9},    {'A', 10}, {'F', 15}, {'a', 10},
+                                          {'f', 15},   {'G', 0},    {'g', 0},  {':', 0},  {' ', 0},
+                                          {'\x1A', 0}, {'\xFF', 0}, {'/', 0},  {'@', 0}};
     for (const auto& [c, value] : cases) {
         EXPECT_EQ(HexDigitValue(c), value) << static_cast<int>(c);
     }

@@ -1,5 +1,5 @@
-#include "HexFile.h"
 #include "OpenCommand.h"
+#include "HexFile.h"
 #include "TempDir.h"
 #include "TraceView.h"
 #include "WireRecorder.h"
@@ -48,7 +48,8 @@ TEST_F(OpenFixture, ShowsTheCountAndKeepsTheWholeText) {
 }
 
 TEST_F(OpenFixture, TextEndsAtTheFirstCtrlZ) {
-    ASSERT_TRUE(Open(dir.Write("z.hex", std::string(":0200000001020C\r\n\x1A:0200100001020C\r\n"))));
+    ASSERT_TRUE(
+        Open(dir.Write("z.hex", std::string(":0200000001020C\r\n\x1A:0200100001020C\r\n"))));
     EXPECT_EQ(Text(), ":0200000001020C\r\n");
     EXPECT_EQ(state->TotalWords, 1);
 }
@@ -67,7 +68,8 @@ TEST_F(OpenFixture, KeepsNulBytesAndEveryOtherCharacterAsTheyAre) {
 }
 
 TEST_F(OpenFixture, ASecondFileReplacesTheFirst) {
-    ASSERT_TRUE(Open(dir.Write("long.hex", ":0400000001020304F2\r\n:0400100001020304E2\r\n:00000001FF\r\n")));
+    ASSERT_TRUE(Open(
+        dir.Write("long.hex", ":0400000001020304F2\r\n:0400100001020304E2\r\n:00000001FF\r\n")));
     ASSERT_TRUE(Open(dir.Write("short.hex", ":00000001FF\r\n")));
     EXPECT_EQ(Text(), ":00000001FF\r\n");
     EXPECT_EQ(state->TotalWords, 0);
@@ -151,12 +153,16 @@ TEST_F(OpenFixture, FileOfExactlyTheBufferSizeLoads) {
 }
 
 TEST(FileErrorText, OperatingSystemErrors) {
-    const std::pair<int, const char*> cases[] = {
-        {ENOENT, "File not found."},       {EACCES, "File access denied."},
-        {EPERM, "File access denied."},    {EISDIR, "File access denied."},
-        {EMFILE, "Too many open files."},  {ENFILE, "Too many open files."},
-        {ENAMETOOLONG, "Invalid filename."}, {ENOTDIR, "Invalid filename."},
-        {EIO, "I/O error 5."},            {ENOSPC, "I/O error 28."}};
+    const std::pair<int, const char*> cases[] = {{ENOENT, "File not found."},
+                                                 {EACCES, "File access denied."},
+                                                 {EPERM, "File access denied."},
+                                                 {EISDIR, "File access denied."},
+                                                 {EMFILE, "Too many open files."},
+                                                 {ENFILE, "Too many open files."},
+                                                 {ENAMETOOLONG, "Invalid filename."},
+                                                 {ENOTDIR, "Invalid filename."},
+                                                 {EIO, "I/O error 5."},
+                                                 {ENOSPC, "I/O error 28."}};
     for (const auto& [error, text] : cases) {
         EXPECT_EQ(FileErrorText(error), text) << error;
     }

@@ -58,9 +58,9 @@ TEST_F(ProgramRun, VerifyFailureStopsAtTheWordAddress) {
     Attach(nullptr, 0x00); // every bit reads back 0
     Load(HexText({DataRecord(0x0000, {0x0000}), DataRecord(0x0020, {0x0001, 0x0002}), kEndRecord}));
     Program();
-    EXPECT_EQ(Events(), (Lines{"status0 Current LPT Port :1  (378H)", "gauge 0", "gauge 0",
-                               "gauge 50",
-                               "message Verify error ! at Address 0010H\\n\\rPlease change Delay"}));
+    EXPECT_EQ(Events(),
+              (Lines{"status0 Current LPT Port :1  (378H)", "gauge 0", "gauge 0", "gauge 50",
+                     "message Verify error ! at Address 0010H\\n\\rPlease change Delay"}));
     EXPECT_EQ(Tail(3), kResetSequence);
 }
 
@@ -71,8 +71,7 @@ struct BadTextCase {
     friend void PrintTo(const BadTextCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class BadText : public testing::RunFixture,
-                public ::testing::WithParamInterface<BadTextCase> {};
+class BadText : public testing::RunFixture, public ::testing::WithParamInterface<BadTextCase> {};
 
 TEST_P(BadText, EndsWithItsMessageAndTheReset) {
     Load(GetParam().text);
@@ -87,22 +86,27 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, BadText,
     ::testing::Values(
         BadTextCase{"SpaceAtLineStart", " :00000001FF\r\n", {kNotHex}},
-        BadTextCase{"SecondCharacterAfterChecksum", ":020000000102FBxy\r\n:00000001FF\r\n",
+        BadTextCase{"SecondCharacterAfterChecksum",
+                    ":020000000102FBxy\r\n:00000001FF\r\n",
                     {"gauge 100", kNotHex}},
         // The ':' right after a checksum is passed over; its record then starts badly.
-        BadTextCase{"RecordWithoutLineBreak", ":020000000102FB:00000001FF\r\n",
-                    {"gauge 100", kNotHex}},
+        BadTextCase{
+            "RecordWithoutLineBreak", ":020000000102FB:00000001FF\r\n", {"gauge 100", kNotHex}},
         // The checksum is tested after the record's words are programmed.
-        BadTextCase{"ChecksumAfterTheWords", ":040000000A300B3088\r\n:00000001FF\r\n",
+        BadTextCase{"ChecksumAfterTheWords",
+                    ":040000000A300B3088\r\n:00000001FF\r\n",
                     {"gauge 0", "gauge 100", "message Check sum error !"}},
         // Five bytes give two words; the fifth byte is read as the checksum.
-        BadTextCase{"OddByteCount", ":05000000010203040500\r\n:00000001FF\r\n",
+        BadTextCase{"OddByteCount",
+                    ":05000000010203040500\r\n:00000001FF\r\n",
                     {"gauge 0", "gauge 100", "message Check sum error !"}},
-        BadTextCase{"ByteCountOneEndsTheRun", ":01000000FF\r\n:020000000102FB\r\n",
+        BadTextCase{"ByteCountOneEndsTheRun",
+                    ":01000000FF\r\n:020000000102FB\r\n",
                     {"message Down load data 0 words complete"}},
         // A record cut short by the end of the text never reads past it.
         BadTextCase{"CutShortInTheAddress", ":0200", {kNotHex}},
-        BadTextCase{"CutShortInTheData", ":020000000102FB\r\n:040002000A30",
+        BadTextCase{"CutShortInTheData",
+                    ":020000000102FB\r\n:040002000A30",
                     {"gauge 0", "gauge 50", kNotHex}},
         BadTextCase{"CutShortInTheChecksum", ":020000000102F", {"gauge 100", kNotHex}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -174,8 +178,8 @@ TEST_F(ProgramRun, FirstLineEmptyStillCountsItsWords) {
 
 TEST(GaugePercent, RoundsHalvesToEvenAndStaysInRange) {
     const std::tuple<int32_t, int32_t, int32_t> cases[] = {
-        {0, 9, 0},   {1, 9, 12},  {3, 9, 38}, {5, 9, 62}, {8, 9, 100}, {0, 2, 0},
-        {1, 2, 100}, {0, 1, 100}, {5, 1, 100}, {0, 0, 0}, {3, 0, 0},   {9, 5, 100}};
+        {0, 9, 0},   {1, 9, 12},  {3, 9, 38},  {5, 9, 62}, {8, 9, 100}, {0, 2, 0},
+        {1, 2, 100}, {0, 1, 100}, {5, 1, 100}, {0, 0, 0},  {3, 0, 0},   {9, 5, 100}};
     for (const auto& [done, total, percent] : cases) {
         EXPECT_EQ(GaugePercent(done, total), percent) << done << "/" << total;
     }

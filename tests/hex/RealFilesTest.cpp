@@ -48,12 +48,21 @@ TEST_P(RealFile, ChipHoldsExactlyTheFilesWords) {
 
     const auto words = testing::ReferenceWords(Path());
     std::vector<std::string> expected;
+    std::vector<std::string> eeprom;
     for (const auto& [address, word] : words) {
         char line[32];
+        if (address >= 0x2100) {
+            std::snprintf(line, sizeof line, "ee %02X %02X",
+                          static_cast<unsigned>(address - 0x2100),
+                          static_cast<unsigned>(word & 0xFF));
+            eeprom.push_back(line);
+            continue;
+        }
         std::snprintf(line, sizeof line, "%s %04X %04X", address < 0x2000 ? "pm" : "cfg",
                       static_cast<unsigned>(address), static_cast<unsigned>(word));
         expected.push_back(line);
     }
+    expected.insert(expected.end(), eeprom.begin(), eeprom.end());
     ASSERT_GT(words.size(), 5U);
     ASSERT_TRUE(words.count(0x2007)) << "the file sets the configuration word";
     EXPECT_EQ(sim::MemoryDump(chip), expected);
@@ -82,7 +91,7 @@ TEST_P(RealFile, IsWhatGpasmWritesFromTheSource) {
 
 INSTANTIATE_TEST_SUITE_P(Gpasm, RealFile,
                          ::testing::Values("blink-inhx8m", "blink-inhx32", "tables-inhx8m",
-                                           "tables-inhx32"),
+                                           "tables-inhx32", "eeprom-inhx8m", "eeprom-inhx32"),
                          [](const auto& info) {
                              std::string name = info.param;
                              name.erase(name.find('-'), 1);

@@ -16,8 +16,8 @@ namespace korvex::testing {
 class FakeLinuxSystem : public platform::LinuxSystem {
 public:
     std::map<std::string, std::string> files;
-    int openError = 0;          // errno for every open; 0 opens as fd 7
-    int claimError = 0;         // errno for PPCLAIM
+    int openError = 0;            // errno for every open; 0 opens as fd 7
+    int claimError = 0;           // errno for PPCLAIM
     int writesBeforeFailure = -1; // PPWDATA/PPWCONTROL calls that succeed before ENODEV
     int iopermError = EPERM;
     uint8_t status = 0x40;
@@ -94,8 +94,8 @@ public:
 private:
     static std::string Name(unsigned long request) {
         const std::pair<unsigned long, const char*> names[] = {
-            {PPCLAIM, "PPCLAIM"},     {PPEXCL, "PPEXCL"},         {PPRELEASE, "PPRELEASE"},
-            {PPWDATA, "PPWDATA"},     {PPWCONTROL, "PPWCONTROL"}, {PPRSTATUS, "PPRSTATUS"}};
+            {PPCLAIM, "PPCLAIM"}, {PPEXCL, "PPEXCL"},         {PPRELEASE, "PPRELEASE"},
+            {PPWDATA, "PPWDATA"}, {PPWCONTROL, "PPWCONTROL"}, {PPRSTATUS, "PPRSTATUS"}};
         for (const auto& [code, name] : names) {
             if (code == request) {
                 return name;

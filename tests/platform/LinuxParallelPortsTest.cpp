@@ -1,6 +1,6 @@
+#include "LinuxParallelPorts.h"
 #include "ExpectedWire.h"
 #include "FakeLinuxSystem.h"
-#include "LinuxParallelPorts.h"
 #include "ParportLookup.h"
 #include "PortCommands.h"
 #include "ProgramCommand.h"
@@ -38,13 +38,16 @@ TEST_P(Lookup, FindsTheParportForABase) {
 INSTANTIATE_TEST_SUITE_P(
     ProcTrees, Lookup,
     ::testing::Values(
-        LookupCase{"ByBase", {{kProc + "/parport0/base-addr", "888\t1912\n"},
-                              {kProc + "/parport1/base-addr", "632\t1656\n"}}, 0x278, 1},
-        LookupCase{"PcieCardAtIndexZero", {{kProc + "/parport0/base-addr", "53264\t53256\n"}},
-                   0x378, 0},
+        LookupCase{"ByBase",
+                   {{kProc + "/parport0/base-addr", "888\t1912\n"},
+                    {kProc + "/parport1/base-addr", "632\t1656\n"}},
+                   0x278,
+                   1},
+        LookupCase{
+            "PcieCardAtIndexZero", {{kProc + "/parport0/base-addr", "53264\t53256\n"}}, 0x378, 0},
         LookupCase{"Lpt2FallsBackToParport1", {}, 0x278, 1},
-        LookupCase{"CardFoundByItsOwnBase", {{kProc + "/parport2/base-addr", "53264 53256\n"}},
-                   0xD010, 2},
+        LookupCase{
+            "CardFoundByItsOwnBase", {{kProc + "/parport2/base-addr", "53264 53256\n"}}, 0xD010, 2},
         LookupCase{"NoneForAnUnknownBase", {{kProc + "/parport0/base-addr", "888\n"}}, 0x3BC, -1},
         LookupCase{"GarbageIsIgnored", {{kProc + "/parport0/base-addr", "x888\n"}}, 0x3BC, -1}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -75,8 +78,8 @@ TEST_F(Ppdev, RefusedOpenNamesWhatToCheckAndDropsWrites) {
     LinuxParallelPorts ports(system, kProc, "/dev/parport", "/io");
     const auto refusal = ports.Acquire(0x378);
     ASSERT_TRUE(refusal);
-    for (const char* part : {"378H", "/dev/parport0", "Permission denied", "ppdev",
-                             "parport_pc", "lp group", "other program"}) {
+    for (const char* part : {"378H", "/dev/parport0", "Permission denied", "ppdev", "parport_pc",
+                             "lp group", "other program"}) {
         EXPECT_NE(refusal->find(part), std::string::npos) << part << " in " << *refusal;
     }
     system.calls.clear();
@@ -91,8 +94,8 @@ TEST_F(Ppdev, RefusedClaimClosesTheDevice) {
     const auto refusal = ports.Acquire(0x278);
     ASSERT_TRUE(refusal);
     EXPECT_NE(refusal->find("cannot claim"), std::string::npos);
-    EXPECT_EQ(system.calls, (Calls{"open /dev/parport1", "ioctl 7 PPEXCL", "ioctl 7 PPCLAIM",
-                                   "close 7"}));
+    EXPECT_EQ(system.calls,
+              (Calls{"open /dev/parport1", "ioctl 7 PPEXCL", "ioctl 7 PPCLAIM", "close 7"}));
 }
 
 TEST_F(Ppdev, RawIoOnlyWhereTheSystemListsTheDevice) {
@@ -168,8 +171,10 @@ TEST_F(LostPort, FailureMidRunStopsTheRunWithAMessage) {
     ExpectedWire erase(0x378, 0);
     erase.Erase();
     system.writesBeforeFailure = static_cast<int>(
-        1 + std::count_if(erase.lines.begin(), erase.lines.end(),
-                          [](const std::string& l) { return l.rfind("out", 0) == 0; }) + 10);
+        1 +
+        std::count_if(erase.lines.begin(), erase.lines.end(),
+                      [](const std::string& l) { return l.rfind("out", 0) == 0; }) +
+        10);
     Install();
     TraceView view(events.Sink(), "", 1, 1);
     const std::string text = ":0400000001020304F2\r\n:0400100001020304E2\r\n:00000001FF\r\n";
@@ -187,7 +192,8 @@ TEST_F(LostPort, FailureMidRunStopsTheRunWithAMessage) {
     }
     // Nothing is sent once the port has failed.
     std::size_t failed = 0;
-    while (failed < system.calls.size() && system.calls[failed].find("failed") == std::string::npos) {
+    while (failed < system.calls.size() &&
+           system.calls[failed].find("failed") == std::string::npos) {
         ++failed;
     }
     EXPECT_EQ(failed, system.calls.size() - 1);

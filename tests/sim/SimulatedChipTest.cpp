@@ -75,9 +75,8 @@ TEST_F(ChipFixture, ProgramsAndVerifiesWordsAtAdvancingAddresses) {
         Advance(address);
         ASSERT_TRUE(ProgramAndVerify(word)) << std::hex << address;
     }
-    EXPECT_EQ(sim::MemoryDump(chip),
-              (std::vector<std::string>{"pm 0000 3FFE", "pm 0001 0000", "pm 0008 2A55",
-                                        "pm 1FFF 1555"}));
+    EXPECT_EQ(sim::MemoryDump(chip), (std::vector<std::string>{"pm 0000 3FFE", "pm 0001 0000",
+                                                               "pm 0008 2A55", "pm 1FFF 1555"}));
     // The counter wraps within program memory after 1FFFH.
     EXPECT_EQ(chip.Counter(), 0x0000);
     ExpectNoFaults();
@@ -125,8 +124,8 @@ TEST_F(ChipFixture, ChipEraseSequenceAwayFromTheConfigWordErasesProgramMemoryOnl
     chip.SetWord(Chip::kConfigWordAddress, 0x3F32);
     chip.SetEepromByte(0, 0x00);
     EnterProgramMode(*state);
-    for (uint8_t code : {icsp::CodeProtectStep1, icsp::CodeProtectStep2,
-                         icsp::BeginEraseProgramming}) {
+    for (uint8_t code :
+         {icsp::CodeProtectStep1, icsp::CodeProtectStep2, icsp::BeginEraseProgramming}) {
         SendCommand(*state, code, 0, kModeCommandOnly);
     }
     EXPECT_EQ(sim::MemoryDump(chip), (std::vector<std::string>{"cfg 2007 3F32", "ee 00 00"}));
@@ -180,9 +179,8 @@ TEST(MemoryDump, ListsNonBlankCellsInAddressOrder) {
     chip.SetWord(0x2003, 0x000F);
     chip.SetWord(0x0100, 0x2805);
     chip.SetWord(0x2005, 0x0000); // no memory there
-    EXPECT_EQ(sim::MemoryDump(chip),
-              (std::vector<std::string>{"pm 0100 2805", "cfg 2003 000F", "cfg 2007 3F72",
-                                        "ee FF 01"}));
+    EXPECT_EQ(sim::MemoryDump(chip), (std::vector<std::string>{"pm 0100 2805", "cfg 2003 000F",
+                                                               "cfg 2007 3F72", "ee FF 01"}));
 }
 
 } // namespace

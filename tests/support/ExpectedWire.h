@@ -41,10 +41,13 @@ public:
     }
     // Read Data from Program Memory and its 16 read-back clocks, with every status
     // read answering `status`.
-    ExpectedWire& ReadBack(uint8_t status) { return Read([status](int) { return status; }); }
-    // The same with a target that sends `word` back, bit 0 first.
-    ExpectedWire& ReadBackWord(uint16_t word) {
-        return Read([word](int bit) { return ((word >> bit) & 1U) != 0 ? 0x40 : 0x00; });
+    ExpectedWire& ReadBack(uint8_t status) {
+        return Read(0x04, [status](int) { return status; });
+    }
+    // The same with a target that sends `word` back, bit 0 first; `command` is the
+    // read command (04H program memory, 05H data memory).
+    ExpectedWire& ReadBackWord(uint16_t word, uint8_t command = 0x04) {
+        return Read(command, [word](int bit) { return ((word >> bit) & 1U) != 0 ? 0x40 : 0x00; });
     }
     ExpectedWire& Enter() {
         return Control(1).Data(0).Spin(delay_).Data(2).Spin(delay_).Data(0x0A).Spin(delay_);
@@ -79,8 +82,8 @@ private:
         return *this;
     }
 
-    template <typename StatusOfBit> ExpectedWire& Read(StatusOfBit status) {
-        Command(0x04);
+    template <typename StatusOfBit> ExpectedWire& Read(uint8_t command, StatusOfBit status) {
+        Command(command);
         Control(0);
         Data(0x0B).Data(0x0A);
         for (int i = 0; i < 14; ++i) {

@@ -38,7 +38,8 @@ inline std::map<uint32_t, uint16_t> ReferenceWords(const std::string& path) {
             continue;
         }
         for (uint32_t i = 0; i + 1 < count; i += 2) {
-            words[(upper + address + i) / 2] = static_cast<uint16_t>(byte(4 + i) | byte(5 + i) << 8);
+            words[(upper + address + i) / 2] =
+                static_cast<uint16_t>(byte(4 + i) | byte(5 + i) << 8);
         }
     }
     return words;

@@ -62,8 +62,8 @@ TEST(TraceTool, ProgramTwoWordsOnTheSimulatedChip) {
 TEST(TraceTool, ProgramNamesTheAbsolutePathAndEscapesText) {
     testing::TempDir dir;
     dir.Write("back\\slash.hex", ":020000000100FD\r\n:00000001FF\r\n");
-    const auto result =
-        RunTool("cd '" + dir.Path("") + "' && " + kTrace + " --target none program 'back\\slash.hex'");
+    const auto result = RunTool("cd '" + dir.Path("") + "' && " + kTrace +
+                                " --target none program 'back\\slash.hex'");
     ASSERT_GE(result.lines.size(), 2U);
     EXPECT_EQ(result.lines[0], "caption Korvex - " + dir.Path("") + "back\\\\slash.hex");
     EXPECT_EQ(result.lines.back(), "out 378 02");
@@ -134,15 +134,17 @@ TEST(TraceTool, VcdOfAnEraseOpensInAReader) {
     // two more port operations and one delay unit; data 0AH one unit later; the
     // first clock after 75 units and the first bit's control write.
     const std::vector<Change> first(vcd.changes.begin() + 5, vcd.changes.begin() + 10);
-    EXPECT_EQ(first, (std::vector<Change>{{0, "data_to_chip", '0'}, {3250, "run_line", '1'},
+    EXPECT_EQ(first, (std::vector<Change>{{0, "data_to_chip", '0'},
+                                          {3250, "run_line", '1'},
                                           {4500, "programming_voltage", '1'},
-                                          {25500, "clock", '1'}, {26500, "clock", '0'}}));
+                                          {25500, "clock", '1'},
+                                          {26500, "clock", '0'}}));
 }
 
 TEST(TraceTool, RefusesBadCommandLines) {
-    for (const char* args : {"", "--lpt 3 erase", "--delay 101 erase", "--delay -1 erase",
-                             "--target foo erase", "--status 1G erase", "--bogus erase",
-                             "erase extra", "flash", "program", "--vcd"}) {
+    for (const char* args :
+         {"", "--lpt 3 erase", "--delay 101 erase", "--delay -1 erase", "--target foo erase",
+          "--status 1G erase", "--bogus erase", "erase extra", "flash", "program", "--vcd"}) {
         const auto result = RunTool(kTrace + " " + args + " 2>/dev/null");
         EXPECT_EQ(result.exitCode, 2) << args;
         EXPECT_TRUE(result.lines.empty()) << args;

@@ -94,8 +94,8 @@ private slots:
 
     void controlsHaveTheirNamesTextsAndHints() {
         const std::pair<const char*, const char*> hints[] = {
-            {"SpeedButton1", "Open file"},   {"SpeedButton2", "Erase + Program + Verify"},
-            {"SpeedButton3", "Erase only"},  {"SpeedButton5", "Reset CPU"},
+            {"SpeedButton1", "Open file"},     {"SpeedButton2", "Erase + Program + Verify"},
+            {"SpeedButton3", "Erase only"},    {"SpeedButton5", "Reset CPU"},
             {"SpeedButton6", "About product"}, {"SpeedButton4", "Exit"}};
         for (const auto& [name, hint] : hints) {
             QCOMPARE(Find<QToolButton>(Form1, name)->toolTip(), QString::fromLatin1(hint));
@@ -107,21 +107,25 @@ private slots:
         QCOMPARE(Find<QLabel>(Form1, "Label1")->text(), QStringLiteral("Programming"));
         QVERIFY(Find<QLineEdit>(Form1, "Edit1")->isReadOnly());
         QCOMPARE(Find<QAction>(Form1, "Open1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
-        QCOMPARE(Find<QAction>(Form1, "Program1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
-        QCOMPARE(Find<QAction>(Form1, "Erase1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
-        QCOMPARE(Find<QAction>(Form1, "Reset1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+        QCOMPARE(Find<QAction>(Form1, "Program1")->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+P")));
+        QCOMPARE(Find<QAction>(Form1, "Erase1")->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+E")));
+        QCOMPARE(Find<QAction>(Form1, "Reset1")->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+S")));
         QCOMPARE(Find<QAction>(Form1, "Reset1")->text(), QStringLiteral("Re&set"));
         QCOMPARE(Find<QLabel>(Form1, "StatusPanel0")->width(), Scaled(200));
         QCOMPARE(Form1->minimumSize(), Form1->maximumSize()); // fixed size
         QCOMPARE(Find<QLabel>(Form2, "Label1")->text(), QStringLiteral("Max   100"));
-        QCOMPARE(Find<QLabel>(Form3, "Label1")->text(), QStringLiteral("Korvex  for   Windows  V1.1"));
+        QCOMPARE(Find<QLabel>(Form3, "Label1")->text(),
+                 QStringLiteral("Korvex  for   Windows  V1.1"));
         QCOMPARE(Form2->windowTitle(), QStringLiteral("Options"));
         QCOMPARE(Form3->windowTitle(), QStringLiteral("About Korvex"));
     }
 
     void openEnablesProgramForGood() {
-        const QString path = QString::fromStdString(
-            dir.Write("two.hex", ":040000000A300B3087\r\n:00000001FF\r\n"));
+        const QString path =
+            QString::fromStdString(dir.Write("two.hex", ":040000000A300B3087\r\n:00000001FF\r\n"));
         dialogs.nextFile = path;
         ActivateMain();
         QTest::keyClick(Form1, Qt::Key_O, Qt::ControlModifier);
@@ -141,14 +145,15 @@ private slots:
     }
 
     void programRunsOnTheSimulatedChip() {
-        dialogs.nextFile = QString::fromStdString(
-            dir.Write("two.hex", ":040000000A300B3087\r\n:00000001FF\r\n"));
+        dialogs.nextFile =
+            QString::fromStdString(dir.Write("two.hex", ":040000000A300B3087\r\n:00000001FF\r\n"));
         Form1->Open1Click();
         ActivateMain();
         QTest::keyClick(Form1, Qt::Key_P, Qt::ControlModifier);
         QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Down load data 2 words complete")});
         QCOMPARE(Tail(3), (std::vector<std::string>{"out 378 00", "out 37A 00", "out 378 02"}));
-        QCOMPARE(sim::MemoryDump(*chip), (std::vector<std::string>{"pm 0000 300A", "pm 0001 300B"}));
+        QCOMPARE(sim::MemoryDump(*chip),
+                 (std::vector<std::string>{"pm 0000 300A", "pm 0001 300B"}));
         QCOMPARE(Find<Gauge>(Form1, "Gau1")->Text(), QStringLiteral("100%"));
         // The tool button runs the same handler.
         dialogs.messages.clear();
@@ -256,7 +261,7 @@ private slots:
             gauge.SetProgress(percent);
             const QImage image = gauge.grab().toImage();
             QCOMPARE(gauge.Text(), QString::asprintf("%d%%", percent));
-            QCOMPARE(image.pixelColor(0, 0), QColor(Qt::black));           // frame
+            QCOMPARE(image.pixelColor(0, 0), QColor(Qt::black)); // frame
             QCOMPARE(image.pixelColor(199, 29), QColor(Qt::black));
             const QColor left = image.pixelColor(3, 3);
             const QColor right = image.pixelColor(196, 26);
@@ -295,7 +300,8 @@ private slots:
     void applicationTitleFromTheExecutable() {
         QCOMPARE(ApplicationTitle(QStringLiteral("/usr/bin/korvex")), QStringLiteral("korvex"));
         QCOMPARE(ApplicationTitle(QStringLiteral("C:/Tools/KORVEX.EXE")), QStringLiteral("Korvex"));
-        QCOMPARE(ApplicationTitle(QStringLiteral("/opt/Korvex-Sim.v2.bin")), QStringLiteral("Korvex-sim"));
+        QCOMPARE(ApplicationTitle(QStringLiteral("/opt/Korvex-Sim.v2.bin")),
+                 QStringLiteral("Korvex-sim"));
     }
 };
 

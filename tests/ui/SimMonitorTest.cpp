@@ -1,9 +1,9 @@
 // korvex-sim as the user sees it: the window programs a real file into the
 // simulated chip and the monitor shows what the chip now holds.
-#include "Application.h"
-#include "RecordingDialogs.h"
-#include "ConfigWord.h"
 #include "SimMonitor.h"
+#include "Application.h"
+#include "ConfigWord.h"
+#include "RecordingDialogs.h"
 #include "Ukorvex.h"
 #include "WireRecorder.h"
 

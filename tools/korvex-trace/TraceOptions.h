@@ -16,9 +16,9 @@ struct TraceOptions {
     Target target = Target::Sim;
     uint8_t status = 0x00;
     bool memory = false;
-    std::string vcd;      // value change dump written here when set
-    std::string command;  // erase, reset or program
-    std::string file;     // for program
+    std::string vcd;     // value change dump written here when set
+    std::string command; // erase, reset or program
+    std::string file;    // for program
 };
 
 // Returns the options, or nothing with `error` set to what is wrong.

@@ -18,7 +18,9 @@ VcdRecorder::VcdRecorder(PortBackend& port, WaitService& waits, uint16_t base, s
          << "#0\n$dumpvars\n0c\n1d\n1r\n0p\n0v\n$end\n";
 }
 
-VcdRecorder::~VcdRecorder() { out_ << "#" << now_ << "\n"; }
+VcdRecorder::~VcdRecorder() {
+    out_ << "#" << now_ << "\n";
+}
 
 void VcdRecorder::Emit(const Lines& next) {
     const std::pair<bool, bool> changes[] = {{lines_.clock, next.clock},

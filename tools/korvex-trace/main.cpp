@@ -3,10 +3,10 @@
 #include "DeviceOperations.h"
 #include "EchoTarget.h"
 #include "MemoryDump.h"
-#include "SimulatedAdapter.h"
-#include "SimulatedPic16F877.h"
 #include "OpenCommand.h"
 #include "ProgramCommand.h"
+#include "SimulatedAdapter.h"
+#include "SimulatedPic16F877.h"
 #include "TraceOptions.h"
 #include "TraceView.h"
 #include "VcdRecorder.h"
@@ -15,8 +15,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +33,8 @@ void PrintLine(std::string_view line) {
 
 int main(int argc, char** argv) {
     std::string error;
-    const auto options = trace::ParseTraceOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    const auto options =
+        trace::ParseTraceOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
         std::fprintf(stderr, "korvex-trace: %s\n%s\n", error.c_str(), trace::kTraceUsage);
         return 2;
@@ -77,8 +78,7 @@ int main(int argc, char** argv) {
     } else {
         std::error_code ec;
         const auto path = std::filesystem::absolute(options->file, ec);
-        TraceView view(PrintLine, ec ? options->file : path.string(), options->lpt,
-                              options->delay);
+        TraceView view(PrintLine, ec ? options->file : path.string(), options->lpt, options->delay);
         if (OpenHexFile(*state, view)) {
             ProgrammingRun(*state, view).SpeedButton1Click();
         }
