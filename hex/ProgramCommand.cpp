@@ -138,18 +138,19 @@ void ProgrammingRun::RecordBody(uint8_t words) {
         if (!data) {
             continue;
         }
-        if (programMemory) {
-            if (!ProgramMemoryWord(high, low)) {
-                return;
-            }
+        // Each word goes where its own address lies: a program-memory record that
+        // runs past 1FFFH must not wrap the chip's counter back to 0000H.
+        const auto address = static_cast<uint16_t>(wordAddress + index);
+        bool written = true;
+        if (programMemory && address < kConfigFirstWord) {
+            written = ProgramMemoryWord(high, low);
+        } else if (address >= kEepromFirstWord && address <= kEepromLastWord) {
+            written = DataEepromByte(address, low);
         } else {
-            const auto address = static_cast<uint16_t>(wordAddress + index);
-            const bool written = address >= kEepromFirstWord && address <= kEepromLastWord
-                                     ? DataEepromByte(address, low)
-                                     : ConfigurationWord(address, high, low);
-            if (!written) {
-                return;
-            }
+            written = ConfigurationWord(address, high, low);
+        }
+        if (!written) {
+            return;
         }
     }
 

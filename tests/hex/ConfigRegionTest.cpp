@@ -1,6 +1,8 @@
 #include "ExpectedWire.h"
 #include "HexRecords.h"
+#include "MemoryDump.h"
 #include "RunFixture.h"
+#include "SimulatedPic16F877.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,17 @@ TEST_F(ConfigRegion, ConfigWordThatDoesNotReadBackIsNotAnError) {
     Program(1, 0);
     EXPECT_EQ(Events(), (Lines{"status0 Current LPT Port :1  (378H)", "gauge 0", "gauge 0",
                                "gauge 100", "message Down load data 2 words complete"}));
+}
+
+TEST_F(ConfigRegion, ProgramMemoryRecordRunningPast1FFFHDoesNotWrapToZero) {
+    sim::SimulatedPic16F877 chip;
+    sim::SimulatedAdapter adapter(chip);
+    Attach(&adapter);
+    Load(HexText({DataRecord(0x3FFC, {0x0001, 0x0002, 0x0003, 0x0004}), kEndRecord}));
+    Program(1, 0);
+    EXPECT_EQ(Events().back(), "message Down load data 4 words complete");
+    EXPECT_EQ(sim::MemoryDump(chip), (Lines{"pm 1FFE 0001", "pm 1FFF 0002", "cfg 2000 0003",
+                                            "cfg 2001 0004"}));
 }
 
 } // namespace
