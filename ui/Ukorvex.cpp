@@ -245,6 +245,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
     if (!closed_) {
         closed_ = true;
         FormClose();
+        // The window may close while a command waits in a message box: whatever
+        // that command still does must not undo the shut-down state of the lines.
+        InstallPortBackend(nullptr);
         if (Form2 != nullptr) {
             Form2->hide();
         }
@@ -358,12 +361,17 @@ void TForm1::SetGauge(int32_t percent) {
     }
 }
 
+// Once the window has closed, a command still under way shows nothing more.
 void TForm1::ShowMessage(const std::string& text) {
-    dialogs_.Message(this, FromText(text));
+    if (!closed_) {
+        dialogs_.Message(this, FromText(text));
+    }
 }
 
 void TForm1::ShowError(const std::string& text) {
-    dialogs_.Error(this, FromText(text));
+    if (!closed_) {
+        dialogs_.Error(this, FromText(text));
+    }
 }
 
 } // namespace korvex::ui

@@ -5,6 +5,7 @@
 #include "UserDialogs.h"
 
 #include <QStringList>
+#include <functional>
 
 namespace korvex::testing {
 
@@ -14,10 +15,16 @@ public:
         previousOffered.push_back(previous);
         return nextFile;
     }
-    void Message(QWidget*, const QString& text) override { messages.push_back(text); }
+    void Message(QWidget*, const QString& text) override {
+        messages.push_back(text);
+        if (whileOpen) {
+            whileOpen(); // what the user does while the box is on the screen
+        }
+    }
     void Error(QWidget*, const QString& text) override { errors.push_back(text); }
 
     std::optional<QString> nextFile;
+    std::function<void()> whileOpen;
     QStringList previousOffered;
     QStringList messages;
     QStringList errors;

@@ -1,6 +1,8 @@
 // The real windows, driven by object name, actions and keys on the offscreen
 // platform, with the simulated chip behind a recorder.
 #include "Application.h"
+#include "FakeLinuxSystem.h"
+#include "LinuxParallelPorts.h"
 #include "Gauge.h"
 #include "Layout.h"
 #include "MemoryDump.h"
@@ -251,6 +253,42 @@ private slots:
         Find<QAction>(Form1, "Exit1")->trigger();
         QVERIFY(!Form1->isVisible());
         QCOMPARE(trace.lines, (std::vector<std::string>{"out 27A 00", "out 278 03"}));
+    }
+
+    void closedWhileAMessageBoxIsOpenKeepsTheShutDownState() {
+        dialogs.nextFile = QString::fromStdString(
+            dir.Write("two.hex", ":040000000A300B3087\r\n:00000001FF\r\n"));
+        Form1->Open1Click();
+        dialogs.whileOpen = [] { Form1->close(); };
+        Form1->SpeedButton1Click(); // the completion message is open when the window closes
+        QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Down load data 2 words complete")});
+        QCOMPARE(Tail(2), (std::vector<std::string>{"out 37A 00", "out 378 03"}));
+        QVERIFY(!Form1->isVisible());
+        dialogs.whileOpen = nullptr;
+        Form1->Label4DblClick(); // nothing more is shown once the window has closed
+        QCOMPARE(dialogs.messages.size(), 1);
+    }
+
+    void refusedPortAtStartUp() {
+        DestroyForms();
+        testing::FakeLinuxSystem system;
+        system.openError = EACCES;
+        platform::LinuxParallelPorts ports(system, "/fake/proc", "/dev/parport", "/fake/io");
+        ScopedPort refused(&ports, nullptr);
+        CreateForms(dialogs); // the start-up write is skipped without a word
+        QVERIFY(dialogs.messages.isEmpty());
+        Find<QAction>(Form1, "Erase1")->trigger();
+        Find<QAction>(Form1, "Reset1")->trigger();
+        QCOMPARE(dialogs.messages.size(), 2);
+        QVERIFY(dialogs.messages[0].startsWith(QStringLiteral("Cannot use the parallel port at 378H.")));
+        QVERIFY(dialogs.messages[0].contains(QStringLiteral("lp group")));
+        for (const std::string& call : system.calls) {
+            QVERIFY(call.rfind("open", 0) == 0); // nothing reached a port
+        }
+        Find<QAction>(Form1, "Exit1")->trigger();
+        QVERIFY(!Form1->isVisible());
+        DestroyForms();
+        CreateForms(dialogs); // for cleanup()
     }
 
     void gaugePaintsBarAndText() {
