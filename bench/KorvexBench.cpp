@@ -1,0 +1,302 @@
+// Korvex's speed figures: a full-chip run against its floor, the millisecond
+// sleep, one delay unit, a port write, and loading the largest file.
+#include "HexFile.h"
+#include "OpenCommand.h"
+#include "PreciseWaits.h"
+#include "ProgramCommand.h"
+#include "SimulatedAdapter.h"
+#include "SimulatedPic16F877.h"
+#include "SystemWaits.h"
+#include "WireRecorder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <unistd.h>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace korvex;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double NsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+}
+
+// The length of one delay unit on this machine, over many units.
+double MeasureUnitNs() {
+    constexpr int kUnits = 200000;
+    const auto start = Clock::now();
+    for (int i = 0; i < kUnits; ++i) {
+        SpinOneUnit();
+    }
+    return NsSince(start) / kUnits;
+}
+
+// Passes the waits on and adds up what was asked for.
+class CountingWaits : public WaitService {
+public:
+    explicit CountingWaits(WaitService& inner) : inner_(inner) {}
+    void SpinUnits(int32_t count) override {
+        units += count;
+        inner_.SpinUnits(count);
+    }
+    void SleepMilliseconds(uint32_t ms) override {
+        sleptMs += ms;
+        inner_.SleepMilliseconds(ms);
+    }
+    uint64_t units = 0;
+    uint64_t sleptMs = 0;
+
+private:
+    WaitService& inner_;
+};
+
+class SilentView : public ProgrammerView {
+public:
+    std::optional<std::string> ChooseFile() override { return std::nullopt; }
+    void SetCaption(const std::string&) override {}
+    void SetWordCount(const std::string&) override {}
+    void EnableProgram() override {}
+    PortChoice OptionsPort() override { return PortChoice::Lpt1; }
+    int32_t OptionsDelay() override { return delay; }
+    void SetStatusPanel0(const std::string&) override {}
+    void SetGauge(int32_t) override {}
+    void ShowMessage(const std::string& text) override { last = text; }
+    void ShowError(const std::string& text) override { last = text; }
+    int32_t delay = 0;
+    std::string last;
+};
+
+std::string Record(uint16_t address, const std::vector<uint16_t>& words) {
+    char text[16];
+    std::string record = ":";
+    unsigned sum = static_cast<unsigned>(words.size() * 2) + (address >> 8) + (address & 0xFF);
+    std::snprintf(text, sizeof text, "%02X%04X00", static_cast<unsigned>(words.size() * 2),
+                  static_cast<unsigned>(address));
+    record += text;
+    for (uint16_t w : words) {
+        std::snprintf(text, sizeof text, "%02X%02X", w & 0xFF, w >> 8);
+        record += text;
+        sum += (w & 0xFFU) + (w >> 8);
+    }
+    std::snprintf(text, sizeof text, "%02X\r\n", (0x100 - (sum & 0xFF)) & 0xFF);
+    return record + text;
+}
+
+// All 8192 program words (varied values), the four ID locations and the
+// configuration word.
+std::string FullChipImage() {
+    std::string text;
+    uint32_t seed = 12345;
+    for (uint32_t address = 0; address < 0x2000; address += 8) {
+        std::vector<uint16_t> words;
+        for (int i = 0; i < 8; ++i) {
+            seed = seed * 1103515245U + 12345U;
+            words.push_back(static_cast<uint16_t>((seed >> 8) & 0x3FFF));
+        }
+        text += Record(static_cast<uint16_t>(address * 2), words);
+    }
+    text += Record(0x4000, {0x0001, 0x0002, 0x0003, 0x0004});
+    text += Record(0x400E, {0x3F72});
+    return text + ":00000001FF\r\n";
+}
+
+void FullChipRun(benchmark::State& state) {
+    const auto delay = static_cast<int32_t>(state.range(0));
+    const std::string image = FullChipImage();
+    const double unitNs = MeasureUnitNs();
+    for (auto _ : state) {
+        sim::SimulatedPic16F877 chip;
+        sim::SimulatedAdapter adapter(chip);
+        platform::PreciseWaits precise;
+        CountingWaits waits(precise);
+        ScopedPort installed(&adapter, &waits);
+        auto programmer = std::make_unique<ProgrammerState>();
+        std::copy(image.begin(), image.end(), programmer->HexText.begin());
+        programmer->HexLength = static_cast<int32_t>(image.size()) - 1;
+        programmer->TotalWords = CountWords(image);
+        SilentView view;
+        view.delay = delay;
+        const auto start = Clock::now();
+        ProgrammingRun(*programmer, view).SpeedButton1Click();
+        const double wallNs = NsSince(start);
+        if (view.last != "Down load data 8197 words complete") {
+            state.SkipWithError(("the run ended with: " + view.last).c_str());
+            return;
+        }
+        const double floorNs = static_cast<double>(waits.sleptMs) * 1e6 +
+                               static_cast<double>(waits.units) * unitNs;
+        state.counters["wall_s"] = wallNs / 1e9;
+        state.counters["floor_s"] = floorNs / 1e9;
+        state.counters["ratio"] = wallNs / floorNs;
+    }
+}
+BENCHMARK(FullChipRun)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
+void SleepTwoMilliseconds(benchmark::State& state) {
+    platform::PreciseWaits waits;
+    for (auto _ : state) {
+        std::vector<double> overshootUs;
+        overshootUs.reserve(1000);
+        for (int i = 0; i < 1000; ++i) {
+            const auto start = Clock::now();
+            waits.SleepMilliseconds(2);
+            overshootUs.push_back(NsSince(start) / 1000.0 - 2000.0);
+        }
+        std::sort(overshootUs.begin(), overshootUs.end());
+        state.counters["median_us"] = overshootUs[500];
+        state.counters["p99_us"] = overshootUs[990];
+    }
+}
+BENCHMARK(SleepTwoMilliseconds)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void OneDelayUnit(benchmark::State& state) {
+    for (auto _ : state) {
+        SpinOneUnit();
+    }
+}
+BENCHMARK(OneDelayUnit);
+
+void PortOutSimulatedChip(benchmark::State& state) {
+    sim::SimulatedPic16F877 chip;
+    sim::SimulatedAdapter adapter(chip);
+    ScopedPort installed(&adapter, nullptr);
+    // A steady stream of clock pulses in programming mode, as a transfer writes.
+    PortOut(0x37A, 1);
+    PortOut(0x378, 0x0A);
+    uint8_t value = 0x0B;
+    for (auto _ : state) {
+        PortOut(0x378, value);
+        value ^= 0x01;
+    }
+}
+BENCHMARK(PortOutSimulatedChip);
+
+void PortOutTraceRecorder(benchmark::State& state) {
+    uint64_t bytes = 0;
+    WireRecorder recorder(nullptr, [&bytes](std::string_view line) { bytes += line.size(); });
+    ScopedPort installed(&recorder, &recorder);
+    uint8_t value = 0x0B;
+    for (auto _ : state) {
+        PortOut(0x378, value);
+        value ^= 0x01;
+    }
+    benchmark::DoNotOptimize(bytes);
+}
+BENCHMARK(PortOutTraceRecorder);
+
+void LoadLargestFile(benchmark::State& state) {
+    std::string text;
+    while (text.size() + 45 <= static_cast<std::size_t>(kHexTextSize)) {
+        text += ":10000000000102030405060708090A0B0C0D0E0F78\r\n";
+    }
+    text.resize(kHexTextSize, '\n');
+    const std::string path = "/tmp/korvex-bench-" + std::to_string(::getpid()) + ".hex";
+    std::ofstream(path, std::ios::binary) << text;
+    struct FileView : SilentView {
+        explicit FileView(std::string p) : path(std::move(p)) {}
+        std::optional<std::string> ChooseFile() override { return path; }
+        std::string path;
+    } view(path);
+    auto programmer = std::make_unique<ProgrammerState>();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(OpenHexFile(*programmer, view));
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(LoadLargestFile)->Unit(benchmark::kMicrosecond);
+
+// Keeps every result for the table, and shows them on the console as usual.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            Result& r = results[run.benchmark_name()];
+            r.ns = run.GetAdjustedRealTime() * TimeUnitToNs(run.time_unit);
+            for (const auto& [name, counter] : run.counters) {
+                r.counters[name] = counter.value;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    struct Result {
+        double ns = 0;
+        std::map<std::string, double> counters;
+    };
+    std::map<std::string, Result> results;
+
+private:
+    static double TimeUnitToNs(benchmark::TimeUnit unit) {
+        switch (unit) {
+        case benchmark::kSecond: return 1e9;
+        case benchmark::kMillisecond: return 1e6;
+        case benchmark::kMicrosecond: return 1e3;
+        default: return 1;
+        }
+    }
+};
+
+std::string Row(const std::string& figure, const std::string& measured, const std::string& goal,
+                const char* met) {
+    return "| " + figure + " | " + measured + " | " + goal + " | " + met + " |\n";
+}
+
+std::string Format(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string Table(Collector& c) {
+    std::string table = "| figure | measured | goal | met |\n|---|---|---|---|\n";
+    for (int delay : {0, 1}) {
+        const auto& run = c.results["FullChipRun/" + std::to_string(delay) + "/iterations:1"];
+        const double ratio = run.counters.count("ratio") ? run.counters.at("ratio") : 0;
+        const std::string label = "full-chip run, Delay " + std::to_string(delay);
+        table += Row(label + ": wall time", Format("%.3f s", run.counters.count("wall_s") ? run.counters.at("wall_s") : 0), "", "");
+        table += Row(label + ": floor (sleeps + spin units)", Format("%.3f s", run.counters.count("floor_s") ? run.counters.at("floor_s") : 0), "", "");
+        table += Row(label + ": ratio to the floor", Format("%.4f", ratio), "<= 1.01",
+                     ratio > 0 && ratio <= 1.01 ? "yes" : "no");
+    }
+    const auto& sleep = c.results["SleepTwoMilliseconds/iterations:1"];
+    const double median = sleep.counters.count("median_us") ? sleep.counters.at("median_us") : 1e9;
+    table += Row("2 ms sleep: median overshoot", Format("%.1f us", median), "<= 20 us",
+                 median <= 20 ? "yes" : "no");
+    table += Row("2 ms sleep: 99th-percentile overshoot",
+                 Format("%.1f us", sleep.counters.count("p99_us") ? sleep.counters.at("p99_us") : 0), "", "");
+    const double unit = c.results["OneDelayUnit"].ns;
+    table += Row("one delay unit (500 loop iterations)", Format("%.1f ns", unit),
+                 "every iteration runs", unit / 500 >= 0.1 ? "yes" : "no");
+    const double sim = c.results["PortOutSimulatedChip"].ns;
+    table += Row("PortOut through the simulated chip", Format("%.1f ns", sim), "<= 50 ns",
+                 sim <= 50 ? "yes" : "no");
+    table += Row("PortOut through the trace recorder", Format("%.1f ns", c.results["PortOutTraceRecorder"].ns), "", "");
+    const double load = c.results["LoadLargestFile"].ns / 1000;
+    table += Row("load of a 50,001-character file (count and load)", Format("%.1f us", load),
+                 "< 1000 us", load < 1000 ? "yes" : "no");
+    return table;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+    const std::string table = Table(collector);
+    std::fputs(table.c_str(), stdout);
+    if (const char* path = std::getenv("KORVEX_BENCH_TABLE")) {
+        std::ofstream(path) << table;
+    }
+    return 0;
+}
