@@ -43,7 +43,7 @@ bool VerifyWord(ProgrammerState& state, uint8_t high, uint8_t low);
 // bits; Begin Erase/Programming (08H) erases and writes the addressed byte; Read
 // Data from Data Memory (05H) returns it in bits 0-7 of the read-back word (bits
 // 8-13 carry nothing: only the low 8 bits are compared). Sources: Microchip
-// DS39025 (PIC16F87X EEPROM Memory Programming Specification) for the commands
+// DS39025 (PIC16F87X EEPROM memory programming, the ICSP document) for the commands
 // and the data memory at 2100H in the HEX file; DS30292 (PIC16F87X data sheet),
 // parameter D122, for the data EEPROM erase/write cycle time: 4 ms typical,
 // 8 ms at most, so the write waits 8 ms.

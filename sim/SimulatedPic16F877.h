@@ -5,8 +5,8 @@
 // configuration word at 2007H; 256 bytes of data EEPROM (blank FFH). Addresses
 // without memory read 3FFFH and ignore writes.
 //
-// Behaviour taken from Microchip's PIC16F87X EEPROM memory programming
-// specification (DS39025): entering programming mode clears the address counter;
+// Behaviour taken from Microchip's PIC16F87X EEPROM memory programming document
+// (DS39025): entering programming mode clears the address counter;
 // Load Configuration moves it to 2000H every time; Increment Address wraps within
 // 0000H-1FFFH and within 2000H-3FFFH; Begin Programming Only programs the
 // latched word into an erased cell, so flash bits can only be cleared (the cell
