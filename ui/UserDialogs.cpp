@@ -56,6 +56,7 @@ protected:
 
 std::optional<QString> QtDialogs::ChooseHexFile(QWidget* parent, const QString& previous) {
     QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("OpenD1"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // Neither the file nor its folder has to exist: a typed name is taken as it is.
     dialog.setFileMode(QFileDialog::AnyFile);
