@@ -2,18 +2,13 @@
 
 #include "HexConvert.h"
 #include "HexFile.h"
+#include "MemoryMap.h"
 
 #include <algorithm>
 
 namespace korvex {
 
 namespace {
-
-// The last word address that holds memory the run writes (the configuration word).
-constexpr int32_t kLastWrittenWord = 0x2007;
-constexpr uint8_t kDataRecord = 0x00;
-constexpr int32_t kDataEepromFirstWord = 0x2100;
-constexpr int32_t kDataEepromLastWord = 0x21FF;
 
 // How many of the words first..first+count-1 lie within low..high.
 int32_t WordsWithin(int32_t first, int32_t count, int32_t low, int32_t high) {
@@ -44,8 +39,8 @@ int32_t CountWords(std::string_view text) {
             continue;
         }
         const int32_t first = HexWord(at(i), at(i + 1), at(i + 2), at(i + 3)) >> 1;
-        count += WordsWithin(first, words, 0, kLastWrittenWord);
-        count += WordsWithin(first, words, kDataEepromFirstWord, kDataEepromLastWord);
+        count += WordsWithin(first, words, 0, kConfigLastWord);
+        count += WordsWithin(first, words, kEepromFirstWord, kEepromLastWord);
     }
     return count;
 }

@@ -2,6 +2,7 @@
 
 #include "DeviceOperations.h"
 #include "HexConvert.h"
+#include "MemoryMap.h"
 #include "PortCommands.h"
 #include "PortLines.h"
 #include "PortRegisters.h"
@@ -13,17 +14,6 @@
 #include <cstdio>
 
 namespace korvex {
-
-namespace {
-
-constexpr uint8_t kDataRecord = 0x00;
-constexpr uint16_t kConfigRegionByteAddress = 0x4000;
-constexpr uint16_t kConfigFirstWord = 0x2000;
-constexpr uint16_t kConfigLastWord = 0x2007;
-constexpr uint16_t kEepromFirstWord = 0x2100;
-constexpr uint16_t kEepromLastWord = 0x21FF;
-
-} // namespace
 
 std::string CompletionMessage(int32_t totalWords) {
     return "Down load data " + std::to_string(totalWords) + " words complete";
