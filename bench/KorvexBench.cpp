@@ -12,14 +12,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <unistd.h>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace korvex;
@@ -31,14 +31,19 @@ double NsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
 }
 
-// The length of one delay unit on this machine, over many units.
+// The length of one delay unit on this machine: the shortest of several rounds,
+// so that a round the machine was busy elsewhere does not count.
 double MeasureUnitNs() {
-    constexpr int kUnits = 200000;
-    const auto start = Clock::now();
-    for (int i = 0; i < kUnits; ++i) {
-        SpinOneUnit();
+    constexpr int kUnits = 100000;
+    double best = 1e9;
+    for (int round = 0; round < 7; ++round) {
+        const auto start = Clock::now();
+        for (int i = 0; i < kUnits; ++i) {
+            SpinOneUnit();
+        }
+        best = std::min(best, NsSince(start) / kUnits);
     }
-    return NsSince(start) / kUnits;
+    return best;
 }
 
 // Passes the waits on and adds up what was asked for.
@@ -110,34 +115,51 @@ std::string FullChipImage() {
     return text + ":00000001FF\r\n";
 }
 
+// One run of the whole image at `delay`: its wall time and its floor, in ns.
+std::pair<double, double> RunFullChip(const std::string& image, int32_t delay, double unitNs,
+                                      std::string& ending) {
+    sim::SimulatedPic16F877 chip;
+    sim::SimulatedAdapter adapter(chip);
+    platform::PreciseWaits precise;
+    CountingWaits waits(precise);
+    ScopedPort installed(&adapter, &waits);
+    auto programmer = std::make_unique<ProgrammerState>();
+    std::copy(image.begin(), image.end(), programmer->HexText.begin());
+    programmer->HexLength = static_cast<int32_t>(image.size()) - 1;
+    programmer->TotalWords = CountWords(image);
+    SilentView view;
+    view.delay = delay;
+    const auto start = Clock::now();
+    ProgrammingRun(*programmer, view).SpeedButton1Click();
+    const double wallNs = NsSince(start);
+    ending = view.last;
+    const double floorNs =
+        static_cast<double>(waits.sleptMs) * 1e6 + static_cast<double>(waits.units) * unitNs;
+    return {wallNs, floorNs};
+}
+
+// Three runs; the median one is reported (this is a shared machine: a run can
+// lose the processor for milliseconds at a time).
 void FullChipRun(benchmark::State& state) {
     const auto delay = static_cast<int32_t>(state.range(0));
     const std::string image = FullChipImage();
-    const double unitNs = MeasureUnitNs();
     for (auto _ : state) {
-        sim::SimulatedPic16F877 chip;
-        sim::SimulatedAdapter adapter(chip);
-        platform::PreciseWaits precise;
-        CountingWaits waits(precise);
-        ScopedPort installed(&adapter, &waits);
-        auto programmer = std::make_unique<ProgrammerState>();
-        std::copy(image.begin(), image.end(), programmer->HexText.begin());
-        programmer->HexLength = static_cast<int32_t>(image.size()) - 1;
-        programmer->TotalWords = CountWords(image);
-        SilentView view;
-        view.delay = delay;
-        const auto start = Clock::now();
-        ProgrammingRun(*programmer, view).SpeedButton1Click();
-        const double wallNs = NsSince(start);
-        if (view.last != "Down load data 8197 words complete") {
-            state.SkipWithError(("the run ended with: " + view.last).c_str());
-            return;
+        std::vector<std::pair<double, double>> runs; // (ratio, wall)
+        for (int i = 0; i < 3; ++i) {
+            const double unitNs = MeasureUnitNs();
+            std::string ending;
+            const auto [wallNs, floor] = RunFullChip(image, delay, unitNs, ending);
+            if (ending != "Down load data 8197 words complete") {
+                state.SkipWithError(("the run ended with: " + ending).c_str());
+                return;
+            }
+            runs.emplace_back(wallNs / floor, wallNs);
         }
-        const double floorNs = static_cast<double>(waits.sleptMs) * 1e6 +
-                               static_cast<double>(waits.units) * unitNs;
-        state.counters["wall_s"] = wallNs / 1e9;
-        state.counters["floor_s"] = floorNs / 1e9;
-        state.counters["ratio"] = wallNs / floorNs;
+        std::sort(runs.begin(), runs.end());
+        state.counters["ratio"] = runs[1].first;
+        state.counters["best_ratio"] = runs[0].first;
+        state.counters["wall_s"] = runs[1].second / 1e9;
+        state.counters["floor_s"] = runs[1].second / runs[1].first / 1e9;
     }
 }
 BENCHMARK(FullChipRun)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
@@ -237,10 +259,14 @@ public:
 private:
     static double TimeUnitToNs(benchmark::TimeUnit unit) {
         switch (unit) {
-        case benchmark::kSecond: return 1e9;
-        case benchmark::kMillisecond: return 1e6;
-        case benchmark::kMicrosecond: return 1e3;
-        default: return 1;
+        case benchmark::kSecond:
+            return 1e9;
+        case benchmark::kMillisecond:
+            return 1e6;
+        case benchmark::kMicrosecond:
+            return 1e3;
+        default:
+            return 1;
         }
     }
 };
@@ -260,26 +286,39 @@ std::string Table(Collector& c) {
     std::string table = "| figure | measured | goal | met |\n|---|---|---|---|\n";
     for (int delay : {0, 1}) {
         const auto& run = c.results["FullChipRun/" + std::to_string(delay) + "/iterations:1"];
+        // wall time and floor are those of the median run
         const double ratio = run.counters.count("ratio") ? run.counters.at("ratio") : 0;
         const std::string label = "full-chip run, Delay " + std::to_string(delay);
-        table += Row(label + ": wall time", Format("%.3f s", run.counters.count("wall_s") ? run.counters.at("wall_s") : 0), "", "");
-        table += Row(label + ": floor (sleeps + spin units)", Format("%.3f s", run.counters.count("floor_s") ? run.counters.at("floor_s") : 0), "", "");
-        table += Row(label + ": ratio to the floor", Format("%.4f", ratio), "<= 1.01",
-                     ratio > 0 && ratio <= 1.01 ? "yes" : "no");
+        table += Row(label + ": wall time",
+                     Format("%.3f s", run.counters.count("wall_s") ? run.counters.at("wall_s") : 0),
+                     "", "");
+        table +=
+            Row(label + ": floor (sleeps + spin units)",
+                Format("%.3f s", run.counters.count("floor_s") ? run.counters.at("floor_s") : 0),
+                "", "");
+        table += Row(label + ": ratio to the floor (median of 3 runs)", Format("%.4f", ratio),
+                     "<= 1.01", ratio > 0 && ratio <= 1.01 ? "yes" : "no");
+        table += Row(
+            label + ": ratio to the floor (best of 3 runs)",
+            Format("%.4f", run.counters.count("best_ratio") ? run.counters.at("best_ratio") : 0),
+            "", "");
     }
     const auto& sleep = c.results["SleepTwoMilliseconds/iterations:1"];
     const double median = sleep.counters.count("median_us") ? sleep.counters.at("median_us") : 1e9;
     table += Row("2 ms sleep: median overshoot", Format("%.1f us", median), "<= 20 us",
                  median <= 20 ? "yes" : "no");
-    table += Row("2 ms sleep: 99th-percentile overshoot",
-                 Format("%.1f us", sleep.counters.count("p99_us") ? sleep.counters.at("p99_us") : 0), "", "");
+    table +=
+        Row("2 ms sleep: 99th-percentile overshoot",
+            Format("%.1f us", sleep.counters.count("p99_us") ? sleep.counters.at("p99_us") : 0), "",
+            "");
     const double unit = c.results["OneDelayUnit"].ns;
     table += Row("one delay unit (500 loop iterations)", Format("%.1f ns", unit),
                  "every iteration runs", unit / 500 >= 0.1 ? "yes" : "no");
     const double sim = c.results["PortOutSimulatedChip"].ns;
     table += Row("PortOut through the simulated chip", Format("%.1f ns", sim), "<= 50 ns",
                  sim <= 50 ? "yes" : "no");
-    table += Row("PortOut through the trace recorder", Format("%.1f ns", c.results["PortOutTraceRecorder"].ns), "", "");
+    table += Row("PortOut through the trace recorder",
+                 Format("%.1f ns", c.results["PortOutTraceRecorder"].ns), "", "");
     const double load = c.results["LoadLargestFile"].ns / 1000;
     table += Row("load of a 50,001-character file (count and load)", Format("%.1f us", load),
                  "< 1000 us", load < 1000 ? "yes" : "no");

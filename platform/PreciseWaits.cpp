@@ -12,6 +12,7 @@ namespace {
 constexpr long kTimerSlackNs = 1000;
 constexpr long kNsPerSecond = 1000000000L;
 constexpr long long kFinalSpinNs = 150000;
+constexpr uint32_t kWatchWholeWaitMs = 10;
 } // namespace
 
 PreciseWaits::PreciseWaits() {
@@ -43,12 +44,14 @@ timespec At(long long ns) {
 } // namespace
 
 void PreciseWaits::SleepMilliseconds(uint32_t ms) {
-    // Sleep to just short of the deadline, then watch the clock for the rest: a
-    // wake-up is late by tens of microseconds, which over 8192 programming waits
-    // would add up to seconds.
+    // A sleeping thread wakes late: by tens of microseconds on a quiet machine,
+    // now and then by milliseconds on a virtual or power-saving one, which over
+    // 8192 programming waits adds up to seconds. The protocol's own waits (2, 8
+    // and 10 ms) therefore watch the clock throughout; a longer wait sleeps to
+    // just short of its deadline and watches the clock for the rest.
     const long long deadline = Now() + static_cast<long long>(ms) * 1000000LL;
     const timespec early = At(deadline - kFinalSpinNs);
-    if (ms > 0) {
+    if (ms > kWatchWholeWaitMs) {
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &early, nullptr) == EINTR) {
         }
     }

@@ -1,7 +1,7 @@
 // Waits for a real run on Linux: delay units are the 500-iteration spin; the
-// millisecond sleep runs to an absolute deadline on the monotonic clock, with a
-// small timer slack so that the kernel does not stretch each short sleep, and
-// watches the clock for its last 150 us so that it ends on time.
+// millisecond wait runs to an absolute deadline on the monotonic clock. Waits of
+// up to 10 ms (all the protocol asks for) watch the clock throughout; longer ones
+// sleep with a small timer slack and watch the clock for their last 150 us.
 #pragma once
 
 #include "PortLines.h"

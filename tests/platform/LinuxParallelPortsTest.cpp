@@ -3,11 +3,14 @@
 #include "FakeLinuxSystem.h"
 #include "ParportLookup.h"
 #include "PortCommands.h"
+#include "PreciseWaits.h"
 #include "ProgramCommand.h"
 #include "RecordedWire.h"
 #include "TraceView.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace korvex {
 namespace {
@@ -208,6 +211,23 @@ TEST_F(LostPort, FailureInTheEraseIsReported) {
     EXPECT_NE(events.lines[0].find("stopped working"), std::string::npos);
     // A new command tries the port again and clears the fault.
     EXPECT_FALSE(ports.Acquire(0x378));
+}
+
+} // namespace
+} // namespace korvex
+
+namespace korvex {
+namespace {
+
+// Never short, whichever way the wait is made (watching the clock up to 10 ms,
+// sleeping beyond).
+TEST(PreciseWaits, WaitIsNeverShort) {
+    platform::PreciseWaits waits;
+    for (uint32_t ms : {0U, 2U, 10U, 12U}) {
+        const auto start = std::chrono::steady_clock::now();
+        waits.SleepMilliseconds(ms);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ms)) << ms;
+    }
 }
 
 } // namespace
