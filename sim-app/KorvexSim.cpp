@@ -6,6 +6,8 @@
 #include "Ukorvex.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <algorithm>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -20,8 +22,14 @@ int main(int argc, char** argv) {
         [&] {
             monitor = new korvex::simapp::SimMonitor(chip, adapter);
             korvex::ui::Form1->SetActivityListener([&] { monitor->Refresh(); });
+            // Beside the main window where the screen has room, within the screen always.
+            const QRect screen = korvex::ui::Form1->screen()->availableGeometry();
+            QRect place(korvex::ui::Form1->frameGeometry().topRight() + QPoint(16, 0),
+                        monitor->size().boundedTo(screen.size()));
+            place.moveRight(std::min(place.right(), screen.right()));
+            place.moveBottom(std::min(place.bottom(), screen.bottom()));
+            monitor->setGeometry(place);
             monitor->show();
-            monitor->move(korvex::ui::Form1->frameGeometry().topRight() + QPoint(16, 0));
         },
         [&] { delete monitor; });
 }
