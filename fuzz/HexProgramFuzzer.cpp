@@ -78,9 +78,12 @@ private:
 }
 
 int Digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
     return 0;
 }
 
@@ -97,11 +100,14 @@ struct Text {
 std::set<uint32_t> AddressesGiven(const Text& t) {
     std::set<uint32_t> given;
     for (int32_t i = 0; i < t.length; ++i) {
-        if (t.data[i] != ':') continue;
+        if (t.data[i] != ':')
+            continue;
         const int count = t.Byte(i + 1);
         const uint32_t address = static_cast<uint32_t>(t.Byte(i + 3) * 256 + t.Byte(i + 5)) / 2;
-        if (t.Byte(i + 7) != 0) continue;
-        for (int w = 0; w < count / 2; ++w) given.insert(address + static_cast<uint32_t>(w));
+        if (t.Byte(i + 7) != 0)
+            continue;
+        for (int w = 0; w < count / 2; ++w)
+            given.insert(address + static_cast<uint32_t>(w));
     }
     return given;
 }
@@ -117,14 +123,18 @@ Image Expected(const Text& t) {
     Image image;
     int32_t i = 0;
     for (;;) {
-        while (i < t.length && (t.data[i] == '\r' || t.data[i] == '\n')) ++i;
-        if (i >= t.length || t.data[i] != ':') return image;
+        while (i < t.length && (t.data[i] == '\r' || t.data[i] == '\n'))
+            ++i;
+        if (i >= t.length || t.data[i] != ':')
+            return image;
         const int count = t.Byte(i + 1);
-        if (count / 2 == 0) return image;
+        if (count / 2 == 0)
+            return image;
         const uint32_t address = static_cast<uint32_t>(t.Byte(i + 3) * 256 + t.Byte(i + 5)) / 2;
         const bool data = t.Byte(i + 7) == 0;
         for (int w = 0; w < count / 2; ++w) {
-            const auto word = static_cast<uint16_t>(t.Byte(i + 9 + 4 * w) | t.Byte(i + 11 + 4 * w) << 8);
+            const auto word =
+                static_cast<uint16_t>(t.Byte(i + 9 + 4 * w) | t.Byte(i + 11 + 4 * w) << 8);
             if (data) {
                 image.last[address + static_cast<uint32_t>(w)] = word;
                 ++image.writes[address + static_cast<uint32_t>(w)];
@@ -139,16 +149,19 @@ void Check(const Chip& chip, const Text& text, bool completed) {
     const Image image = completed ? Expected(text) : Image{};
     for (uint32_t a = 0; a < Chip::kProgramWords; ++a) {
         const uint16_t w = chip.Word(static_cast<uint16_t>(a));
-        if (w != Chip::kBlankWord && given.count(a) == 0) Fail("word outside the file", a);
+        if (w != Chip::kBlankWord && given.count(a) == 0)
+            Fail("word outside the file", a);
         if (completed) {
             const auto it = image.last.find(a);
             const uint16_t want = it != image.last.end() ? it->second : Chip::kBlankWord;
-            if (w != want) Fail("program word differs from the file", a);
+            if (w != want)
+                Fail("program word differs from the file", a);
         }
     }
     for (uint32_t a : {0x2000U, 0x2001U, 0x2002U, 0x2003U, 0x2007U}) {
         const uint16_t w = chip.Word(static_cast<uint16_t>(a));
-        if (w != Chip::kBlankWord && given.count(a) == 0) Fail("config word outside the file", a);
+        if (w != Chip::kBlankWord && given.count(a) == 0)
+            Fail("config word outside the file", a);
         // A configuration word that does not read back is not reported: only a
         // word written once is sure to stand as the file gives it.
         if (completed && image.writes.count(a) == 0 && w != Chip::kBlankWord) {
@@ -161,12 +174,14 @@ void Check(const Chip& chip, const Text& text, bool completed) {
     }
     for (uint32_t k = 0; k < 256; ++k) {
         const uint8_t b = chip.EepromByte(static_cast<uint8_t>(k));
-        if (b != Chip::kBlankByte && given.count(0x2100 + k) == 0) Fail("EEPROM byte outside the file", k);
+        if (b != Chip::kBlankByte && given.count(0x2100 + k) == 0)
+            Fail("EEPROM byte outside the file", k);
         if (completed) {
             const auto it = image.last.find(0x2100 + k);
-            const uint8_t want = it != image.last.end() ? static_cast<uint8_t>(it->second & 0xFF)
-                                                        : Chip::kBlankByte;
-            if (b != want) Fail("EEPROM byte differs from the file", k);
+            const uint8_t want =
+                it != image.last.end() ? static_cast<uint8_t>(it->second & 0xFF) : Chip::kBlankByte;
+            if (b != want)
+                Fail("EEPROM byte differs from the file", k);
         }
     }
 }
@@ -174,7 +189,8 @@ void Check(const Chip& chip, const Text& text, bool completed) {
 std::string InputPath() {
     char path[] = "/tmp/korvex-fuzz-XXXXXX";
     const int fd = mkstemp(path);
-    if (fd >= 0) close(fd);
+    if (fd >= 0)
+        close(fd);
     return path;
 }
 

@@ -99,8 +99,8 @@ TEST_F(ConfigRegion, ProgramMemoryRecordRunningPast1FFFHDoesNotWrapToZero) {
     Load(HexText({DataRecord(0x3FFC, {0x0001, 0x0002, 0x0003, 0x0004}), kEndRecord}));
     Program(1, 0);
     EXPECT_EQ(Events().back(), "message Down load data 4 words complete");
-    EXPECT_EQ(sim::MemoryDump(chip), (Lines{"pm 1FFE 0001", "pm 1FFF 0002", "cfg 2000 0003",
-                                            "cfg 2001 0004"}));
+    EXPECT_EQ(sim::MemoryDump(chip),
+              (Lines{"pm 1FFE 0001", "pm 1FFF 0002", "cfg 2000 0003", "cfg 2001 0004"}));
 }
 
 } // namespace

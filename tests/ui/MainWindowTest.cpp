@@ -2,9 +2,9 @@
 // platform, with the simulated chip behind a recorder.
 #include "Application.h"
 #include "FakeLinuxSystem.h"
-#include "LinuxParallelPorts.h"
 #include "Gauge.h"
 #include "Layout.h"
+#include "LinuxParallelPorts.h"
 #include "MemoryDump.h"
 #include "Options.h"
 #include "RecordingDialogs.h"
@@ -16,13 +16,16 @@
 #include "help.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
@@ -256,8 +259,8 @@ private slots:
     }
 
     void closedWhileAMessageBoxIsOpenKeepsTheShutDownState() {
-        dialogs.nextFile = QString::fromStdString(
-            dir.Write("two.hex", ":040000000A300B3087\r\n:00000001FF\r\n"));
+        dialogs.nextFile =
+            QString::fromStdString(dir.Write("two.hex", ":040000000A300B3087\r\n:00000001FF\r\n"));
         Form1->Open1Click();
         dialogs.whileOpen = [] { Form1->close(); };
         Form1->SpeedButton1Click(); // the completion message is open when the window closes
@@ -280,7 +283,8 @@ private slots:
         Find<QAction>(Form1, "Erase1")->trigger();
         Find<QAction>(Form1, "Reset1")->trigger();
         QCOMPARE(dialogs.messages.size(), 2);
-        QVERIFY(dialogs.messages[0].startsWith(QStringLiteral("Cannot use the parallel port at 378H.")));
+        QVERIFY(dialogs.messages[0].startsWith(
+            QStringLiteral("Cannot use the parallel port at 378H.")));
         QVERIFY(dialogs.messages[0].contains(QStringLiteral("lp group")));
         for (const std::string& call : system.calls) {
             QVERIFY(call.rfind("open", 0) == 0); // nothing reached a port
@@ -289,6 +293,68 @@ private slots:
         QVERIFY(!Form1->isVisible());
         DestroyForms();
         CreateForms(dialogs); // for cleanup()
+    }
+
+    void optionsKeepsItsPlaceAndTabOrder() {
+        Form1->Options1Click();
+        Form2->move(Form2->pos() + QPoint(37, 21));
+        const QPoint place = Form2->pos();
+        Find<QPushButton>(Form2, "BitBtn1")->click();
+        Form1->Options1Click();
+        QCOMPARE(Form2->pos(), place);
+        // Tab: OK, then the port buttons (one stop, at the checked one), then the spin box.
+        Form2->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QWidget* ok = Find<QPushButton>(Form2, "BitBtn1");
+        ok->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Find<QRadioButton>(Form2, "RadioButton1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* spin = Find<QSpinBox>(Form2, "SpinEdit1");
+        QVERIFY(QApplication::focusWidget() == spin ||
+                spin->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), ok);
+        QVERIFY(Find<QPushButton>(Form2, "BitBtn1")->isDefault());
+        Find<QPushButton>(Form2, "BitBtn1")->click();
+    }
+
+    void systemMessageBoxHasOneOkThatEscPresses() {
+        // The real box, looked at while it waits for the user.
+        QtDialogs real;
+        QString title;
+        QString text;
+        int buttons = 0;
+        bool iconless = false;
+        int width = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box != nullptr);
+            title = box->windowTitle();
+            text = box->findChild<QLabel*>(QStringLiteral("MessageText"))->text();
+            width = box->findChild<QLabel*>(QStringLiteral("MessageText"))->maximumWidth();
+            const auto all = box->findChildren<QPushButton*>();
+            buttons = static_cast<int>(all.size());
+            iconless = box->findChildren<QLabel*>().size() == 1;
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        real.Message(Form1,
+                     QStringLiteral("Verify error ! at Address 0000H\n\rPlease change Delay"));
+        QCOMPARE(title, ApplicationTitle(QCoreApplication::applicationFilePath()));
+        QCOMPARE(text, QStringLiteral("Verify error ! at Address 0000H\nPlease change Delay"));
+        QCOMPARE(buttons, 1);
+        QVERIFY(iconless);
+        QCOMPARE(width, QGuiApplication::primaryScreen()->availableGeometry().width() / 2);
+
+        bool pressed = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box != nullptr);
+            QTest::keyClick(box, Qt::Key_Return);
+            pressed = true;
+        });
+        real.Message(Form1, QStringLiteral("Programmer  : TOLMARK"));
+        QVERIFY(pressed);
     }
 
     void gaugePaintsBarAndText() {
