@@ -37,8 +37,6 @@ public:
 // Installing nullptr detaches: writes are dropped, reads return 0, waits return at once.
 void InstallPortBackend(PortBackend* backend);
 void InstallWaitService(WaitService* waits);
-PortBackend* InstalledPortBackend();
-WaitService* InstalledWaitService();
 
 void PortOut(uint16_t port, uint8_t value);
 uint8_t PortIn(uint16_t port);

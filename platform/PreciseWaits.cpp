@@ -1,7 +1,5 @@
 #include "PreciseWaits.h"
 
-#include "SystemWaits.h"
-
 #include <cerrno>
 #include <ctime>
 #include <sys/prctl.h>
@@ -18,12 +16,6 @@ constexpr uint32_t kWatchWholeWaitMs = 10;
 PreciseWaits::PreciseWaits() {
     // The default slack of 50 us would be added to every 2 ms programming wait.
     prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0);
-}
-
-void PreciseWaits::SpinUnits(int32_t count) {
-    for (int32_t unit = 0; unit < count; ++unit) {
-        SpinOneUnit();
-    }
 }
 
 namespace {

@@ -4,14 +4,14 @@
 // sleep with a small timer slack and watch the clock for their last 150 us.
 #pragma once
 
-#include "PortLines.h"
+#include "SystemWaits.h"
 
 namespace korvex::platform {
 
-class PreciseWaits : public WaitService {
+// The delay-unit spin is SystemWaits' own; only the millisecond wait differs.
+class PreciseWaits : public SystemWaits {
 public:
     PreciseWaits();
-    void SpinUnits(int32_t count) override;
     void SleepMilliseconds(uint32_t ms) override;
 };
 
