@@ -4,10 +4,11 @@
 #include "OpenCommand.h"
 #include "PreciseWaits.h"
 #include "ProgramCommand.h"
+#include "SilentView.h"
 #include "SimulatedAdapter.h"
 #include "SimulatedPic16F877.h"
-#include "SystemWaits.h"
 #include "WireRecorder.h"
+#include "Wiring.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,8 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -39,7 +42,7 @@ double MeasureUnitNs() {
     for (int round = 0; round < 7; ++round) {
         const auto start = Clock::now();
         for (int i = 0; i < kUnits; ++i) {
-            SpinOneUnit();
+            platform::SpinOneUnit();
         }
         best = std::min(best, NsSince(start) / kUnits);
     }
@@ -63,22 +66,6 @@ public:
 
 private:
     WaitService& inner_;
-};
-
-class SilentView : public ProgrammerView {
-public:
-    std::optional<std::string> ChooseFile() override { return std::nullopt; }
-    void SetCaption(const std::string&) override {}
-    void SetWordCount(const std::string&) override {}
-    void EnableProgram() override {}
-    PortChoice OptionsPort() override { return PortChoice::Lpt1; }
-    int32_t OptionsDelay() override { return delay; }
-    void SetStatusPanel0(const std::string&) override {}
-    void SetGauge(int32_t) override {}
-    void ShowMessage(const std::string& text) override { last = text; }
-    void ShowError(const std::string& text) override { last = text; }
-    int32_t delay = 0;
-    std::string last;
 };
 
 std::string Record(uint16_t address, const std::vector<uint16_t>& words) {
@@ -124,15 +111,12 @@ std::pair<double, double> RunFullChip(const std::string& image, int32_t delay, d
     CountingWaits waits(precise);
     ScopedPort installed(&adapter, &waits);
     auto programmer = std::make_unique<ProgrammerState>();
-    std::copy(image.begin(), image.end(), programmer->HexText.begin());
-    programmer->HexLength = static_cast<int32_t>(image.size()) - 1;
-    programmer->TotalWords = CountWords(image);
-    SilentView view;
-    view.delay = delay;
+    LoadText(*programmer, image);
+    SilentView view(std::nullopt, PortChoice::Lpt1, delay);
     const auto start = Clock::now();
     ProgrammingRun(*programmer, view).SpeedButton1Click();
     const double wallNs = NsSince(start);
-    ending = view.last;
+    ending = view.messages.empty() ? std::string() : view.messages.back();
     const double floorNs =
         static_cast<double>(waits.sleptMs) * 1e6 + static_cast<double>(waits.units) * unitNs;
     return {wallNs, floorNs};
@@ -183,7 +167,7 @@ BENCHMARK(SleepTwoMilliseconds)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void OneDelayUnit(benchmark::State& state) {
     for (auto _ : state) {
-        SpinOneUnit();
+        platform::SpinOneUnit();
     }
 }
 BENCHMARK(OneDelayUnit);
@@ -193,12 +177,12 @@ void PortOutSimulatedChip(benchmark::State& state) {
     sim::SimulatedAdapter adapter(chip);
     ScopedPort installed(&adapter, nullptr);
     // A steady stream of clock pulses in programming mode, as a transfer writes.
-    PortOut(0x37A, 1);
-    PortOut(0x378, 0x0A);
-    uint8_t value = 0x0B;
+    PortOut(wiring::kLpt1Base + wiring::kControlOffset, wiring::kDataLineLow);
+    PortOut(wiring::kLpt1Base, wiring::kClockLow);
+    uint8_t value = wiring::kClockHigh;
     for (auto _ : state) {
-        PortOut(0x378, value);
-        value ^= 0x01;
+        PortOut(wiring::kLpt1Base, value);
+        value ^= wiring::kClockLine;
     }
 }
 BENCHMARK(PortOutSimulatedChip);
@@ -207,10 +191,10 @@ void PortOutTraceRecorder(benchmark::State& state) {
     uint64_t bytes = 0;
     WireRecorder recorder(nullptr, [&bytes](std::string_view line) { bytes += line.size(); });
     ScopedPort installed(&recorder, &recorder);
-    uint8_t value = 0x0B;
+    uint8_t value = wiring::kClockHigh;
     for (auto _ : state) {
-        PortOut(0x378, value);
-        value ^= 0x01;
+        PortOut(wiring::kLpt1Base, value);
+        value ^= wiring::kClockLine;
     }
     benchmark::DoNotOptimize(bytes);
 }
@@ -224,11 +208,7 @@ void LoadLargestFile(benchmark::State& state) {
     text.resize(kHexTextSize, '\n');
     const std::string path = "/tmp/korvex-bench-" + std::to_string(::getpid()) + ".hex";
     std::ofstream(path, std::ios::binary) << text;
-    struct FileView : SilentView {
-        explicit FileView(std::string p) : path(std::move(p)) {}
-        std::optional<std::string> ChooseFile() override { return path; }
-        std::string path;
-    } view(path);
+    SilentView view(path);
     auto programmer = std::make_unique<ProgrammerState>();
     for (auto _ : state) {
         benchmark::DoNotOptimize(OpenHexFile(*programmer, view));
@@ -237,26 +217,43 @@ void LoadLargestFile(benchmark::State& state) {
 }
 BENCHMARK(LoadLargestFile)->Unit(benchmark::kMicrosecond);
 
-// Keeps every result for the table, and shows them on the console as usual.
+// Keeps every result for the table, and shows them on the console as usual. A
+// benchmark that did not run, or stopped with an error, has no result.
 class Collector : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
+            if (run.error_occurred) {
+                continue;
+            }
             Result& r = results[run.benchmark_name()];
-            r.ns = run.GetAdjustedRealTime() * TimeUnitToNs(run.time_unit);
+            r.counters["ns"] = run.GetAdjustedRealTime() * TimeUnitToNs(run.time_unit);
             for (const auto& [name, counter] : run.counters) {
                 r.counters[name] = counter.value;
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
+
+    // A counter of a benchmark ("ns": its time per iteration), when it was measured.
+    std::optional<double> Figure(const std::string& benchmark, const std::string& counter) const {
+        const auto run = results.find(benchmark);
+        if (run == results.end()) {
+            return std::nullopt;
+        }
+        const auto value = run->second.counters.find(counter);
+        if (value == run->second.counters.end()) {
+            return std::nullopt;
+        }
+        return value->second;
+    }
+
+private:
     struct Result {
-        double ns = 0;
         std::map<std::string, double> counters;
     };
     std::map<std::string, Result> results;
 
-private:
     static double TimeUnitToNs(benchmark::TimeUnit unit) {
         switch (unit) {
         case benchmark::kSecond:
@@ -271,57 +268,51 @@ private:
     }
 };
 
-std::string Row(const std::string& figure, const std::string& measured, const std::string& goal,
-                const char* met) {
-    return "| " + figure + " | " + measured + " | " + goal + " | " + met + " |\n";
+// One row of the table: a figure that was not measured says so, and meets no goal.
+std::string Row(const std::string& figure, std::optional<double> value, const char* format,
+                const std::string& goal = "", const std::function<bool(double)>& met = {}) {
+    std::string measured = "not measured";
+    std::string verdict = met ? "not measured" : "";
+    if (value) {
+        char text[64];
+        std::snprintf(text, sizeof text, format, *value);
+        measured = text;
+        if (met) {
+            verdict = met(*value) ? "yes" : "no";
+        }
+    }
+    return "| " + figure + " | " + measured + " | " + goal + " | " + verdict + " |\n";
 }
 
-std::string Format(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-std::string Table(Collector& c) {
+std::string Table(const Collector& c) {
     std::string table = "| figure | measured | goal | met |\n|---|---|---|---|\n";
     for (int delay : {0, 1}) {
-        const auto& run = c.results["FullChipRun/" + std::to_string(delay) + "/iterations:1"];
-        // wall time and floor are those of the median run
-        const double ratio = run.counters.count("ratio") ? run.counters.at("ratio") : 0;
+        const std::string run = "FullChipRun/" + std::to_string(delay) + "/iterations:1";
         const std::string label = "full-chip run, Delay " + std::to_string(delay);
-        table += Row(label + ": wall time",
-                     Format("%.3f s", run.counters.count("wall_s") ? run.counters.at("wall_s") : 0),
-                     "", "");
-        table +=
-            Row(label + ": floor (sleeps + spin units)",
-                Format("%.3f s", run.counters.count("floor_s") ? run.counters.at("floor_s") : 0),
-                "", "");
-        table += Row(label + ": ratio to the floor (median of 3 runs)", Format("%.4f", ratio),
-                     "<= 1.01", ratio > 0 && ratio <= 1.01 ? "yes" : "no");
-        table += Row(
-            label + ": ratio to the floor (best of 3 runs)",
-            Format("%.4f", run.counters.count("best_ratio") ? run.counters.at("best_ratio") : 0),
-            "", "");
+        // Wall time and floor are those of the median run.
+        table += Row(label + ": wall time", c.Figure(run, "wall_s"), "%.3f s");
+        table += Row(label + ": floor (sleeps + spin units)", c.Figure(run, "floor_s"), "%.3f s");
+        table += Row(label + ": ratio to the floor (median of 3 runs)", c.Figure(run, "ratio"),
+                     "%.4f", "<= 1.01", [](double r) { return r > 0 && r <= 1.01; });
+        table += Row(label + ": ratio to the floor (best of 3 runs)", c.Figure(run, "best_ratio"),
+                     "%.4f");
     }
-    const auto& sleep = c.results["SleepTwoMilliseconds/iterations:1"];
-    const double median = sleep.counters.count("median_us") ? sleep.counters.at("median_us") : 1e9;
-    table += Row("2 ms sleep: median overshoot", Format("%.1f us", median), "<= 20 us",
-                 median <= 20 ? "yes" : "no");
-    table +=
-        Row("2 ms sleep: 99th-percentile overshoot",
-            Format("%.1f us", sleep.counters.count("p99_us") ? sleep.counters.at("p99_us") : 0), "",
-            "");
-    const double unit = c.results["OneDelayUnit"].ns;
-    table += Row("one delay unit (500 loop iterations)", Format("%.1f ns", unit),
-                 "every iteration runs", unit / 500 >= 0.1 ? "yes" : "no");
-    const double sim = c.results["PortOutSimulatedChip"].ns;
-    table += Row("PortOut through the simulated chip", Format("%.1f ns", sim), "<= 50 ns",
-                 sim <= 50 ? "yes" : "no");
-    table += Row("PortOut through the trace recorder",
-                 Format("%.1f ns", c.results["PortOutTraceRecorder"].ns), "", "");
-    const double load = c.results["LoadLargestFile"].ns / 1000;
-    table += Row("load of a 50,001-character file (count and load)", Format("%.1f us", load),
-                 "< 1000 us", load < 1000 ? "yes" : "no");
+    const std::string sleep = "SleepTwoMilliseconds/iterations:1";
+    table += Row("2 ms sleep: median overshoot", c.Figure(sleep, "median_us"), "%.1f us",
+                 "<= 20 us", [](double us) { return us <= 20; });
+    table += Row("2 ms sleep: 99th-percentile overshoot", c.Figure(sleep, "p99_us"), "%.1f us");
+    table += Row("one delay unit (500 loop iterations)", c.Figure("OneDelayUnit", "ns"), "%.1f ns",
+                 "every iteration runs", [](double ns) { return ns / 500 >= 0.1; });
+    table += Row("PortOut through the simulated chip", c.Figure("PortOutSimulatedChip", "ns"),
+                 "%.1f ns", "<= 50 ns", [](double ns) { return ns <= 50; });
+    table += Row("PortOut through the trace recorder", c.Figure("PortOutTraceRecorder", "ns"),
+                 "%.1f ns");
+    std::optional<double> load = c.Figure("LoadLargestFile", "ns");
+    if (load) {
+        *load /= 1000;
+    }
+    table += Row("load of a 50,001-character file (count and load)", load, "%.1f us", "< 1000 us",
+                 [](double us) { return us < 1000; });
     return table;
 }
 

@@ -3,6 +3,7 @@
 #include "PortLines.h"
 #include "PortRegisters.h"
 #include "SerialTransfer.h"
+#include "Wiring.h"
 
 namespace korvex {
 
@@ -20,15 +21,15 @@ void Command(ProgrammerState& s, uint8_t code) {
 
 void EnterProgramMode(ProgrammerState& state) {
     // The run line rises before the programming line.
-    PortOut(ControlPort(state), 1);
+    PortOut(ControlPort(state), wiring::kDataLineLow);
     state.RunBit = 0;
     state.ProgBit = 0;
     WriteShadow(state);
     DelayUnits(state.Delay);
-    state.RunBit = 2;
+    state.RunBit = wiring::kRunLine;
     WriteShadow(state);
     DelayUnits(state.Delay);
-    state.ProgBit = 8;
+    state.ProgBit = wiring::kProgrammingLine;
     WriteShadow(state);
     DelayUnits(state.Delay);
 }
@@ -36,13 +37,13 @@ void EnterProgramMode(ProgrammerState& state) {
 void LeaveProgramMode(ProgrammerState& state) {
     // The run line drops before the programming line.
     state.RunBit = 0;
-    state.ProgBit = 8;
+    state.ProgBit = wiring::kProgrammingLine;
     WriteShadow(state);
     DelayUnits(state.Delay);
     state.ProgBit = 0;
     WriteShadow(state);
     DelayUnits(state.Delay);
-    state.RunBit = 2;
+    state.RunBit = wiring::kRunLine;
     WriteShadow(state);
 }
 
@@ -63,7 +64,7 @@ void DisableCodeProtect(ProgrammerState& state) {
 
 void EraseDevice(ProgrammerState& state) {
     state.ClockBit = 0;
-    PortOut(ControlPort(state), 1);
+    PortOut(ControlPort(state), wiring::kDataLineLow);
     EnterProgramMode(state);
     DisableCodeProtect(state);
     LeaveProgramMode(state);
@@ -118,14 +119,14 @@ void AdvanceTo(ProgrammerState& state) {
 }
 
 void ResetTarget(ProgrammerState& state) {
-    PortOut(DataPort(state), 0);
-    PortOut(ControlPort(state), 0);
-    PortOut(DataPort(state), 2);
+    PortOut(DataPort(state), 0); // held in reset
+    PortOut(ControlPort(state), wiring::kDataLineReleased);
+    PortOut(DataPort(state), wiring::kRunLine);
 }
 
 void EraseOnly(ProgrammerState& state) {
     EraseDevice(state);
-    PortOut(ControlPort(state), 0);
+    PortOut(ControlPort(state), wiring::kDataLineReleased);
 }
 
 } // namespace korvex

@@ -10,15 +10,6 @@ WaitService* gWaits = nullptr;
 void InstallPortBackend(PortBackend* backend) {
     gBackend = backend;
 }
-void InstallWaitService(WaitService* waits) {
-    gWaits = waits;
-}
-PortBackend* InstalledPortBackend() {
-    return gBackend;
-}
-WaitService* InstalledWaitService() {
-    return gWaits;
-}
 
 void PortOut(uint16_t port, uint8_t value) {
     if (gBackend != nullptr) {

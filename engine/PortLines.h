@@ -34,9 +34,8 @@ public:
     virtual void SleepMilliseconds(uint32_t ms) = 0;
 };
 
-// Installing nullptr detaches: writes are dropped, reads return 0, waits return at once.
+// Installing nullptr detaches: writes are dropped, reads return 0.
 void InstallPortBackend(PortBackend* backend);
-void InstallWaitService(WaitService* waits);
 
 void PortOut(uint16_t port, uint8_t value);
 uint8_t PortIn(uint16_t port);

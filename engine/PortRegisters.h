@@ -2,19 +2,20 @@
 #pragma once
 
 #include "ProgrammerState.h"
+#include "Wiring.h"
 
 #include <cstdint>
 
 namespace korvex {
 
 inline uint16_t DataPort(const ProgrammerState& s) {
-    return s.PortBase;
+    return static_cast<uint16_t>(s.PortBase + wiring::kDataOffset);
 }
 inline uint16_t StatusPort(const ProgrammerState& s) {
-    return static_cast<uint16_t>(s.PortBase + 1);
+    return static_cast<uint16_t>(s.PortBase + wiring::kStatusOffset);
 }
 inline uint16_t ControlPort(const ProgrammerState& s) {
-    return static_cast<uint16_t>(s.PortBase + 2);
+    return static_cast<uint16_t>(s.PortBase + wiring::kControlOffset);
 }
 
 } // namespace korvex

@@ -2,6 +2,7 @@
 
 #include "PortLines.h"
 #include "PortRegisters.h"
+#include "Wiring.h"
 
 namespace korvex {
 
@@ -15,22 +16,21 @@ uint8_t ShadowLines(const ProgrammerState& s) {
 // data line is set before the clock rises and held through the falling edge.
 void SendBit(ProgrammerState& s, bool bit, int32_t mode) {
     DelayUnits(s.Delay * 75);
-    // The port inverts the strobe: writing 1 puts a 0 on the line.
-    PortOut(ControlPort(s), bit ? 0 : 1);
+    PortOut(ControlPort(s), bit ? wiring::kDataLineReleased : wiring::kDataLineLow);
     if (mode == kModeWithData) {
-        s.ClockBit = 1;
+        s.ClockBit = wiring::kClockLine;
         PortOut(DataPort(s), ShadowLines(s));
         s.ClockBit = 0;
         PortOut(DataPort(s), ShadowLines(s));
     } else {
-        PortOut(DataPort(s), kClockHigh);
-        PortOut(DataPort(s), kClockLow);
+        PortOut(DataPort(s), wiring::kClockHigh);
+        PortOut(DataPort(s), wiring::kClockLow);
     }
 }
 
 void Pulse(const ProgrammerState& s) {
-    PortOut(DataPort(s), kClockHigh);
-    PortOut(DataPort(s), kClockLow);
+    PortOut(DataPort(s), wiring::kClockHigh);
+    PortOut(DataPort(s), wiring::kClockLow);
 }
 
 } // namespace
@@ -51,14 +51,16 @@ void SendCommand(ProgrammerState& state, uint8_t command, uint16_t word, int32_t
 }
 
 uint16_t ReadWord(ProgrammerState& state) {
-    PortOut(ControlPort(state), 0); // leave the data line to the target
-    Pulse(state);                   // start bit: not sampled
+    PortOut(ControlPort(state), wiring::kDataLineReleased); // the line is the target's
+    Pulse(state);                                           // start bit: not sampled
     uint16_t value = 0;
     for (int i = 0; i < 14; ++i) {
         value = static_cast<uint16_t>(value >> 1);
         Pulse(state);
         const uint8_t status = PortIn(StatusPort(state));
-        value = static_cast<uint16_t>(value | ((status & kStatusDataLine) << 9));
+        // The data line's bit lands in bit 15 and moves down with every clock.
+        const uint16_t line = (status & wiring::kDataLineIn) != 0 ? 0x8000 : 0;
+        value = static_cast<uint16_t>(value | line);
     }
     Pulse(state); // stop bit: not sampled
     return static_cast<uint16_t>(value >> 2);

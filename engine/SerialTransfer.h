@@ -12,11 +12,6 @@ namespace korvex {
 inline constexpr int32_t kModeWithData = 1;
 inline constexpr int32_t kModeCommandOnly = 2;
 
-// Data-register values of the clock pulse in programming mode.
-inline constexpr uint8_t kClockHigh = 0x0B;
-inline constexpr uint8_t kClockLow = 0x0A;
-inline constexpr uint8_t kStatusDataLine = 0x40;
-
 // Mode 1 sends the 6-bit command followed by the data frame of `word`; any other
 // mode sends the command alone and ignores `word`.
 void SendCommand(ProgrammerState& state, uint8_t command, uint16_t word, int32_t mode);

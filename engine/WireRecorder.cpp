@@ -37,6 +37,14 @@ uint8_t WireRecorder::Read(uint16_t port) {
     return value;
 }
 
+std::optional<std::string> WireRecorder::Acquire(uint16_t base) {
+    return target_ != nullptr ? target_->Acquire(base) : std::nullopt;
+}
+
+std::optional<std::string> WireRecorder::Fault() const {
+    return target_ != nullptr ? target_->Fault() : std::nullopt;
+}
+
 void WireRecorder::SpinUnits(int32_t count) {
     if (count > 0) {
         sink_("spin " + std::to_string(count));

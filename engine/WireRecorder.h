@@ -24,6 +24,9 @@ public:
 
     void Write(uint16_t port, uint8_t value) override;
     uint8_t Read(uint16_t port) override;
+    // The target's own (nothing behind it: always usable).
+    std::optional<std::string> Acquire(uint16_t base) override;
+    std::optional<std::string> Fault() const override;
     void SpinUnits(int32_t count) override;
     void SleepMilliseconds(uint32_t ms) override;
 

@@ -2,9 +2,11 @@
 // file and programmed into the simulated chip. Besides what the sanitizers find,
 // it checks that the run ends, that no word lands at an address the file's data
 // records do not give, and that a run reporting completion left exactly the
-// file's words in the chip.
+// file's words in the chip, as many as the word count Open showed.
+#include "NoWaits.h"
 #include "OpenCommand.h"
 #include "ProgramCommand.h"
+#include "SilentView.h"
 #include "SimulatedAdapter.h"
 #include "SimulatedPic16F877.h"
 
@@ -44,32 +46,6 @@ public:
 private:
     PortBackend& inner_;
     uint64_t count_ = 0;
-};
-
-struct NoWaits : WaitService {
-    void SpinUnits(int32_t) override {}
-    void SleepMilliseconds(uint32_t) override {}
-};
-
-class FuzzView : public ProgrammerView {
-public:
-    explicit FuzzView(std::string path) : path_(std::move(path)) {}
-    std::optional<std::string> ChooseFile() override { return path_; }
-    void SetCaption(const std::string&) override {}
-    void SetWordCount(const std::string&) override {}
-    void EnableProgram() override {}
-    PortChoice OptionsPort() override { return PortChoice::Lpt1; }
-    int32_t OptionsDelay() override { return 0; }
-    void SetStatusPanel0(const std::string&) override {}
-    void SetGauge(int32_t) override {}
-    void ShowMessage(const std::string& text) override {
-        completed = completed || text.rfind("Down load data ", 0) == 0;
-    }
-    void ShowError(const std::string&) override {}
-    bool completed = false;
-
-private:
-    std::string path_;
 };
 
 [[noreturn]] void Fail(const char* what, unsigned address) {
@@ -208,12 +184,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NoWaits waits;
     ScopedPort installed(&port, &waits);
     auto state = std::make_unique<ProgrammerState>();
-    FuzzView view(path);
+    SilentView view(path);
     if (!OpenHexFile(*state, view)) {
         return 0;
     }
-    ProgrammingRun(*state, view).SpeedButton1Click();
+    ProgrammingRun run(*state, view);
+    run.SpeedButton1Click();
+    const bool completed = run.Outcome() == RunOutcome::Completed && !port.Bounded();
     const Text text{state->HexText.data(), state->HexLength + 1};
-    Check(chip, text, view.completed && !port.Bounded());
+    Check(chip, text, completed);
+    if (completed) {
+        // Every word goes in with one load command; the erase sends one of its own.
+        namespace cmd = sim::pic16f87x;
+        const uint64_t loads = chip.Decoded(cmd::kLoadConfiguration) +
+                               chip.Decoded(cmd::kLoadDataProgram) +
+                               chip.Decoded(cmd::kLoadDataData) - 1;
+        if (loads != static_cast<uint64_t>(state->TotalWords)) {
+            Fail("words written differ from the count shown", static_cast<unsigned>(loads));
+        }
+        if (state->WordsDone != state->TotalWords) {
+            Fail("gauge steps differ from the count shown", state->WordsDone);
+        }
+    }
     return 0;
 }

@@ -1,48 +1,46 @@
 #include "OpenCommand.h"
 
-#include "HexConvert.h"
 #include "HexFile.h"
+#include "HexRecord.h"
 #include "MemoryMap.h"
 
 #include <algorithm>
 
 namespace korvex {
 
-namespace {
-
-// How many of the words first..first+count-1 lie within low..high.
-int32_t WordsWithin(int32_t first, int32_t count, int32_t low, int32_t high) {
-    const int32_t from = std::max(first, low);
-    const int32_t to = std::min(first + count - 1, high);
-    return std::max(0, to - from + 1);
-}
-
-} // namespace
-
 int32_t CountWords(std::string_view text) {
-    // As the reader reads: past the end every character is the end-of-file code.
-    const auto at = [&text](std::size_t i) { return i < text.size() ? text[i] : kCtrlZ; };
     int32_t count = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i++] != ':') {
+    // The same loop as the run's: the last character never starts a record.
+    const auto last = static_cast<int32_t>(text.size()) - 1;
+    for (int32_t pos = 0; pos < last; ++pos) {
+        if (IsLineEnd(text[static_cast<std::size_t>(pos)])) {
             continue;
         }
-        const char countText[] = {at(i), at(i + 1)};
-        const int32_t words = HexByte({countText, 2}) >> 1;
-        i += 2; // the search for the next colon goes on right after the byte count
-        if (words == 0) {
-            break; // the end-of-file record
+        const HexRecord record = ReadHexRecord(text, pos);
+        if (!record.hasHeader) {
+            break; // not a record, cut short, or the end-of-file record
         }
-        const char typeText[] = {at(i + 4), at(i + 5)};
-        if (HexByte({typeText, 2}) != kDataRecord) {
-            continue;
+        if (record.type == kDataRecord) {
+            for (uint8_t i = 0; i < record.wordsRead; ++i) {
+                const auto address = static_cast<uint16_t>(record.WordAddress() + i);
+                if (WordDestination(record.byteAddress, address) != Destination::Nowhere) {
+                    ++count;
+                }
+            }
         }
-        const int32_t first = HexWord(at(i), at(i + 1), at(i + 2), at(i + 3)) >> 1;
-        count += WordsWithin(first, words, 0, kConfigLastWord);
-        count += WordsWithin(first, words, kEepromFirstWord, kEepromLastWord);
+        if (!record.hasChecksum) {
+            break; // the run stops at a record cut short
+        }
+        pos = record.passedOver;
     }
     return count;
+}
+
+void LoadText(ProgrammerState& state, std::string_view text) {
+    const std::size_t length = std::min(text.size(), state.HexText.size());
+    std::copy_n(text.begin(), length, state.HexText.begin());
+    state.HexLength = static_cast<int32_t>(length) - 1;
+    state.TotalWords = CountWords(text.substr(0, length));
 }
 
 bool OpenHexFile(ProgrammerState& state, ProgrammerView& view) {
@@ -60,11 +58,8 @@ bool OpenHexFile(ProgrammerState& state, ProgrammerView& view) {
         return false;
     }
     view.SetCaption("Korvex - " + *path);
-    const int32_t count = CountWords(file.text);
-    view.SetWordCount("  " + std::to_string(count));
-    state.TotalWords = count;
-    std::copy(file.text.begin(), file.text.end(), state.HexText.begin());
-    state.HexLength = static_cast<int32_t>(file.text.size()) - 1;
+    LoadText(state, file.text);
+    view.SetWordCount("  " + std::to_string(state.TotalWords));
     view.EnableProgram();
     return true;
 }

@@ -10,11 +10,17 @@ namespace korvex {
 
 inline constexpr const char* kFileTooLargeMessage = "File too large ! (more than 50001 characters)";
 
-// The words the run will write: words of data records (type 00) before the first
-// end-of-file record (byte count 0 or 1) whose word address is below 2008H
-// (program memory, ID locations, configuration word) or from 2100H to 21FFH
-// (data EEPROM bytes).
+// The words a Program run of `text` writes when every word verifies: the run's
+// own walk through the records, up to the first end-of-file record or record
+// that is not one, counting the words of data records that go to program
+// memory, the ID locations and configuration word (2000H-2007H) or the data
+// EEPROM (2100H-21FFH). Checksums are not tested: the walk goes on as the run
+// does after a good one.
 int32_t CountWords(std::string_view text);
+
+// Puts `text` (at most kHexTextSize characters) into the state as a loaded file:
+// the text, its length and its word count.
+void LoadText(ProgrammerState& state, std::string_view text);
 
 // Reads the whole file first: the caption, the count, the text and the Program
 // controls change only when it has been read completely, so Program never sees a

@@ -21,18 +21,20 @@ bool ReportPortFault(ProgrammerView& view) {
     return false;
 }
 
-void EraseCommand(ProgrammerState& state, ProgrammerView& view) {
-    if (PortAvailable(state, view)) {
-        EraseOnly(state);
-        ReportPortFault(view);
+bool EraseCommand(ProgrammerState& state, ProgrammerView& view) {
+    if (!PortAvailable(state, view)) {
+        return false;
     }
+    EraseOnly(state);
+    return !ReportPortFault(view);
 }
 
-void ResetCommand(ProgrammerState& state, ProgrammerView& view) {
-    if (PortAvailable(state, view)) {
-        ResetTarget(state);
-        ReportPortFault(view);
+bool ResetCommand(ProgrammerState& state, ProgrammerView& view) {
+    if (!PortAvailable(state, view)) {
+        return false;
     }
+    ResetTarget(state);
+    return !ReportPortFault(view);
 }
 
 } // namespace korvex

@@ -13,7 +13,8 @@ bool PortAvailable(const ProgrammerState& state, ProgrammerView& view);
 // Shows the fault and returns true when the port stopped working.
 bool ReportPortFault(ProgrammerView& view);
 
-void EraseCommand(ProgrammerState& state, ProgrammerView& view);
-void ResetCommand(ProgrammerState& state, ProgrammerView& view);
+// Each returns true when it ran to its end on a working port.
+bool EraseCommand(ProgrammerState& state, ProgrammerView& view);
+bool ResetCommand(ProgrammerState& state, ProgrammerView& view);
 
 } // namespace korvex

@@ -1,13 +1,13 @@
 #include "ProgramCommand.h"
 
 #include "DeviceOperations.h"
-#include "HexConvert.h"
 #include "MemoryMap.h"
 #include "PortCommands.h"
 #include "PortLines.h"
 #include "PortRegisters.h"
 #include "SerialTransfer.h"
 #include "StatusTexts.h"
+#include "Wiring.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,13 +43,14 @@ void ProgrammingRun::SpeedButton1Click() {
     const PortChoice port = view_.OptionsPort();
     if (port == PortChoice::Lpt1) {
         s_.PortNumber = 1;
-        s_.PortBase = kLpt1Base;
+        s_.PortBase = wiring::kLpt1Base;
     } else if (port == PortChoice::Lpt2) {
         s_.PortNumber = 2;
-        s_.PortBase = kLpt2Base;
+        s_.PortBase = wiring::kLpt2Base;
     }
     view_.SetStatusPanel0(PortStatusText(s_.PortNumber, s_.PortBase));
     if (!PortAvailable(s_, view_)) {
+        outcome_ = RunOutcome::PortRefused;
         return;
     }
     s_.StopFlag = false;
@@ -57,15 +58,16 @@ void ProgrammingRun::SpeedButton1Click() {
     view_.SetGauge(0);
     EraseDevice(s_);
     if (ReportPortFault(view_)) {
+        outcome_ = RunOutcome::PortLost;
         return;
     }
 
     for (s_.ReadPos = 0; s_.ReadPos < s_.HexLength; ++s_.ReadPos) {
         s_.CurrentChar = s_.HexText[static_cast<std::size_t>(s_.ReadPos)];
-        if (s_.CurrentChar != '\r' && s_.CurrentChar != '\n') {
+        if (!IsLineEnd(s_.CurrentChar)) {
             StartRecord();
         }
-        if (portLost_) {
+        if (outcome_ == RunOutcome::PortLost) {
             return; // the port is gone: there is nothing left to reset
         }
         if (s_.StopFlag) {
@@ -75,118 +77,95 @@ void ProgrammingRun::SpeedButton1Click() {
     }
     // The text ran out without an end-of-file record: no message, and the target
     // stays in programming mode.
-    PortOut(ControlPort(s_), 0);
+    PortOut(ControlPort(s_), wiring::kDataLineReleased);
 }
 
 void ProgrammingRun::StartRecord() {
-    if (s_.CurrentChar != ':') {
+    const std::string_view text(s_.HexText.data(), static_cast<std::size_t>(s_.HexLength + 1));
+    record_ = ReadHexRecord(text, s_.ReadPos);
+    if (!record_.colon || !record_.hasCount) {
         BadRecord();
         return;
     }
-    uint8_t count = 0;
-    if (!ReadByte(count)) {
-        return;
-    }
-    s_.RecordSum = count;
-    RecordBody(static_cast<uint8_t>(count >> 1));
+    s_.RecordSum = record_.count;
+    RecordBody(record_.Words());
 }
 
 void ProgrammingRun::RecordBody(uint8_t words) {
     if (words == 0) {
-        s_.StopFlag = true;
+        Stop(RunOutcome::Completed);
         view_.ShowMessage(CompletionMessage(s_.TotalWords));
         return;
     }
-    char hi[2];
-    char lo[2];
-    uint8_t type = 0;
-    if (!ReadTwo(hi) || !ReadTwo(lo) || !ReadByte(type)) {
+    if (!record_.hasHeader) {
+        BadRecord(); // a record cut short by the end of the text
         return;
     }
-    s_.RecordSum = static_cast<uint8_t>(s_.RecordSum + HexByte({hi, 2}) + HexByte({lo, 2}) + type);
-    const uint16_t byteAddress = HexWord(hi[0], hi[1], lo[0], lo[1]);
-    const uint16_t wordAddress = static_cast<uint16_t>(byteAddress >> 1);
+    s_.RecordSum = static_cast<uint8_t>(s_.RecordSum + (record_.byteAddress >> 8) +
+                                        (record_.byteAddress & 0xFF) + record_.type);
     // Only data records are programmed; any other type (an extended address, say)
     // is read for its checksum alone.
-    const bool data = type == kDataRecord;
-    const bool programMemory = byteAddress < kConfigRegionByteAddress;
-    if (data && programMemory) {
+    const bool data = record_.type == kDataRecord;
+    if (data && record_.byteAddress < kConfigRegionByteAddress) {
         if (s_.ConfigMode) {
             ReenterProgramMemory();
         }
-        s_.TargetAddress = wordAddress;
+        s_.TargetAddress = record_.WordAddress();
         AdvanceTo(s_);
     }
 
-    for (uint16_t index = 0; index < words; ++index) {
-        uint8_t low = 0;
-        uint8_t high = 0;
-        if (!ReadByte(low) || !ReadByte(high)) {
-            return;
-        }
+    for (uint8_t index = 0; index < record_.wordsRead; ++index) {
+        const uint8_t low = record_.Low(index);
+        const uint8_t high = record_.High(index);
         s_.RecordSum = static_cast<uint8_t>(s_.RecordSum + low + high);
         if (!data) {
             continue;
         }
-        // Each word goes where its own address lies: a program-memory record that
-        // runs past 1FFFH must not wrap the chip's counter back to 0000H.
-        const auto address = static_cast<uint16_t>(wordAddress + index);
+        const auto address = static_cast<uint16_t>(record_.WordAddress() + index);
         bool written = true;
-        if (programMemory && address < kConfigFirstWord) {
+        switch (WordDestination(record_.byteAddress, address)) {
+        case Destination::ProgramMemory:
             written = ProgramMemoryWord(high, low);
-        } else if (address >= kEepromFirstWord && address <= kEepromLastWord) {
+            break;
+        case Destination::DataEeprom:
             written = DataEepromByte(address, low);
-        } else {
+            break;
+        case Destination::Configuration:
             written = ConfigurationWord(address, high, low);
+            break;
+        case Destination::Nowhere:
+            break; // no memory the run writes: read for the checksum only
         }
         if (!written) {
             return;
         }
     }
-
-    uint8_t check = 0;
-    if (!ReadByte(check)) {
+    if (record_.wordsRead < words || !record_.hasChecksum) {
+        BadRecord(); // nothing past the file's last character is ever used
         return;
     }
-    ++s_.ReadPos; // the character after the checksum is passed over unexamined
-    if (static_cast<uint8_t>(check + s_.RecordSum) != 0) {
+    s_.ReadPos = record_.passedOver; // the character after the checksum, unexamined
+    if (static_cast<uint8_t>(record_.checksum + s_.RecordSum) != 0) {
         view_.ShowMessage(kChecksumMessage);
-        s_.StopFlag = true;
+        Stop(RunOutcome::ChecksumFailed);
     }
 }
 
-bool ProgrammingRun::ReadTwo(char (&out)[2]) {
-    // A record cut short by the end of the text is a bad record: nothing past the
-    // file's last character is ever used.
-    if (s_.ReadPos + 2 > s_.HexLength) {
-        BadRecord();
-        return false;
-    }
-    out[0] = s_.HexText[static_cast<std::size_t>(++s_.ReadPos)];
-    out[1] = s_.HexText[static_cast<std::size_t>(++s_.ReadPos)];
-    return true;
-}
-
-bool ProgrammingRun::ReadByte(uint8_t& value) {
-    char text[2];
-    if (!ReadTwo(text)) {
-        return false;
-    }
-    value = HexByte({text, 2});
-    return true;
+void ProgrammingRun::Stop(RunOutcome outcome) {
+    s_.StopFlag = true;
+    outcome_ = outcome;
 }
 
 void ProgrammingRun::BadRecord() {
     view_.ShowMessage(kNotIntelHexMessage);
-    s_.StopFlag = true;
+    Stop(RunOutcome::NotIntelHex);
 }
 
 bool ProgrammingRun::PortLost() {
-    if (!portLost_ && ReportPortFault(view_)) {
-        portLost_ = true;
-        s_.StopFlag = true;
+    if (outcome_ != RunOutcome::PortLost && ReportPortFault(view_)) {
+        Stop(RunOutcome::PortLost);
     }
-    return portLost_;
+    return outcome_ == RunOutcome::PortLost;
 }
 
 void ProgrammingRun::StepGauge() {
@@ -212,8 +191,9 @@ bool ProgrammingRun::ProgramMemoryWord(uint8_t high, uint8_t low) {
         return false;
     }
     if (!verified) {
+        failedAddress_ = s_.CurrentAddress;
         view_.ShowMessage(VerifyErrorMessage(s_.CurrentAddress));
-        s_.StopFlag = true;
+        Stop(RunOutcome::VerifyFailed);
         return false;
     }
     SendCommand(s_, icsp::IncrementAddress, 0, kModeCommandOnly);
@@ -222,9 +202,6 @@ bool ProgrammingRun::ProgramMemoryWord(uint8_t high, uint8_t low) {
 }
 
 bool ProgrammingRun::ConfigurationWord(uint16_t address, uint8_t high, uint8_t low) {
-    if (address < kConfigFirstWord || address > kConfigLastWord) {
-        return true; // no memory the run writes: read for the checksum only
-    }
     StepGauge();
     s_.ConfigMode = true;
     s_.TargetAddress = address;
@@ -259,8 +236,9 @@ bool ProgrammingRun::DataEepromByte(uint16_t address, uint8_t value) {
         return false;
     }
     if (!verified) {
+        failedAddress_ = address;
         view_.ShowMessage(VerifyErrorMessage(address));
-        s_.StopFlag = true;
+        Stop(RunOutcome::VerifyFailed);
         return false;
     }
     SendCommand(s_, icsp::IncrementAddress, 0, kModeCommandOnly);

@@ -2,6 +2,7 @@
 // record, programming and verifying each word, and report how the run ended.
 #pragma once
 
+#include "HexRecord.h"
 #include "ProgrammerState.h"
 #include "ProgrammerView.h"
 
@@ -19,6 +20,17 @@ std::string VerifyErrorMessage(uint16_t wordAddress);
 // 100 for the last; halves round to even).
 int32_t GaugePercent(int32_t wordsDone, int32_t totalWords);
 
+// How a run ended.
+enum class RunOutcome : uint8_t {
+    Completed,      // the end-of-file record: "Down load data N words complete"
+    VerifyFailed,   // a word or byte did not read back
+    NotIntelHex,    // a record that is not one, or cut short by the end of the text
+    ChecksumFailed, // a record's checksum did not match
+    TextExhausted,  // the text ended without an end-of-file record
+    PortRefused,    // the port could not be had: nothing was sent
+    PortLost,       // the port stopped working during the run
+};
+
 class ProgrammingRun {
 public:
     ProgrammingRun(ProgrammerState& state, ProgrammerView& view) : s_(state), view_(view) {}
@@ -30,9 +42,12 @@ public:
     // The rest of the record after its byte count.
     void RecordBody(uint8_t words);
 
+    RunOutcome Outcome() const { return outcome_; }
+    // The word address of a verify failure (a data EEPROM byte's as 2100H + n).
+    uint16_t FailedAddress() const { return failedAddress_; }
+
 private:
-    bool ReadTwo(char (&out)[2]);
-    bool ReadByte(uint8_t& value);
+    void Stop(RunOutcome outcome);
     void BadRecord();
     bool PortLost();
     void StepGauge();
@@ -44,7 +59,9 @@ private:
 
     ProgrammerState& s_;
     ProgrammerView& view_;
-    bool portLost_ = false;
+    HexRecord record_; // the record StartRecord read
+    RunOutcome outcome_ = RunOutcome::TextExhausted;
+    uint16_t failedAddress_ = 0;
     bool eepromReached_ = false;
 };
 

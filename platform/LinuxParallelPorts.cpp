@@ -34,7 +34,8 @@ bool IoportsList(const std::string& ioports, uint16_t base) {
         unsigned last = 0;
         // A device's own region, not a bus or bridge window that spans everything.
         if (std::sscanf(ioports.substr(start, end - start).c_str(), " %x-%x", &first, &last) == 2 &&
-            first <= base && base + 2U <= last && last - first < kLargestDeviceRegion) {
+            first <= base && base + wiring::kRegisters - 1U <= last &&
+            last - first < kLargestDeviceRegion) {
             return true;
         }
         start = end + 1;
@@ -53,51 +54,69 @@ LinuxParallelPorts::~LinuxParallelPorts() {
 
 void LinuxParallelPorts::ReleaseAll() {
     for (Port& port : ports_) {
-        if (port.access == Access::Ppdev) {
-            system_.Ioctl(port.fd, PPRELEASE, nullptr);
-            system_.Close(port.fd);
-        } else if (port.access == Access::Raw) {
-            system_.Ioperm(port.base, 3, 0);
-        }
-        port.access = Access::None;
-        port.fd = -1;
+        Release(port);
     }
 }
 
-LinuxParallelPorts::Port* LinuxParallelPorts::Existing(uint16_t address) {
+void LinuxParallelPorts::Release(Port& port) {
+    if (port.access == Access::Ppdev) {
+        system_.Ioctl(port.fd, PPRELEASE, nullptr);
+        system_.Close(port.fd);
+    } else if (port.access == Access::Raw) {
+        system_.Ioperm(port.base, wiring::kRegisters, 0);
+    }
+    port.access = Access::None;
+    port.fd = -1;
+    port.failed = false;
+}
+
+LinuxParallelPorts::Port* LinuxParallelPorts::PortFor(uint16_t address) {
+    uint16_t base = 0;
+    if (!wiring::PortBaseOf(address, base)) {
+        return nullptr;
+    }
     for (Port& port : ports_) {
-        if (address >= port.base && address <= port.base + 2) {
+        if (port.base == base) {
             return &port;
         }
     }
-    return nullptr;
+    Port port;
+    port.base = base;
+    ports_.push_back(port);
+    return &ports_.back();
 }
 
-LinuxParallelPorts::Port& LinuxParallelPorts::PortFor(uint16_t address) {
-    if (Port* port = Existing(address)) {
-        return *port;
+LinuxParallelPorts::Port* LinuxParallelPorts::UsablePort(uint16_t address) {
+    Port* port = PortFor(address);
+    if (port == nullptr || fault_) {
+        return nullptr;
     }
-    Port port;
-    port.base = static_cast<uint16_t>(address & ~3U);
-    ports_.push_back(port);
-    Open(ports_.back());
-    return ports_.back();
+    if (!port->tried) {
+        Open(*port);
+    }
+    return port->access != Access::None ? port : nullptr;
 }
 
 std::optional<std::string> LinuxParallelPorts::Acquire(uint16_t base) {
-    Port* existing = Existing(base);
-    Port& port = existing != nullptr ? *existing : PortFor(base);
-    if (existing != nullptr && port.access == Access::None) {
-        Open(port); // try again: the user may have fixed what stood in the way
+    Port* port = PortFor(base);
+    if (port == nullptr) {
+        return "There is no parallel port at " + Hex(base) + ".";
     }
-    if (port.access == Access::None) {
-        return port.refusal;
+    if (!port->tried || port->access == Access::None || port->failed) {
+        // Try again: the user may have fixed what stood in the way, or plugged
+        // the adapter back in.
+        Release(*port);
+        Open(*port);
+    }
+    if (port->access == Access::None) {
+        return port->refusal;
     }
     fault_.reset();
     return std::nullopt;
 }
 
 void LinuxParallelPorts::Open(Port& port) {
+    port.tried = true;
     std::string why;
     const int index = FindParport(system_, procRoot_, port.base);
     std::string tried;
@@ -114,9 +133,9 @@ void LinuxParallelPorts::Open(Port& port) {
     // machine without the port the writes would go nowhere, silently.
     std::string raw = "no device at " + Hex(port.base) + " is listed in /proc/ioports";
     if (IoportsList(system_.ReadTextFile(ioportsPath_).value_or(""), port.base)) {
-        if (system_.Ioperm(port.base, 3, 1) == 0) {
+        if (system_.Ioperm(port.base, wiring::kRegisters, 1) == 0) {
             port.access = Access::Raw;
-            system_.Outb(kIdleControl, static_cast<uint16_t>(port.base + 2));
+            system_.Outb(kIdleControl, static_cast<uint16_t>(port.base + wiring::kControlOffset));
             return;
         }
         raw = std::strerror(errno);
@@ -149,7 +168,8 @@ bool LinuxParallelPorts::OpenPpdev(Port& port, const std::string& device, std::s
     return true;
 }
 
-void LinuxParallelPorts::Lose(const Port& port, const char* what, int error) {
+void LinuxParallelPorts::Lose(Port& port, const char* what, int error) {
+    port.failed = true;
     if (!fault_) {
         fault_ = "The parallel port at " + Hex(port.base) + " stopped working (" + what + ": " +
                  std::strerror(error) +
@@ -159,39 +179,39 @@ void LinuxParallelPorts::Lose(const Port& port, const char* what, int error) {
 }
 
 void LinuxParallelPorts::Write(uint16_t address, uint8_t value) {
-    Port& port = PortFor(address);
-    if (fault_ || port.access == Access::None) {
+    Port* port = UsablePort(address);
+    if (port == nullptr) {
         return;
     }
-    const uint16_t offset = static_cast<uint16_t>(address - port.base);
-    if (port.access == Access::Raw) {
+    const auto offset = static_cast<uint16_t>(address - port->base);
+    if (port->access == Access::Raw) {
         system_.Outb(value, address);
         return;
     }
-    if (offset == 1) {
+    if (offset == wiring::kStatusOffset) {
         return; // the status register cannot be written
     }
     unsigned char byte = value;
-    const unsigned long request = offset == 0 ? PPWDATA : PPWCONTROL;
-    if (system_.Ioctl(port.fd, request, &byte) != 0) {
-        Lose(port, offset == 0 ? "writing data" : "writing control", errno);
+    const bool data = offset == wiring::kDataOffset;
+    if (system_.Ioctl(port->fd, data ? PPWDATA : PPWCONTROL, &byte) != 0) {
+        Lose(*port, data ? "writing data" : "writing control", errno);
     }
 }
 
 uint8_t LinuxParallelPorts::Read(uint16_t address) {
-    Port& port = PortFor(address);
-    if (fault_ || port.access == Access::None) {
+    Port* port = UsablePort(address);
+    if (port == nullptr) {
         return 0;
     }
-    if (port.access == Access::Raw) {
+    if (port->access == Access::Raw) {
         return system_.Inb(address);
     }
-    unsigned char status = 0;
-    if (address != port.base + 1) {
+    if (address != port->base + wiring::kStatusOffset) {
         return 0; // only the status register is read
     }
-    if (system_.Ioctl(port.fd, PPRSTATUS, &status) != 0) {
-        Lose(port, "reading status", errno);
+    unsigned char status = 0;
+    if (system_.Ioctl(port->fd, PPRSTATUS, &status) != 0) {
+        Lose(*port, "reading status", errno);
         return 0;
     }
     return status;

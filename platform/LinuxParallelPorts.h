@@ -1,14 +1,17 @@
 // Real parallel ports on Linux. A port is reached through the kernel's ppdev
 // driver (/dev/parportN, group lp), which needs no special rights; failing that,
 // through raw port I/O (ioperm), which only root or CAP_SYS_RAWIO may do. The
-// port is taken on first use, and released when the backend goes away.
+// port is taken on first use, and released when the backend goes away. A port
+// that was refused, or that stopped working, is opened afresh at the next
+// command (Acquire), so an adapter plugged back in works again.
 #pragma once
 
 #include "LinuxSystem.h"
 #include "PortLines.h"
+#include "Wiring.h"
 
+#include <deque>
 #include <string>
-#include <vector>
 
 namespace korvex::platform {
 
@@ -36,7 +39,7 @@ public:
 
     // The value written right after a port is claimed: the lines as the window
     // leaves them at start-up (the data line held low).
-    static constexpr uint8_t kIdleControl = 0x01;
+    static constexpr uint8_t kIdleControl = wiring::kDataLineLow;
 
 private:
     enum class Access { None, Ppdev, Raw };
@@ -44,20 +47,25 @@ private:
         uint16_t base = 0;
         Access access = Access::None;
         int fd = -1;
+        bool tried = false;  // an open was attempted
+        bool failed = false; // stopped working: reopened at the next Acquire
         std::string refusal;
     };
 
-    Port* Existing(uint16_t address);
-    Port& PortFor(uint16_t address);
+    // The port whose registers hold `address`, or null where no port can lie.
+    Port* PortFor(uint16_t address);
+    // The same, opened on first use; null also when it cannot be used.
+    Port* UsablePort(uint16_t address);
     void Open(Port& port);
+    void Release(Port& port);
     bool OpenPpdev(Port& port, const std::string& device, std::string& why);
-    void Lose(const Port& port, const char* what, int error);
+    void Lose(Port& port, const char* what, int error);
 
     LinuxSystem& system_;
     std::string procRoot_;
     std::string devicePrefix_;
     std::string ioportsPath_;
-    std::vector<Port> ports_;
+    std::deque<Port> ports_; // never moved: references to a port stay valid
     std::optional<std::string> fault_;
 };
 

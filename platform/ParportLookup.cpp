@@ -1,5 +1,7 @@
 #include "ParportLookup.h"
 
+#include "Wiring.h"
+
 #include <cctype>
 #include <cstdlib>
 
@@ -30,10 +32,10 @@ int FindParport(LinuxSystem& system, const std::string& procRoot, uint16_t base)
             return n;
         }
     }
-    if (base == 0x378) {
+    if (base == wiring::kLpt1Base) {
         return 0;
     }
-    if (base == 0x278) {
+    if (base == wiring::kLpt2Base) {
         return 1;
     }
     return -1;

@@ -13,6 +13,20 @@ constexpr long long kFinalSpinNs = 150000;
 constexpr uint32_t kWatchWholeWaitMs = 10;
 } // namespace
 
+void SpinOneUnit() {
+    for (int32_t i = kSpinIterationsPerUnit; i > 0; --i) {
+        // The barrier makes the counter opaque to the optimiser, so the loop runs
+        // every iteration without turning the counter into a memory access.
+        asm volatile("" : "+r"(i));
+    }
+}
+
+void PreciseWaits::SpinUnits(int32_t count) {
+    for (int32_t unit = 0; unit < count; ++unit) {
+        SpinOneUnit();
+    }
+}
+
 PreciseWaits::PreciseWaits() {
     // The default slack of 50 us would be added to every 2 ms programming wait.
     prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0);

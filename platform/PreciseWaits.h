@@ -4,14 +4,19 @@
 // sleep with a small timer slack and watch the clock for their last 150 us.
 #pragma once
 
-#include "SystemWaits.h"
+#include "PortLines.h"
 
 namespace korvex::platform {
 
-// The delay-unit spin is SystemWaits' own; only the millisecond wait differs.
-class PreciseWaits : public SystemWaits {
+inline constexpr int32_t kSpinIterationsPerUnit = 500;
+
+// One delay unit: 500 iterations of an empty count-down loop the compiler must keep.
+void SpinOneUnit();
+
+class PreciseWaits : public WaitService {
 public:
     PreciseWaits();
+    void SpinUnits(int32_t count) override;
     void SleepMilliseconds(uint32_t ms) override;
 };
 

@@ -32,35 +32,9 @@ const char* ModeName(sim::TargetMode mode) {
     return "";
 }
 
-const char* CommandName(uint8_t code) {
-    switch (code) {
-    case 0x00:
-        return "Load Configuration";
-    case 0x01:
-        return "Chip erase step 1";
-    case 0x02:
-        return "Load Data for Program Memory";
-    case 0x03:
-        return "Load Data for Data Memory";
-    case 0x04:
-        return "Read Data from Program Memory";
-    case 0x05:
-        return "Read Data from Data Memory";
-    case 0x06:
-        return "Increment Address";
-    case 0x07:
-        return "Chip erase step 2";
-    case 0x08:
-        return "Begin Erase/Programming Cycle";
-    case 0x09:
-        return "Bulk Erase Program Memory";
-    case 0x0B:
-        return "Bulk Erase Data Memory";
-    case 0x18:
-        return "Begin Programming Only Cycle";
-    default:
-        return "(unknown)";
-    }
+const char* CommandName(const sim::IcspWire& chip, uint8_t code) {
+    const sim::IcspCommand* command = sim::FindCommand(chip.Commands(), code);
+    return command != nullptr ? command->name : "(unknown)";
 }
 
 QPlainTextEdit* MonoText(QWidget* parent, const char* name) {
@@ -138,9 +112,9 @@ QString CommandLogText(const Chip& chip, std::size_t latest) {
                        .arg(chip.Faults().unknownCommands);
     for (std::size_t i = first; i < log.size(); ++i) {
         const sim::DecodedCommand& c = log[i];
-        text +=
-            QStringLiteral("%1H %2 at %3H")
-                .arg(Hex(c.code, 2), QString::fromLatin1(CommandName(c.code)), Hex(c.counter, 4));
+        text += QStringLiteral("%1H %2 at %3H")
+                    .arg(Hex(c.code, 2), QString::fromLatin1(CommandName(chip, c.code)),
+                         Hex(c.counter, 4));
         if (c.hasData) {
             text += QStringLiteral(" data %1H").arg(Hex(c.data, 4));
         }

@@ -8,11 +8,12 @@ namespace korvex::sim {
 
 class EchoTarget : public IcspWire {
 public:
+    EchoTarget() : IcspWire(pic16f87x::kCommands) {}
     uint16_t Counter() const override { return 0; }
 
 protected:
     void OnEnterProgramming() override {}
-    bool OnCommand(uint8_t) override { return true; }
+    void OnCommand(uint8_t) override {}
     void OnLoad(uint8_t, uint16_t word) override { last_ = word; }
     uint16_t OnRead(uint8_t) override { return last_; }
 

@@ -1,17 +1,6 @@
 #include "IcspWire.h"
 
-#include "DeviceOperations.h"
-
 namespace korvex::sim {
-
-bool IcspWire::TakesData(uint8_t code) {
-    return code == icsp::LoadConfiguration || code == icsp::LoadDataProgram ||
-           code == icsp::LoadDataData;
-}
-
-bool IcspWire::SendsData(uint8_t code) {
-    return code == icsp::ReadDataProgram || code == icsp::ReadDataData;
-}
 
 void IcspWire::SetLines(bool supply, bool programmingVoltage, bool clock, bool pcPullsDataLow) {
     pcPullsLow_ = pcPullsDataLow;
@@ -102,25 +91,30 @@ void IcspWire::Decode() {
     const uint8_t code = command_;
     commandCounter_ = Counter();
     bitCount_ = 0;
-    if (TakesData(code)) {
+    const IcspCommand* known = FindCommand(commands_, code);
+    if (known != nullptr && known->frame == Frame::ToChip) {
         phase_ = Phase::DataIn;
         frame_ = 0;
         return;
     }
     Record(code, false, 0, commandCounter_);
-    if (SendsData(code)) {
+    command_ = 0;
+    if (known == nullptr) {
+        ++faults_.unknownCommands;
+        OnCommand(code); // the chip may still forget a sequence it was in
+        return;
+    }
+    if (known->frame == Frame::FromChip) {
         outWord_ = OnRead(code);
         phase_ = Phase::DataOut;
         return;
     }
-    if (!OnCommand(code)) {
-        ++faults_.unknownCommands;
-    }
-    command_ = 0;
+    OnCommand(code);
 }
 
 void IcspWire::Record(uint8_t code, bool hasData, uint16_t data, uint16_t counter) {
     ++commandsDecoded_;
+    ++perCode_[code & 0x3F];
     if (log_.size() == kLogLimit) {
         log_.pop_front();
     }

@@ -1,10 +1,14 @@
 // The target's side of the In-Circuit Serial Programming wire: follows the supply,
 // programming-voltage, clock and data lines, decodes 6-bit commands (LSB first,
 // latched on the falling clock edge), takes the 16-clock data frame after a load
-// command and drives the 16-clock read-back frame after a read command. What the
-// commands do is left to the class that derives from it.
+// command and drives the 16-clock read-back frame after a read command, as the
+// chip's command table says. What the commands do is left to the class that
+// derives from it.
 #pragma once
 
+#include "IcspCommands.h"
+
+#include <array>
 #include <cstdint>
 #include <deque>
 
@@ -29,7 +33,10 @@ class IcspWire {
 public:
     static constexpr std::size_t kLogLimit = 4096; // the log keeps the latest commands
 
+    explicit IcspWire(CommandTable commands) : commands_(commands) {}
     virtual ~IcspWire() = default;
+
+    CommandTable Commands() const { return commands_; }
 
     // The adapter's lines as the PC drives them.
     void SetLines(bool supply, bool programmingVoltage, bool clock, bool pcPullsDataLow);
@@ -43,21 +50,20 @@ public:
     const ProtocolFaults& Faults() const { return faults_; }
     const std::deque<DecodedCommand>& Log() const { return log_; }
     uint64_t CommandsDecoded() const { return commandsDecoded_; }
+    // How often the command with this code was decoded.
+    uint64_t Decoded(uint8_t code) const { return perCode_[code & 0x3F]; }
     virtual uint16_t Counter() const = 0;
 
 protected:
     virtual void OnEnterProgramming() = 0;
-    // Returns false for a command the target does not know.
-    virtual bool OnCommand(uint8_t code) = 0;
+    // A command without a data frame; also one the table does not know.
+    virtual void OnCommand(uint8_t code) = 0;
     virtual void OnLoad(uint8_t code, uint16_t word) = 0;
     virtual uint16_t OnRead(uint8_t code) = 0;
 
 private:
     enum class Phase : uint8_t { Command, DataIn, DataOut };
 
-    // Whether the command takes a data frame (the loads) or sends one back (the reads).
-    static bool TakesData(uint8_t code);
-    static bool SendsData(uint8_t code);
     void UpdateMode();
     void FallingEdge();
     void RisingEdge();
@@ -78,7 +84,9 @@ private:
     uint16_t outWord_ = 0;
     uint16_t commandCounter_ = 0;
 
+    CommandTable commands_;
     ProtocolFaults faults_;
+    std::array<uint64_t, 64> perCode_{};
     std::deque<DecodedCommand> log_;
     uint64_t commandsDecoded_ = 0;
 };

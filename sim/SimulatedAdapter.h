@@ -1,12 +1,11 @@
-// The programming adapter on a parallel port, with a target behind it.
-// Data bit 0 drives the clock (RB6), bit 1 the run line (supply, MCLR released),
-// bit 3 the programming voltage on MCLR; control bit 0, inverted by the port,
-// pulls the open-drain data line (RB7) low; status bit 6 reads the data line.
-// Only one base address has the adapter; at any other nothing is attached.
+// The programming adapter on a parallel port, with a target behind it, wired as
+// Wiring.h says. Only one base address has the adapter; at any other nothing is
+// attached.
 #pragma once
 
 #include "IcspWire.h"
 #include "PortLines.h"
+#include "Wiring.h"
 
 namespace korvex::sim {
 
@@ -15,7 +14,7 @@ public:
     // What a status read returns where nothing is attached (floating inputs).
     static constexpr uint8_t kEmptyPortStatus = 0x7F;
 
-    explicit SimulatedAdapter(IcspWire& target, uint16_t base = 0x378);
+    explicit SimulatedAdapter(IcspWire& target, uint16_t base = wiring::kLpt1Base);
 
     void Write(uint16_t port, uint8_t value) override;
     uint8_t Read(uint16_t port) override;

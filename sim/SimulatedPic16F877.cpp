@@ -1,12 +1,10 @@
 #include "SimulatedPic16F877.h"
 
-#include "DeviceOperations.h"
-
 namespace korvex::sim {
 
-namespace cmd = korvex::icsp;
+namespace cmd = pic16f87x;
 
-SimulatedPic16F877::SimulatedPic16F877() {
+SimulatedPic16F877::SimulatedPic16F877() : IcspWire(pic16f87x::kCommands) {
     EraseProgramMemory();
     EraseConfiguration();
     EraseEeprom();
@@ -53,12 +51,12 @@ void SimulatedPic16F877::OnEnterProgramming() {
 void SimulatedPic16F877::OnLoad(uint8_t code, uint16_t word) {
     chipEraseStep_ = 0;
     pending_ = Pending::None;
-    if (code == cmd::LoadDataData) {
+    if (code == cmd::kLoadDataData) {
         dataLatch_ = static_cast<uint8_t>(word & 0xFF);
         latched_ = Latched::Data;
         return;
     }
-    if (code == cmd::LoadConfiguration) {
+    if (code == cmd::kLoadConfiguration) {
         counter_ = kConfigBase;
     }
     programLatch_ = word;
@@ -68,34 +66,34 @@ void SimulatedPic16F877::OnLoad(uint8_t code, uint16_t word) {
 uint16_t SimulatedPic16F877::OnRead(uint8_t code) {
     chipEraseStep_ = 0;
     pending_ = Pending::None;
-    if (code == cmd::ReadDataData) {
+    if (code == cmd::kReadDataData) {
         // The byte in bits 0-7; bits 8-13 carry nothing, here they read 1.
         return static_cast<uint16_t>(0x3F00 | eeprom_[counter_ & 0xFF]);
     }
     return Word(counter_);
 }
 
-bool SimulatedPic16F877::OnCommand(uint8_t code) {
+void SimulatedPic16F877::OnCommand(uint8_t code) {
     const uint8_t step = chipEraseStep_;
     chipEraseStep_ = 0;
     switch (code) {
-    case cmd::CodeProtectStep1:
+    case cmd::kChipEraseStep1:
         chipEraseStep_ = 1;
-        return true;
-    case cmd::CodeProtectStep2:
+        return;
+    case cmd::kChipEraseStep2:
         chipEraseStep_ = step == 1 ? 2 : 0;
-        return true;
-    case cmd::IncrementAddress:
+        return;
+    case cmd::kIncrementAddress:
         pending_ = Pending::None;
         Increment();
-        return true;
-    case cmd::BulkEraseProgram:
+        return;
+    case cmd::kBulkEraseProgram:
         pending_ = Pending::BulkProgram;
-        return true;
-    case cmd::BulkEraseData:
+        return;
+    case cmd::kBulkEraseData:
         pending_ = Pending::BulkData;
-        return true;
-    case cmd::BeginEraseProgramming:
+        return;
+    case cmd::kBeginEraseProgramming:
         if (step == 2) {
             EraseProgramMemory();
             if (counter_ == kConfigWordAddress) {
@@ -103,16 +101,16 @@ bool SimulatedPic16F877::OnCommand(uint8_t code) {
                 EraseEeprom();
             }
             pending_ = Pending::None;
-            return true;
+            return;
         }
         Program(true);
-        return true;
-    case cmd::BeginProgrammingOnly:
+        return;
+    case cmd::kBeginProgrammingOnly:
         Program(false);
-        return true;
+        return;
     default:
         pending_ = Pending::None;
-        return false;
+        return;
     }
 }
 

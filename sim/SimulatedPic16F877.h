@@ -55,7 +55,7 @@ public:
 
 protected:
     void OnEnterProgramming() override;
-    bool OnCommand(uint8_t code) override;
+    void OnCommand(uint8_t code) override;
     void OnLoad(uint8_t code, uint16_t word) override;
     uint16_t OnRead(uint8_t code) override;
 

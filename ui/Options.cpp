@@ -4,6 +4,7 @@
 #include "OkButton.h"
 #include "StatusTexts.h"
 #include "Ukorvex.h"
+#include "Wiring.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -86,7 +87,7 @@ void TForm2::BitBtn1Click() {
     const bool lpt1 = RadioButton1->isChecked();
     ProgrammerState& state = Form1->State();
     state.PortNumber = lpt1 ? 1 : 2;
-    state.PortBase = lpt1 ? kLpt1Base : kLpt2Base;
+    state.PortBase = lpt1 ? wiring::kLpt1Base : wiring::kLpt2Base;
     state.Delay = SpinEdit1->value();
     Form1->SetStatusPanels(PortStatusText(state.PortNumber, state.PortBase),
                            DelayStatusText(state.Delay));

@@ -1,6 +1,5 @@
 #include "Ukorvex.h"
 
-#include "DeviceOperations.h"
 #include "Gauge.h"
 #include "Layout.h"
 #include "OpenCommand.h"
@@ -10,6 +9,7 @@
 #include "PortRegisters.h"
 #include "ProgramCommand.h"
 #include "StatusTexts.h"
+#include "Wiring.h"
 #include "help.h"
 
 #include <QAction>
@@ -229,16 +229,17 @@ void TForm1::SetStatusPanels(const std::string& panel0, const std::string& panel
 
 void TForm1::FormCreate() {
     state_->Delay = 1;
-    state_->PortBase = kLpt1Base;
-    PortOut(kLpt1Base + 2, 1);
+    state_->PortBase = wiring::kLpt1Base;
+    PortOut(wiring::kLpt1Base + wiring::kControlOffset, wiring::kDataLineLow);
     state_->PortNumber = 1;
     SetStatusPanels(PortStatusText(state_->PortNumber, state_->PortBase),
                     DelayStatusText(state_->Delay));
 }
 
 void TForm1::FormClose() {
-    PortOut(ControlPort(*state_), 0);
-    PortOut(DataPort(*state_), 3);
+    // The data line released, the target running with the clock line high.
+    PortOut(ControlPort(*state_), wiring::kDataLineReleased);
+    PortOut(DataPort(*state_), wiring::kRunLine | wiring::kClockLine);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

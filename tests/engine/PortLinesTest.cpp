@@ -1,10 +1,7 @@
 #include "PortLines.h"
 #include "RecordedWire.h"
-#include "SystemWaits.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
 
 namespace korvex {
 namespace {
@@ -44,13 +41,6 @@ TEST(PortLines, NothingInstalledIsHarmless) {
     PortOut(0x378, 3);
     EXPECT_EQ(PortIn(0x379), 0);
     DelayUnits(5);
-}
-
-TEST(SystemWaits, SleepIsNeverShort) {
-    SystemWaits waits;
-    const auto start = std::chrono::steady_clock::now();
-    waits.SleepMilliseconds(2);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2));
 }
 
 } // namespace

@@ -19,6 +19,8 @@ using Lines = std::vector<std::string>;
 // chip's counter at 2000H; the run walks it on to the word's address.
 class ConfigRegion : public testing::RunFixture {
 protected:
+    ConfigRegion() { AttachEcho(); }
+
     static ExpectedWire& ConfigWord(ExpectedWire& wire, uint16_t address, uint16_t word) {
         wire.CommandWithData(0x00, word);
         for (int i = 0x2000; i < address; ++i) {

@@ -46,9 +46,22 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"LowercaseHex", ":04000000aa30bb308c\r\n:00000001ff\r\n", 2},
         CountCase{"ColonLastTakesEndOfFileDigits", ":020000000102FB\r\n:", 1},
         CountCase{"ColonLastButOne", ":020000000102FB\r\n:0", 1},
-        // Past the end every field reads as the end-of-file code, which converts to 0.
-        CountCase{"FieldsPastTheEnd", ":04000", 2}, CountCase{"Empty", "", 0},
-        CountCase{"NotHexAtAll", "hello world", 0}),
+        // The run stops where the text ends inside a record, after the words it
+        // could read.
+        CountCase{"CutShortInTheAddress", ":04000", 0},
+        CountCase{"CutShortInTheData", ":020000000102FB\r\n:040002000A30", 2},
+        CountCase{"Empty", "", 0}, CountCase{"NotHexAtAll", "hello world", 0},
+        // A ':' inside a record's data is data, not a record of its own.
+        CountCase{"ColonInTheData", ":08000000:100010000000000F6\r\n:00000001FF\r\n", 4},
+        // The run stops at a line that is not a record: nothing after it is written.
+        CountCase{"StopsAtALineThatIsNoRecord",
+                  ":020000000102FB\r\n x\r\n:020010000102EB\r\n:00000001FF\r\n", 1},
+        // The count tests no checksum: it goes on as the run does after a good one.
+        CountCase{"ChecksumNotTested", ":020000000102FA\r\n:020010000102EB\r\n:00000001FF\r\n", 2},
+        // After a checksum one character is passed over, whatever it is: here the
+        // third record's ':', so the walk stops at its byte count.
+        CountCase{"CharacterAfterAChecksumIsPassedOver",
+                  ":020000000102FBx:020010000102EB:00000001FF", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

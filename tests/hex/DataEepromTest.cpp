@@ -19,6 +19,8 @@ using Lines = std::vector<std::string>;
 
 class DataEeprom : public testing::RunFixture {
 protected:
+    DataEeprom() { AttachEcho(); }
+
     // One byte: advance, Load Data for Data Memory, Begin Erase/Programming, the
     // write time, Read Data from Data Memory, Increment Address.
     static ExpectedWire& Byte(ExpectedWire& wire, int advance, uint8_t value, uint16_t readBack) {

@@ -17,7 +17,11 @@ using Lines = std::vector<std::string>;
 
 const std::string kNotHex = "message ERROR  ! \\n\\rThis file not Intel hex file";
 
-class ProgramRun : public testing::RunFixture {};
+// Against a target that reads back what it was sent, unless a test attaches another.
+class ProgramRun : public testing::RunFixture {
+protected:
+    ProgramRun() { AttachEcho(); }
+};
 
 TEST_F(ProgramRun, TwoWordsFromStartToReset) {
     Load(":040000000A300B3087\r\n:00000001FF\r\n");
@@ -71,7 +75,10 @@ struct BadTextCase {
     friend void PrintTo(const BadTextCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class BadText : public testing::RunFixture, public ::testing::WithParamInterface<BadTextCase> {};
+class BadText : public testing::RunFixture, public ::testing::WithParamInterface<BadTextCase> {
+protected:
+    BadText() { AttachEcho(); }
+};
 
 TEST_P(BadText, EndsWithItsMessageAndTheReset) {
     Load(GetParam().text);
@@ -105,9 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"message Down load data 0 words complete"}},
         // A record cut short by the end of the text never reads past it.
         BadTextCase{"CutShortInTheAddress", ":0200", {kNotHex}},
+        // The count names the two words the run writes, so the second shows 100.
         BadTextCase{"CutShortInTheData",
                     ":020000000102FB\r\n:040002000A30",
-                    {"gauge 0", "gauge 50", kNotHex}},
+                    {"gauge 0", "gauge 100", kNotHex}},
         BadTextCase{"CutShortInTheChecksum", ":020000000102F", {"gauge 100", kNotHex}}),
     [](const auto& info) { return std::string(info.param.name); });
 

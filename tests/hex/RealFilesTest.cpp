@@ -1,5 +1,6 @@
 // Files written by gpasm, programmed into the simulated chip from Open to the end.
 #include "MemoryDump.h"
+#include "NoWaits.h"
 #include "OpenCommand.h"
 #include "ProgramCommand.h"
 #include "ReferenceHex.h"
@@ -39,7 +40,7 @@ TEST_P(RealFile, ChipHoldsExactlyTheFilesWords) {
     Chip chip;
     sim::SimulatedAdapter adapter(chip);
     TraceLines events;
-    WireRecorder waits(nullptr, [](std::string_view) {}); // waits that do not wait
+    NoWaits waits;
     ScopedPort installed(&adapter, &waits);
     auto state = std::make_unique<ProgrammerState>();
     TraceView view(events.Sink(), Path(), 1, 1);

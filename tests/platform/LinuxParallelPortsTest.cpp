@@ -1,6 +1,8 @@
 #include "LinuxParallelPorts.h"
 #include "ExpectedWire.h"
 #include "FakeLinuxSystem.h"
+#include "NoWaits.h"
+#include "OpenCommand.h"
 #include "ParportLookup.h"
 #include "PortCommands.h"
 #include "PreciseWaits.h"
@@ -133,10 +135,7 @@ protected:
     LostPort() : ports(system, kProc, "/dev/parport", "/io"), state(testing::StartupState(1)) {}
     void Install() { installed.emplace(&ports, &noWaits); }
 
-    struct NoWaits : WaitService {
-        void SpinUnits(int32_t) override {}
-        void SleepMilliseconds(uint32_t) override {}
-    } noWaits;
+    NoWaits noWaits;
     FakeLinuxSystem system;
     LinuxParallelPorts ports;
     std::optional<ScopedPort> installed;
@@ -180,10 +179,7 @@ TEST_F(LostPort, FailureMidRunStopsTheRunWithAMessage) {
         10);
     Install();
     TraceView view(events.Sink(), "", 1, 1);
-    const std::string text = ":0400000001020304F2\r\n:0400100001020304E2\r\n:00000001FF\r\n";
-    std::copy(text.begin(), text.end(), state->HexText.begin());
-    state->HexLength = static_cast<int32_t>(text.size()) - 1;
-    state->TotalWords = 4;
+    LoadText(*state, ":0400000001020304F2\r\n:0400100001020304E2\r\n:00000001FF\r\n");
     ProgrammingRun(*state, view).SpeedButton1Click();
     ASSERT_EQ(events.lines.size(), 4U);
     EXPECT_EQ(events.lines[2], "gauge 0"); // the first word, after a complete erase
@@ -206,11 +202,35 @@ TEST_F(LostPort, FailureInTheEraseIsReported) {
     system.writesBeforeFailure = 10;
     Install();
     TraceView view(events.Sink(), "", 1, 1);
-    EraseCommand(*state, view);
+    EXPECT_FALSE(EraseCommand(*state, view));
     ASSERT_EQ(events.lines.size(), 1U);
     EXPECT_NE(events.lines[0].find("stopped working"), std::string::npos);
-    // A new command tries the port again and clears the fault.
+}
+
+TEST_F(LostPort, PortThatFailedIsOpenedAgainAtTheNextCommand) {
+    system.writesBeforeFailure = 10;
+    Install();
+    TraceView view(events.Sink(), "", 1, 1);
+    EXPECT_FALSE(EraseCommand(*state, view));
+    system.writesBeforeFailure = -1; // the adapter is plugged back in
+    system.calls.clear();
+    EXPECT_TRUE(ResetCommand(*state, view));
+    EXPECT_EQ(system.calls,
+              (Calls{"ioctl 7 PPRELEASE", "close 7", "open /dev/parport0", "ioctl 7 PPEXCL",
+                     "ioctl 7 PPCLAIM", "ioctl 7 PPWCONTROL 01", "ioctl 7 PPWDATA 00",
+                     "ioctl 7 PPWCONTROL 00", "ioctl 7 PPWDATA 02"}));
+    EXPECT_EQ(events.lines.size(), 1U); // no further message
+}
+
+TEST_F(Ppdev, OnlyBaseToBasePlusTwoBelongToAPort) {
+    LinuxParallelPorts ports(system, kProc, "/dev/parport", "/io");
+    ports.Write(0x37B, 0x01); // no port's register: not a reason to open one
+    EXPECT_TRUE(system.calls.empty());
     EXPECT_FALSE(ports.Acquire(0x378));
+    ports.Write(0x37B, 0x01);
+    ports.Write(0x37A, 0x00);
+    EXPECT_EQ(system.calls, (Calls{"open /dev/parport0", "ioctl 7 PPEXCL", "ioctl 7 PPCLAIM",
+                                   "ioctl 7 PPWCONTROL 01", "ioctl 7 PPWCONTROL 00"}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "DeviceOperations.h"
 #include "MemoryDump.h"
+#include "NoWaits.h"
 #include "PortLines.h"
 #include "RecordedWire.h"
 #include "SerialTransfer.h"
@@ -19,11 +20,6 @@ using Chip = SimulatedPic16F877;
 class ChipFixture : public ::testing::Test {
 protected:
     ChipFixture() : adapter(chip), installed(&adapter, &noWaits), state(testing::StartupState(1)) {}
-
-    struct NoWaits : WaitService {
-        void SpinUnits(int32_t) override {}
-        void SleepMilliseconds(uint32_t) override {}
-    };
 
     void Advance(uint16_t address) {
         state->TargetAddress = address;

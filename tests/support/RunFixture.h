@@ -1,6 +1,6 @@
 // A Program run against a target behind the recorder, with the window played by
 // a TraceView writing into the same trace, so that the wire and what the user
-// sees appear in one sequence.
+// sees appear in one sequence. Each test says which target it runs against.
 #pragma once
 
 #include "EchoTarget.h"
@@ -21,25 +21,30 @@ namespace korvex::testing {
 
 class RunFixture : public ::testing::Test {
 protected:
-    RunFixture() : echoAdapter(echo), state(StartupState(1)) { Attach(&echoAdapter); }
+    RunFixture() : echoAdapter(echo), state(StartupState(1)) {}
 
-    // Puts the recorder in front of `target` (null: every status read gives `status`).
+    // Puts the recorder in front of `target` (null: nothing attached, every
+    // status read gives `status`).
     void Attach(PortBackend* target, uint8_t status = 0) {
         installed.reset();
         recorder.emplace(target, trace.Sink(), status);
         installed.emplace(&*recorder, &*recorder);
     }
+    // A target that reads back the last word it was sent: every word verifies.
+    void AttachEcho() { Attach(&echoAdapter); }
 
     // The text as Open leaves it.
-    void Load(const std::string& text) {
-        std::copy(text.begin(), text.end(), state->HexText.begin());
-        state->HexLength = static_cast<int32_t>(text.size()) - 1;
-        state->TotalWords = CountWords(text);
-    }
+    void Load(const std::string& text) { LoadText(*state, text); }
 
-    void Program(int32_t lpt = 1, int32_t delay = 1) {
+    RunOutcome Program(int32_t lpt = 1, int32_t delay = 1) {
+        if (!recorder) {
+            ADD_FAILURE() << "no target attached";
+            return RunOutcome::PortRefused;
+        }
         TraceView view(trace.Sink(), "", lpt, delay);
-        ProgrammingRun(*state, view).SpeedButton1Click();
+        ProgrammingRun run(*state, view);
+        run.SpeedButton1Click();
+        return run.Outcome();
     }
 
     // The lines that are not port operations or waits.

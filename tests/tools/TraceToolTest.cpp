@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -73,8 +74,83 @@ TEST(TraceTool, ProgramNamesTheAbsolutePathAndEscapesText) {
 
 TEST(TraceTool, FailedOpenEndsTheTraceAtTheErrorLine) {
     const auto result = RunTool(kTrace + " program /nonexistent/file.hex");
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.lines, (std::vector<std::string>{"error File not found."}));
+}
+
+// The exit status says how the command ended: 0 only for a completed run or a
+// finished erase or reset.
+struct EndingCase {
+    const char* name;
+    std::string options; // before the command
+    std::string file;    // program FILE with this content; erase when empty
+    int exitCode;
+    std::string lastEvent; // the last line that is not a port operation or wait
+    friend void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TraceEnding : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(TraceEnding, ExitStatusTellsHowTheCommandEnded) {
+    testing::TempDir dir;
+    const EndingCase& c = GetParam();
+    const std::string command =
+        c.file.empty() ? "erase" : "program '" + dir.Write("in.hex", c.file) + "'";
+    const auto result = RunTool(kTrace + " " + c.options + " " + command);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    std::string last;
+    for (const std::string& line : result.lines) {
+        if (line.rfind("out ", 0) != 0 && line.rfind("in ", 0) != 0 &&
+            line.rfind("spin ", 0) != 0 && line.rfind("sleep ", 0) != 0) {
+            last = line;
+        }
+    }
+    EXPECT_EQ(last, c.lastEvent);
+}
+
+const std::string kTwoWords = ":040000000A300B3087\r\n:00000001FF\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, TraceEnding,
+    ::testing::Values(
+        EndingCase{"Completed", "", kTwoWords, 0, "message Down load data 2 words complete"},
+        EndingCase{"EraseFinished", "", "", 0, ""},
+        EndingCase{"BadRecord", "", "x\r\n", 1,
+                   "message ERROR  ! \\n\\rThis file not Intel hex file"},
+        EndingCase{"ChecksumError", "", ":040000000A300B3088\r\n:00000001FF\r\n", 1,
+                   "message Check sum error !"},
+        EndingCase{"VerifyError", "--target none", kTwoWords, 1,
+                   "message Verify error ! at Address 0000H\\n\\rPlease change Delay"},
+        EndingCase{"TextRanOut", "", ":040000000A300B3087\r\n", 1, "gauge 100"},
+        EndingCase{"FileTooLarge", "", std::string(50002, '\n'), 2,
+                   "message File too large ! (more than 50001 characters)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TraceTool, EchoTargetAnswersOnLpt2) {
+    testing::TempDir dir;
+    const auto result = RunTool(kTrace + " --lpt 2 --target echo program '" +
+                                dir.Write("two.hex", kTwoWords) + "'");
+    EXPECT_EQ(result.exitCode, 0);
+    ASSERT_FALSE(result.lines.empty());
+    EXPECT_EQ(result.lines.end()[-4], "message Down load data 2 words complete");
+    EXPECT_NE(std::find(result.lines.begin(), result.lines.end(), "in 279 40"), result.lines.end());
+}
+
+TEST(TraceTool, HelpAndVersion) {
+    const auto help = RunTool(kTrace + " --help");
+    EXPECT_EQ(help.exitCode, 0);
+    std::string text;
+    for (const std::string& line : help.lines) {
+        text += line + "\n";
+    }
+    for (const char* part : {"--lpt", "--delay", "--target", "--status", "--memory", "--vcd",
+                             "erase", "reset", "program", "Exit status"}) {
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    }
+    const auto version = RunTool(kTrace + " --version");
+    EXPECT_EQ(version.exitCode, 0);
+    ASSERT_EQ(version.lines.size(), 1U);
+    EXPECT_EQ(version.lines[0].rfind("korvex-trace ", 0), 0U);
 }
 
 // A small reader of value change dumps: the variables, then (time, name, value).

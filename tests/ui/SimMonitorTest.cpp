@@ -3,9 +3,9 @@
 #include "SimMonitor.h"
 #include "Application.h"
 #include "ConfigWord.h"
+#include "NoWaits.h"
 #include "RecordingDialogs.h"
 #include "Ukorvex.h"
-#include "WireRecorder.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -20,7 +20,7 @@ private slots:
     void programmingARealFileShowsInTheMonitor() {
         sim::SimulatedPic16F877 chip;
         sim::SimulatedAdapter adapter(chip);
-        WireRecorder noWaits(nullptr, [](std::string_view) {});
+        NoWaits noWaits;
         ScopedPort installed(&adapter, &noWaits);
         testing::RecordingDialogs dialogs;
         dialogs.nextFile = QStringLiteral(KORVEX_FIXTURES_DIR "/blink-inhx32.hex");

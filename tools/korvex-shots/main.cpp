@@ -2,12 +2,12 @@
 // files for the documentation, after opening and programming a file on the
 // simulated chip when one is given.
 #include "Application.h"
+#include "NoWaits.h"
 #include "Options.h"
 #include "SimMonitor.h"
 #include "SimulatedAdapter.h"
 #include "SimulatedPic16F877.h"
 #include "Ukorvex.h"
-#include "WireRecorder.h"
 #include "help.h"
 
 #include <QApplication>
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     const QString out = QString::fromLocal8Bit(argv[1]);
     korvex::sim::SimulatedPic16F877 chip;
     korvex::sim::SimulatedAdapter adapter(chip);
-    korvex::WireRecorder waits(nullptr, [](std::string_view) {}); // no real waiting
+    korvex::NoWaits waits;
     korvex::ScopedPort installed(&adapter, &waits);
     ScriptedDialogs dialogs(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
     korvex::ui::CreateForms(dialogs);

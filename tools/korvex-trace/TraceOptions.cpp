@@ -1,113 +1,75 @@
 #include "TraceOptions.h"
 
-#include <cctype>
+#include "ExitStatus.h"
+#include "KorvexVersion.h"
+
+#include <CLI/CLI.hpp>
 
 namespace korvex::trace {
 
 namespace {
 
-bool ParseDecimal(const std::string& text, int32_t low, int32_t high, int32_t& out) {
-    if (text.empty() || text.size() > 3) {
-        return false;
+// Two hexadecimal digits at most.
+std::string ParseStatus(std::string& text) {
+    if (text.empty() || text.size() > 2 ||
+        text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+        return "a status is one or two hexadecimal digits, as 40 or 7F";
     }
-    int32_t value = 0;
-    for (char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) {
-            return false;
-        }
-        value = value * 10 + (c - '0');
-    }
-    if (value < low || value > high) {
-        return false;
-    }
-    out = value;
-    return true;
-}
-
-bool ParseHexByte(const std::string& text, uint8_t& out) {
-    if (text.empty() || text.size() > 2) {
-        return false;
-    }
-    unsigned value = 0;
-    for (char c : text) {
-        if (!std::isxdigit(static_cast<unsigned char>(c))) {
-            return false;
-        }
-        const int digit = std::isdigit(static_cast<unsigned char>(c))
-                              ? c - '0'
-                              : std::toupper(static_cast<unsigned char>(c)) - 'A' + 10;
-        value = value * 16 + static_cast<unsigned>(digit);
-    }
-    out = static_cast<uint8_t>(value);
-    return true;
+    return {};
 }
 
 } // namespace
 
-std::optional<TraceOptions> ParseTraceOptions(const std::vector<std::string>& args,
-                                              std::string& error) {
+std::optional<TraceOptions> ParseTraceOptions(int argc, const char* const* argv, int& exitStatus) {
     TraceOptions options;
-    std::vector<std::string> positional;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (arg == "--memory") {
-            options.memory = true;
-        } else if (arg == "--vcd") {
-            if (!hasValue) {
-                error = "--vcd needs a file";
-                return std::nullopt;
-            }
-            options.vcd = args[++i];
-        } else if (arg == "--lpt" || arg == "--delay" || arg == "--target" || arg == "--status") {
-            if (!hasValue) {
-                error = arg + " needs a value";
-                return std::nullopt;
-            }
-            const std::string& value = args[++i];
-            bool ok = true;
-            if (arg == "--lpt") {
-                ok = ParseDecimal(value, 1, 2, options.lpt);
-            } else if (arg == "--delay") {
-                ok = ParseDecimal(value, 0, 100, options.delay);
-            } else if (arg == "--status") {
-                ok = ParseHexByte(value, options.status);
-            } else if (value == "sim") {
-                options.target = Target::Sim;
-            } else if (value == "echo") {
-                options.target = Target::Echo;
-            } else if (value == "none") {
-                options.target = Target::None;
-            } else {
-                ok = false;
-            }
-            if (!ok) {
-                error = "bad value for " + arg + ": " + value;
-                return std::nullopt;
-            }
-        } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
-            error = "unknown option " + arg;
-            return std::nullopt;
-        } else {
-            positional.push_back(arg);
-        }
-    }
-    if (positional.empty()) {
-        error = "no command given";
+    std::string status;
+    CLI::App app("Runs one command of Korvex against a simulated or fixed target and prints "
+                 "every port operation and wait, one per line.",
+                 "korvex-trace");
+    app.set_version_flag("--version", std::string("korvex-trace ") + kVersion);
+    app.footer(
+        std::string("Lines: out PORT VALUE, in PORT VALUE, spin UNITS, sleep MS; program also "
+                    "prints what the window would show (caption, edit1, status0, gauge, "
+                    "message, error).\n\n") +
+        kExitStatusHelp);
+    app.fallthrough();
+    app.require_subcommand(1);
+    app.add_option("--lpt", options.lpt, "the port: 1 (378H, the default) or 2 (278H)")
+        ->check(CLI::IsMember({1, 2}).description(""))
+        ->type_name("1|2");
+    app.add_option("--delay", options.delay, "the bit-timing Delay, 0..100 (default 1)")
+        ->check(CLI::Range(0, 100).description(""))
+        ->type_name("N");
+    std::string target = "sim";
+    app.add_option("--target", target,
+                   "sim (default): the simulated PIC16F877 at LPT1; echo: a target that reads "
+                   "back the last word it was sent; none: nothing attached")
+        ->check(CLI::IsMember({"sim", "echo", "none"}).description(""))
+        ->type_name("sim|echo|none");
+    app.add_option("--status", status,
+                   "with --target none: what every status read gives, in hexadecimal (default 00)")
+        ->check(CLI::Validator(ParseStatus, ""))
+        ->type_name("HH");
+    app.add_flag("--memory", options.memory,
+                 "list the simulated chip's non-blank cells at the end");
+    app.add_option("--vcd", options.vcd, "also write the lines as a value change dump to FILE")
+        ->type_name("FILE");
+    app.add_subcommand("erase", "the Erase command")->callback([&] { options.command = "erase"; });
+    app.add_subcommand("reset", "the Reset command")->callback([&] { options.command = "reset"; });
+    CLI::App* program = app.add_subcommand("program", "Open FILE, then the Program command");
+    program->add_option("FILE", options.file, "the Intel HEX file")->required()->type_name("");
+    program->callback([&] { options.command = "program"; });
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        exitStatus = app.exit(e) == 0 ? kExitSuccess : kExitUsage;
         return std::nullopt;
     }
-    options.command = positional[0];
-    const bool isProgram = options.command == "program";
-    if (options.command != "erase" && options.command != "reset" && !isProgram) {
-        error = "unknown command " + options.command;
-        return std::nullopt;
-    }
-    if (positional.size() != (isProgram ? 2U : 1U)) {
-        error = isProgram ? "program takes one FILE" : options.command + " takes no argument";
-        return std::nullopt;
-    }
-    if (isProgram) {
-        options.file = positional[1];
+    options.target = target == "echo"   ? Target::Echo
+                     : target == "none" ? Target::None
+                                        : Target::Sim;
+    if (!status.empty()) {
+        options.status = static_cast<uint8_t>(std::stoul(status, nullptr, 16));
     }
     return options;
 }

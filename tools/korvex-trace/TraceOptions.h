@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace korvex::trace {
 
@@ -21,12 +20,9 @@ struct TraceOptions {
     std::string file;    // for program
 };
 
-// Returns the options, or nothing with `error` set to what is wrong.
-std::optional<TraceOptions> ParseTraceOptions(const std::vector<std::string>& args,
-                                              std::string& error);
-
-inline constexpr const char* kTraceUsage =
-    "usage: korvex-trace [--lpt 1|2] [--delay N] [--target sim|echo|none] [--status HH] "
-    "[--memory] [--vcd FILE] erase|reset|program FILE";
+// Parses argv. Nothing when the program is to end at once with `exitStatus`
+// (after --help or --version, 0; after a bad command line, 2, with the error
+// on standard error).
+std::optional<TraceOptions> ParseTraceOptions(int argc, const char* const* argv, int& exitStatus);
 
 } // namespace korvex::trace

@@ -1,5 +1,7 @@
 #include "VcdRecorder.h"
 
+#include "Wiring.h"
+
 namespace korvex::trace {
 
 VcdRecorder::VcdRecorder(PortBackend& port, WaitService& waits, uint16_t base, std::ostream& out)
@@ -45,12 +47,12 @@ void VcdRecorder::Emit(const Lines& next) {
 void VcdRecorder::Write(uint16_t port, uint8_t value) {
     port_.Write(port, value);
     Lines next = lines_;
-    if (port == base_) {
-        next.clock = (value & 0x01) != 0;
-        next.run = (value & 0x02) != 0;
-        next.vpp = (value & 0x08) != 0;
-    } else if (port == base_ + 2) {
-        next.dataToChip = (value & 0x01) == 0; // the port inverts the strobe
+    if (port == base_ + wiring::kDataOffset) {
+        next.clock = (value & wiring::kClockLine) != 0;
+        next.run = (value & wiring::kRunLine) != 0;
+        next.vpp = (value & wiring::kProgrammingLine) != 0;
+    } else if (port == base_ + wiring::kControlOffset) {
+        next.dataToChip = (value & wiring::kDataLineLow) == 0;
     }
     Emit(next);
     now_ += kPortOperationNs;
@@ -58,9 +60,9 @@ void VcdRecorder::Write(uint16_t port, uint8_t value) {
 
 uint8_t VcdRecorder::Read(uint16_t port) {
     const uint8_t value = port_.Read(port);
-    if (port == base_ + 1) {
+    if (port == base_ + wiring::kStatusOffset) {
         Lines next = lines_;
-        next.dataRead = (value & 0x40) != 0;
+        next.dataRead = (value & wiring::kDataLineIn) != 0;
         Emit(next);
     }
     now_ += kPortOperationNs;

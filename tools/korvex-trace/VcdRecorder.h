@@ -20,6 +20,8 @@ public:
 
     void Write(uint16_t port, uint8_t value) override;
     uint8_t Read(uint16_t port) override;
+    std::optional<std::string> Acquire(uint16_t base) override { return port_.Acquire(base); }
+    std::optional<std::string> Fault() const override { return port_.Fault(); }
     void SpinUnits(int32_t count) override;
     void SleepMilliseconds(uint32_t ms) override;
 

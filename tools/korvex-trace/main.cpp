@@ -1,9 +1,10 @@
 // korvex-trace: runs one command against a simulated or fixed target and prints
 // every port operation and wait, one per line.
-#include "DeviceOperations.h"
 #include "EchoTarget.h"
+#include "ExitStatus.h"
 #include "MemoryDump.h"
 #include "OpenCommand.h"
+#include "PortCommands.h"
 #include "ProgramCommand.h"
 #include "SimulatedAdapter.h"
 #include "SimulatedPic16F877.h"
@@ -11,6 +12,7 @@
 #include "TraceView.h"
 #include "VcdRecorder.h"
 #include "WireRecorder.h"
+#include "Wiring.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -18,7 +20,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 using namespace korvex;
 
@@ -29,33 +30,53 @@ void PrintLine(std::string_view line) {
     std::fputc('\n', stdout);
 }
 
+// Runs the command; returns the exit status it earns.
+int RunCommand(const trace::TraceOptions& options, ProgrammerState& state) {
+    TraceView view(PrintLine, "", options.lpt, options.delay);
+    if (options.command == "erase") {
+        return EraseCommand(state, view) ? kExitSuccess : kExitPort;
+    }
+    if (options.command == "reset") {
+        return ResetCommand(state, view) ? kExitSuccess : kExitPort;
+    }
+    std::error_code ec;
+    const auto path = std::filesystem::absolute(options.file, ec);
+    TraceView fileView(PrintLine, ec ? options.file : path.string(), options.lpt, options.delay);
+    if (!OpenHexFile(state, fileView)) {
+        return kExitUsage;
+    }
+    ProgrammingRun run(state, fileView);
+    run.SpeedButton1Click();
+    return ExitStatusOf(run.Outcome());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string error;
-    const auto options =
-        trace::ParseTraceOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    int exitStatus = kExitSuccess;
+    const auto options = trace::ParseTraceOptions(argc, argv, exitStatus);
     if (!options) {
-        std::fprintf(stderr, "korvex-trace: %s\n%s\n", error.c_str(), trace::kTraceUsage);
-        return 2;
+        return exitStatus;
     }
 
+    // The state as the main window leaves it at start-up, then the options as
+    // the Options dialog's OK applies them.
+    auto state = std::make_unique<ProgrammerState>();
+    state->PortNumber = options->lpt;
+    state->PortBase = options->lpt == 1 ? wiring::kLpt1Base : wiring::kLpt2Base;
+    state->Delay = options->delay;
+
+    // The simulated chip sits at LPT1, as in korvex-sim; the echoing target at
+    // whichever port was chosen.
     sim::SimulatedPic16F877 chip;
     sim::EchoTarget echo;
     std::unique_ptr<sim::SimulatedAdapter> adapter;
     if (options->target == trace::Target::Sim) {
         adapter = std::make_unique<sim::SimulatedAdapter>(chip);
     } else if (options->target == trace::Target::Echo) {
-        adapter = std::make_unique<sim::SimulatedAdapter>(echo);
+        adapter = std::make_unique<sim::SimulatedAdapter>(echo, state->PortBase);
     }
     WireRecorder recorder(adapter.get(), PrintLine, options->status);
-
-    // The state as the main window leaves it at start-up, then the options as
-    // the Options dialog's OK applies them.
-    auto state = std::make_unique<ProgrammerState>();
-    state->PortNumber = options->lpt;
-    state->PortBase = options->lpt == 1 ? 0x378 : 0x278;
-    state->Delay = options->delay;
 
     std::ofstream vcdFile;
     std::optional<trace::VcdRecorder> vcd;
@@ -63,31 +84,25 @@ int main(int argc, char** argv) {
         vcdFile.open(options->vcd, std::ios::binary);
         if (!vcdFile) {
             std::fprintf(stderr, "korvex-trace: cannot write %s\n", options->vcd.c_str());
-            return 1;
+            return kExitUsage;
         }
         vcd.emplace(recorder, recorder, state->PortBase, vcdFile);
     }
     PortBackend* port = vcd ? static_cast<PortBackend*>(&*vcd) : &recorder;
     WaitService* waits = vcd ? static_cast<WaitService*>(&*vcd) : &recorder;
-    ScopedPort installed(port, waits);
+    std::optional<ScopedPort> installed(std::in_place, port, waits);
 
-    if (options->command == "erase") {
-        EraseOnly(*state);
-    } else if (options->command == "reset") {
-        ResetTarget(*state);
-    } else {
-        std::error_code ec;
-        const auto path = std::filesystem::absolute(options->file, ec);
-        TraceView view(PrintLine, ec ? options->file : path.string(), options->lpt, options->delay);
-        if (OpenHexFile(*state, view)) {
-            ProgrammingRun(*state, view).SpeedButton1Click();
-        }
-    }
+    exitStatus = RunCommand(*options, *state);
+    installed.reset();
+    vcd.reset(); // its last time stamp goes out with it
 
     if (options->memory && options->target == trace::Target::Sim) {
         for (const std::string& line : sim::MemoryDump(chip)) {
             PrintLine(line);
         }
     }
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    if (std::fflush(stdout) != 0 || (vcdFile.is_open() && !vcdFile.flush())) {
+        return kExitUsage;
+    }
+    return exitStatus;
 }

@@ -1,0 +1,53 @@
+// The programming adapter's wiring on a PC parallel port: which register bit
+// drives or reads which line of the target, and where the two ports lie. Every
+// part of Korvex that writes or decodes the lines takes its numbers from here.
+//
+//   data register (base + 0), written:
+//     bit 0  clock line (RB6)
+//     bit 1  run line: the target's supply on and MCLR released
+//     bit 3  programming line: the programming voltage on MCLR
+//   status register (base + 1), read:
+//     bit 6  (acknowledge) the data line (RB7) as the chip drives it
+//   control register (base + 2), written:
+//     bit 0  (strobe, inverted by the port) pulls the open-drain data line low
+#pragma once
+
+#include <cstdint>
+
+namespace korvex::wiring {
+
+inline constexpr uint16_t kDataOffset = 0;
+inline constexpr uint16_t kStatusOffset = 1;
+inline constexpr uint16_t kControlOffset = 2;
+inline constexpr uint16_t kRegisters = 3; // a port is base..base+2
+
+inline constexpr uint8_t kClockLine = 0x01;
+inline constexpr uint8_t kRunLine = 0x02;
+inline constexpr uint8_t kProgrammingLine = 0x08;
+// Programming mode: both lines on; a clock pulse adds the clock line.
+inline constexpr uint8_t kProgrammingMode = kRunLine | kProgrammingLine;
+inline constexpr uint8_t kClockHigh = kProgrammingMode | kClockLine;
+inline constexpr uint8_t kClockLow = kProgrammingMode;
+
+// Control values: the port inverts the strobe, so writing 1 puts a 0 on the line.
+inline constexpr uint8_t kDataLineLow = 0x01;
+inline constexpr uint8_t kDataLineReleased = 0x00;
+
+inline constexpr uint8_t kDataLineIn = 0x40;
+
+// The two ports the window offers.
+inline constexpr uint16_t kLpt1Base = 0x378;
+inline constexpr uint16_t kLpt2Base = 0x278;
+
+// The base of the port whose registers hold `address`, when one of the usual
+// bases (a multiple of 4) does: base+3 belongs to no port.
+inline bool PortBaseOf(uint16_t address, uint16_t& base) {
+    const uint16_t offset = address & 3U;
+    if (offset >= kRegisters) {
+        return false;
+    }
+    base = static_cast<uint16_t>(address - offset);
+    return true;
+}
+
+} // namespace korvex::wiring

@@ -1,0 +1,14 @@
+#include "IcspCommands.h"
+
+namespace korvex::sim {
+
+const IcspCommand* FindCommand(CommandTable table, uint8_t code) {
+    for (const IcspCommand& command : table) {
+        if (command.code == code) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace korvex::sim
