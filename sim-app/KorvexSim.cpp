@@ -1,13 +1,32 @@
 // korvex-sim: Korvex with the simulated PIC16F877 behind LPT1 (LPT2 has nothing
-// attached, like an empty port), and a window that shows the chip.
+// attached, like an empty port), and a window beside it that shows the chip.
 #include "Application.h"
+#include "MonitorPlacement.h"
 #include "PreciseWaits.h"
 #include "SimMonitor.h"
 #include "Ukorvex.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScreen>
-#include <algorithm>
+#include <QWindow>
+
+namespace {
+
+// A window manager frames the main window once it is mapped; wait briefly for
+// that, so that the monitor can be placed beside the frame, not under it.
+void WaitForTheFrame(QWidget* window) {
+    QElapsedTimer waited;
+    waited.start();
+    const auto framed = [window] { return window->frameGeometry() != window->geometry(); };
+    while (waited.elapsed() < 1500 && !framed() &&
+           (waited.elapsed() < 300 || window->windowHandle() == nullptr ||
+            !window->windowHandle()->isExposed())) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -20,15 +39,19 @@ int main(int argc, char** argv) {
     return korvex::ui::RunApplication(
         dialogs,
         [&] {
+            using korvex::ui::Form1;
             monitor = new korvex::simapp::SimMonitor(chip, adapter);
-            korvex::ui::Form1->SetActivityListener([&] { monitor->Refresh(); });
-            // Beside the main window where the screen has room, within the screen always.
-            const QRect screen = korvex::ui::Form1->screen()->availableGeometry();
-            QRect place(korvex::ui::Form1->frameGeometry().topRight() + QPoint(16, 0),
-                        monitor->size().boundedTo(screen.size()));
-            place.moveRight(std::min(place.right(), screen.right()));
-            place.moveBottom(std::min(place.bottom(), screen.bottom()));
-            monitor->setGeometry(place);
+            Form1->SetActivityListener([&] { monitor->RequestRefresh(); });
+            WaitForTheFrame(Form1);
+            // The monitor's frame is taken to be as thick as the main window's.
+            const QRect main = Form1->frameGeometry();
+            const QMargins frame(Form1->geometry().left() - main.left(),
+                                 Form1->geometry().top() - main.top(),
+                                 main.right() - Form1->geometry().right(),
+                                 main.bottom() - Form1->geometry().bottom());
+            const QRect place = korvex::simapp::PlaceBeside(
+                main, Form1->screen()->availableGeometry(), monitor->size().grownBy(frame));
+            monitor->setGeometry(place.marginsRemoved(frame));
             monitor->show();
         },
         [&] { delete monitor; });

@@ -7,7 +7,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace korvex::simapp {
@@ -123,47 +125,158 @@ QString CommandLogText(const Chip& chip, std::size_t latest) {
     return text;
 }
 
-SimMonitor::SimMonitor(const Chip& chip, const sim::SimulatedAdapter& adapter, QWidget* parent)
+std::vector<CellState> ProgramCells(const Chip& chip) {
+    std::vector<CellState> cells(Chip::kProgramWords, CellState::Blank);
+    const Chip::WriteMark last = chip.LastWrite();
+    for (uint16_t a = 0; a < Chip::kProgramWords; ++a) {
+        CellState& cell = cells[a];
+        if (chip.WriteFailed(a)) {
+            cell = CellState::Failed;
+        } else if (last.any && !last.eeprom && last.address == a) {
+            cell = CellState::Writing;
+        } else if (chip.Word(a) != Chip::kBlankWord) {
+            cell = CellState::Programmed;
+        }
+    }
+    return cells;
+}
+
+std::vector<CellState> EepromCells(const Chip& chip) {
+    std::vector<CellState> cells(Chip::kEepromBytes, CellState::Blank);
+    const Chip::WriteMark last = chip.LastWrite();
+    for (int a = 0; a < Chip::kEepromBytes; ++a) {
+        const auto address = static_cast<uint8_t>(a);
+        CellState& cell = cells[address];
+        if (chip.EepromWriteFailed(address)) {
+            cell = CellState::Failed;
+        } else if (last.any && last.eeprom && last.address == address) {
+            cell = CellState::Writing;
+        } else if (chip.EepromByte(address) != Chip::kBlankByte) {
+            cell = CellState::Programmed;
+        }
+    }
+    return cells;
+}
+
+namespace {
+QLabel* Heading(const char* text, QWidget* parent) {
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+} // namespace
+
+SimMonitor::SimMonitor(Chip& chip, const sim::SimulatedAdapter& adapter, QWidget* parent)
     : QWidget(parent), chip_(chip), adapter_(adapter) {
     setObjectName(QStringLiteral("SimMonitor"));
     setWindowTitle(QStringLiteral("Simulated PIC16F877"));
-    auto* layout = new QGridLayout(this);
-    Lines = new QLabel(this);
+    // Everything in a scroll area, so that the window can be as small as the room
+    // beside the main window.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    outer->addWidget(scroll);
+    auto* content = new QWidget(scroll);
+    scroll->setWidget(content);
+
+    auto* layout = new QGridLayout(content);
+    Lines = new QLabel(content);
     Lines->setObjectName(QStringLiteral("Lines"));
-    Configuration = new QLabel(this);
+    Lines->setWordWrap(true);
+    layout->addWidget(Lines, 0, 0, 1, 2);
+
+    layout->addWidget(Heading("Program memory", content), 1, 0);
+    layout->addWidget(Heading("Data EEPROM", content), 1, 1);
+    // 8192 words as 128 columns of 64 rows; 256 bytes as 16 x 16, as tall.
+    ProgramMap = new MemoryMapView(128, 64, 3, content);
+    ProgramMap->setObjectName(QStringLiteral("ProgramMap"));
+    ProgramMap->hovered = [this](int index) { ShowHovered(false, index); };
+    EepromMap = new MemoryMapView(16, 16, 12, content);
+    EepromMap->setObjectName(QStringLiteral("EepromMap"));
+    EepromMap->hovered = [this](int index) { ShowHovered(true, index); };
+    layout->addWidget(ProgramMap, 2, 0, Qt::AlignTop | Qt::AlignLeft);
+    layout->addWidget(EepromMap, 2, 1, Qt::AlignTop | Qt::AlignLeft);
+    Hovered = new QLabel(QStringLiteral("Point at a cell to see its address and value."), content);
+    Hovered->setObjectName(QStringLiteral("Hovered"));
+    layout->addWidget(Hovered, 3, 0, 1, 2);
+
+    Configuration = new QLabel(content);
     Configuration->setObjectName(QStringLiteral("Configuration"));
     Configuration->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    ProgramMemory = MonoText(this, "ProgramMemory");
-    Eeprom = MonoText(this, "Eeprom");
-    CommandLog = MonoText(this, "CommandLog");
-    layout->addWidget(Lines, 0, 0, 1, 2);
-    layout->addWidget(new QLabel(QStringLiteral("Program memory"), this), 1, 0);
-    layout->addWidget(ProgramMemory, 2, 0, 3, 1);
-    layout->addWidget(Configuration, 2, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Data EEPROM"), this), 3, 1);
-    layout->addWidget(Eeprom, 4, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Latest commands"), this), 5, 0, 1, 2);
-    layout->addWidget(CommandLog, 6, 0, 1, 2);
-    resize(900, 720);
+    layout->addWidget(Configuration, 4, 0, 1, 2);
+
+    Tabs = new QTabWidget(content);
+    Tabs->setObjectName(QStringLiteral("Tabs"));
+    CommandLog = MonoText(Tabs, "CommandLog");
+    ProgramMemory = MonoText(Tabs, "ProgramMemory");
+    Eeprom = MonoText(Tabs, "Eeprom");
+    Tabs->addTab(CommandLog, QStringLiteral("Latest commands"));
+    Tabs->addTab(ProgramMemory, QStringLiteral("Program memory"));
+    Tabs->addTab(Eeprom, QStringLiteral("Data EEPROM"));
+    Tabs->setMinimumHeight(160);
+    layout->addWidget(Tabs, 5, 0, 1, 2);
+    layout->setRowStretch(5, 1);
+    layout->setColumnStretch(1, 1);
+
+    pending_.setSingleShot(true);
+    connect(&pending_, &QTimer::timeout, this, [this] { Refresh(); });
+    chip_.SetChangeListener([this] { RequestRefresh(); });
+    resize(620, 760);
     Refresh();
 }
 
+SimMonitor::~SimMonitor() {
+    chip_.SetChangeListener(nullptr);
+}
+
+void SimMonitor::RequestRefresh() {
+    const auto since = std::chrono::steady_clock::now() - lastRefresh_;
+    if (since >= kShortestRedraw) {
+        Refresh();
+    } else if (!pending_.isActive()) {
+        // Fires once an event loop runs: after the command, or in its message box.
+        pending_.start(
+            std::chrono::duration_cast<std::chrono::milliseconds>(kShortestRedraw - since));
+    }
+}
+
 void SimMonitor::Refresh() {
+    pending_.stop();
+    lastRefresh_ = std::chrono::steady_clock::now();
     Lines->setText(LinesText(chip_) + QStringLiteral("   (port %1H: data %2H, control %3H)")
                                           .arg(Hex(adapter_.Base(), 3),
                                                Hex(adapter_.DataRegister(), 2),
                                                Hex(adapter_.ControlRegister(), 2)));
     Configuration->setText(ConfigurationText(chip_));
-    const int scroll = ProgramMemory->verticalScrollBar() != nullptr
-                           ? ProgramMemory->verticalScrollBar()->value()
-                           : 0;
+    ProgramMap->Show(ProgramCells(chip_));
+    EepromMap->Show(EepromCells(chip_));
+    const int scroll = ProgramMemory->verticalScrollBar()->value();
     ProgramMemory->setPlainText(ProgramMemoryText(chip_));
     ProgramMemory->verticalScrollBar()->setValue(scroll);
     Eeprom->setPlainText(EepromText(chip_));
     CommandLog->setPlainText(CommandLogText(chip_, 200));
-    CommandLog->moveCursor(QTextCursor::End); // the latest command in view
+    CommandLog->moveCursor(QTextCursor::End); // the newest command in view
+    CommandLog->verticalScrollBar()->setValue(CommandLog->verticalScrollBar()->maximum());
     if (isVisible()) {
         repaint();
+    }
+}
+
+void SimMonitor::ShowHovered(bool eeprom, int index) {
+    if (index < 0) {
+        Hovered->setText(QStringLiteral("Point at a cell to see its address and value."));
+    } else if (eeprom) {
+        Hovered->setText(QStringLiteral("Data EEPROM %1H: %2H")
+                             .arg(Hex(static_cast<unsigned>(index), 2),
+                                  Hex(chip_.EepromByte(static_cast<uint8_t>(index)), 2)));
+    } else {
+        Hovered->setText(QStringLiteral("Program memory %1H: %2H")
+                             .arg(Hex(static_cast<unsigned>(index), 4),
+                                  Hex(chip_.Word(static_cast<uint16_t>(index)), 4)));
     }
 }
 

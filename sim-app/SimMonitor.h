@@ -1,42 +1,65 @@
 // "Simulated PIC16F877": a window that shows the simulated chip behind LPT1 —
-// its lines, mode and address counter, its memories, the configuration word
-// spelled out, and the latest decoded commands.
+// its lines, mode and address counter, a map of its program memory and data
+// EEPROM, the configuration word spelled out, the memories in hexadecimal and
+// the latest decoded commands. It follows the chip: whenever the chip's memory
+// or mode changes it is redrawn, at most 30 times a second, also while no event
+// loop runs (a command under way) and while a message box is open.
 #pragma once
 
+#include "MemoryMapView.h"
 #include "SimulatedAdapter.h"
 #include "SimulatedPic16F877.h"
 
+#include <QTimer>
 #include <QWidget>
+#include <chrono>
 
 class QLabel;
 class QPlainTextEdit;
+class QTabWidget;
 
 namespace korvex::simapp {
 
 class SimMonitor : public QWidget {
 public:
-    SimMonitor(const sim::SimulatedPic16F877& chip, const sim::SimulatedAdapter& adapter,
-               QWidget* parent = nullptr);
+    static constexpr std::chrono::milliseconds kShortestRedraw{33};
 
-    // Reads the chip again and repaints at once (no event loop runs mid-command).
+    SimMonitor(sim::SimulatedPic16F877& chip, const sim::SimulatedAdapter& adapter,
+               QWidget* parent = nullptr);
+    ~SimMonitor() override;
+
+    // Reads the chip again and repaints at once.
     void Refresh();
+    // Refreshes now, or as soon as the last refresh is kShortestRedraw old.
+    void RequestRefresh();
 
     QLabel* Lines;
+    MemoryMapView* ProgramMap;
+    MemoryMapView* EepromMap;
+    QLabel* Hovered; // the address and value under the mouse
     QLabel* Configuration;
+    QTabWidget* Tabs;
+    QPlainTextEdit* CommandLog;
     QPlainTextEdit* ProgramMemory;
     QPlainTextEdit* Eeprom;
-    QPlainTextEdit* CommandLog;
 
 private:
-    const sim::SimulatedPic16F877& chip_;
+    void ShowHovered(bool eeprom, int index);
+
+    sim::SimulatedPic16F877& chip_;
     const sim::SimulatedAdapter& adapter_;
+    QTimer pending_;
+    std::chrono::steady_clock::time_point lastRefresh_{};
 };
 
-// The texts the window shows, built without Qt widgets so that they can be checked.
+// What the window shows, built without widgets so that it can be checked.
 QString LinesText(const sim::SimulatedPic16F877& chip);
 QString ConfigurationText(const sim::SimulatedPic16F877& chip);
 QString ProgramMemoryText(const sim::SimulatedPic16F877& chip);
 QString EepromText(const sim::SimulatedPic16F877& chip);
+// The `latest` newest commands of the chip's log, the newest last.
 QString CommandLogText(const sim::SimulatedPic16F877& chip, std::size_t latest);
+std::vector<CellState> ProgramCells(const sim::SimulatedPic16F877& chip);
+std::vector<CellState> EepromCells(const sim::SimulatedPic16F877& chip);
 
 } // namespace korvex::simapp

@@ -36,6 +36,7 @@ void IcspWire::UpdateMode() {
     if (mode_ == TargetMode::Programming) {
         OnEnterProgramming();
     }
+    Changed();
 }
 
 void IcspWire::RisingEdge() {

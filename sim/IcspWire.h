@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 namespace korvex::sim {
 
@@ -54,7 +55,16 @@ public:
     uint64_t Decoded(uint8_t code) const { return perCode_[code & 0x3F]; }
     virtual uint16_t Counter() const = 0;
 
+    // Called whenever the target's memory or mode changes (not at every clock).
+    void SetChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
+
 protected:
+    void Changed() {
+        if (listener_) {
+            listener_();
+        }
+    }
+
     virtual void OnEnterProgramming() = 0;
     // A command without a data frame; also one the table does not know.
     virtual void OnCommand(uint8_t code) = 0;
@@ -85,6 +95,7 @@ private:
     uint16_t commandCounter_ = 0;
 
     CommandTable commands_;
+    std::function<void()> listener_;
     ProtocolFaults faults_;
     std::array<uint64_t, 64> perCode_{};
     std::deque<DecodedCommand> log_;

@@ -39,7 +39,26 @@ uint16_t SimulatedPic16F877::Word(uint16_t address) const {
 void SimulatedPic16F877::SetWord(uint16_t address, uint16_t value) {
     if (uint16_t* cell = Cell(address)) {
         *cell = static_cast<uint16_t>(value & 0x3FFF);
+        MemoryChanged();
     }
+}
+
+void SimulatedPic16F877::SetEepromByte(uint8_t address, uint8_t value) {
+    eeprom_[address] = value;
+    MemoryChanged();
+}
+
+bool SimulatedPic16F877::WriteFailed(uint16_t address) const {
+    if (address < kProgramWords) {
+        return programFailed_[address];
+    }
+    return address >= kConfigBase && address <= kConfigWordAddress &&
+           configFailed_[address - kConfigBase];
+}
+
+void SimulatedPic16F877::MemoryChanged() {
+    ++memoryChanges_;
+    Changed();
 }
 
 void SimulatedPic16F877::OnEnterProgramming() {
@@ -128,25 +147,45 @@ void SimulatedPic16F877::Program(bool eraseFirst) {
     } else if (pending_ == Pending::BulkData) {
         EraseEeprom();
     } else if (latched_ == Latched::Data) {
-        uint8_t& cell = eeprom_[counter_ & 0xFF];
+        const uint8_t address = counter_ & 0xFF;
+        uint8_t& cell = eeprom_[address];
         cell = eraseFirst ? dataLatch_ : static_cast<uint8_t>(cell & dataLatch_);
+        eepromFailed_[address] = cell != dataLatch_;
+        lastWrite_ = {true, true, address};
     } else if (uint16_t* cell = Cell(counter_)) {
         *cell = eraseFirst ? programLatch_ : static_cast<uint16_t>(*cell & programLatch_);
+        const bool failed = *cell != programLatch_;
+        if (counter_ < kProgramWords) {
+            programFailed_[counter_] = failed;
+        } else {
+            configFailed_[counter_ - kConfigBase] = failed;
+        }
+        lastWrite_ = {true, false, counter_};
+    } else {
+        pending_ = Pending::None;
+        return; // no memory here: nothing changed
     }
     pending_ = Pending::None;
+    MemoryChanged();
 }
 
 void SimulatedPic16F877::EraseProgramMemory() {
     program_.fill(kBlankWord);
+    programFailed_.reset();
+    MemoryChanged();
 }
 
 void SimulatedPic16F877::EraseConfiguration() {
     ids_.fill(kBlankWord);
     config_ = kBlankWord;
+    configFailed_.reset();
+    MemoryChanged();
 }
 
 void SimulatedPic16F877::EraseEeprom() {
     eeprom_.fill(kBlankByte);
+    eepromFailed_.reset();
+    MemoryChanged();
 }
 
 } // namespace korvex::sim

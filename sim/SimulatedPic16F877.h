@@ -27,6 +27,7 @@
 #include "IcspWire.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 namespace korvex::sim {
@@ -51,7 +52,20 @@ public:
     uint16_t Word(uint16_t address) const;
     void SetWord(uint16_t address, uint16_t value); // ignored where there is no writable cell
     uint8_t EepromByte(uint8_t address) const { return eeprom_[address]; }
-    void SetEepromByte(uint8_t address, uint8_t value) { eeprom_[address] = value; }
+    void SetEepromByte(uint8_t address, uint8_t value);
+
+    // For the monitor: how often the memory changed, the cell the latest
+    // programming cycle wrote, and the cells whose latest write did not take
+    // (the cell does not hold the word it was sent, so its verify fails).
+    struct WriteMark {
+        bool any = false;
+        bool eeprom = false;
+        uint16_t address = 0;
+    };
+    uint64_t MemoryChanges() const { return memoryChanges_; }
+    WriteMark LastWrite() const { return lastWrite_; }
+    bool WriteFailed(uint16_t address) const;
+    bool EepromWriteFailed(uint8_t address) const { return eepromFailed_[address]; }
 
 protected:
     void OnEnterProgramming() override;
@@ -69,6 +83,7 @@ private:
     void EraseProgramMemory();
     void EraseConfiguration();
     void EraseEeprom();
+    void MemoryChanged();
 
     std::array<uint16_t, kProgramWords> program_{};
     std::array<uint16_t, 4> ids_{};
@@ -81,6 +96,12 @@ private:
     Latched latched_ = Latched::Program;
     Pending pending_ = Pending::None;
     uint8_t chipEraseStep_ = 0; // how much of 01H, 07H has just been seen
+
+    uint64_t memoryChanges_ = 0;
+    WriteMark lastWrite_;
+    std::bitset<kProgramWords> programFailed_;
+    std::bitset<8> configFailed_; // 2000H-2007H
+    std::bitset<kEepromBytes> eepromFailed_;
 };
 
 } // namespace korvex::sim

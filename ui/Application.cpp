@@ -17,7 +17,9 @@ void CreateForms(UserDialogs& dialogs) {
     LoadImages();
     Form1 = new TForm1(dialogs);
     Form3 = new TForm3();
+    Form3->KeepAbove(Form1);
     Form2 = new TForm2();
+    Form2->KeepAbove(Form1);
 }
 
 void DestroyForms() {

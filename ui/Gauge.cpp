@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace korvex::ui {
 
@@ -24,15 +25,27 @@ QString Gauge::Text() const {
 
 void Gauge::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QRect inner = rect().adjusted(1, 1, -1, -1);
-    painter.fillRect(rect(), Qt::black);
+    // Painted in device pixels, so that the frame is one pixel wide on every side
+    // whatever the screen's scale.
+    const qreal ratio = devicePixelRatioF();
+    painter.scale(1 / ratio, 1 / ratio);
+    const QRect outer(0, 0, static_cast<int>(std::lround(width() * ratio)),
+                      static_cast<int>(std::lround(height() * ratio)));
+    const QRect inner = outer.adjusted(1, 1, -1, -1);
+    painter.fillRect(outer, Qt::black);
     painter.fillRect(inner, Qt::white);
     const int barWidth = inner.width() * progress_ / 100;
     const QRect bar(inner.left(), inner.top(), barWidth, inner.height());
     painter.fillRect(bar, Qt::blue);
 
     // The text in the inverse of what lies under it: blue on white, white on blue.
-    painter.setFont(font());
+    QFont scaled = font();
+    if (scaled.pixelSize() > 0) {
+        scaled.setPixelSize(static_cast<int>(std::lround(scaled.pixelSize() * ratio)));
+    } else {
+        scaled.setPointSizeF(scaled.pointSizeF() * ratio);
+    }
+    painter.setFont(scaled);
     painter.setClipRect(inner);
     painter.setPen(Qt::blue);
     painter.drawText(inner, Qt::AlignCenter, Text());

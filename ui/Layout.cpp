@@ -63,8 +63,18 @@ void FitTextToWidth(QLabel* label) {
 
 QPixmap DesignPicture() {
     const QPixmap picture(QStringLiteral(":/korvex/picture.xpm"));
-    return picture.scaled(Scaled(picture.width()), Scaled(picture.height()), Qt::KeepAspectRatio,
-                          Qt::FastTransformation);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen != nullptr ? screen->devicePixelRatio() : 1.0;
+    // Sized in device pixels: where the layout's size comes out at the picture's
+    // own size (120 dpi, or 96 dpi at a ratio of 1.25), the bitmap is shown as it
+    // is; elsewhere it is scaled once, pixel for pixel, never down and up again.
+    const QSize device(static_cast<int>(std::lround(Scaled(picture.width()) * ratio)),
+                       static_cast<int>(std::lround(Scaled(picture.height()) * ratio)));
+    QPixmap shown = device == picture.size()
+                        ? picture
+                        : picture.scaled(device, Qt::KeepAspectRatio, Qt::FastTransformation);
+    shown.setDevicePixelRatio(ratio);
+    return shown;
 }
 
 } // namespace korvex::ui

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QWheelEvent>
 
 namespace korvex::ui {
 
@@ -20,12 +21,14 @@ TForm2* Form2 = nullptr;
 namespace {
 
 // A spin box whose text cannot be typed into: only its arrows and the Up and
-// Down keys change the value. Enter stays in it rather than pressing OK.
+// Down keys change the value (not the mouse wheel). Enter stays in it rather
+// than pressing OK.
 class StepOnlySpinBox : public QSpinBox {
 public:
     explicit StepOnlySpinBox(QWidget* parent) : QSpinBox(parent) { lineEdit()->setReadOnly(true); }
 
 protected:
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
     void keyPressEvent(QKeyEvent* event) override {
         switch (event->key()) {
         case Qt::Key_Up:

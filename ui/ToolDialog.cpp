@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QWindow>
 
 namespace korvex::ui {
 
@@ -14,7 +15,17 @@ ToolDialog::ToolDialog(QWidget* parent) : QDialog(parent) {
     setFont(DesignFont());
 }
 
+void ToolDialog::KeepAbove(QWidget* owner) {
+    owner_ = owner;
+    owner->winId(); // both need their native windows to be linked
+    winId();
+    windowHandle()->setTransientParent(owner->windowHandle());
+}
+
 void ToolDialog::ShowModeless() {
+    if (owner_ != nullptr && windowHandle()->transientParent() != owner_->windowHandle()) {
+        windowHandle()->setTransientParent(owner_->windowHandle());
+    }
     show();
     if (!shownBefore_) {
         CentreOnScreen(this);

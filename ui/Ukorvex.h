@@ -91,6 +91,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Keeps the menu's shortcuts for the menu wherever the focus is: a line edit
+    // would otherwise take Ctrl+E on X11 as "move to the end of the line".
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildMenu();

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace korvex::ui {
 
@@ -70,29 +71,54 @@ std::optional<QString> QtDialogs::ChooseHexFile(QWidget* parent, const QString& 
     return QFileInfo(dialog.selectedFiles().front()).absoluteFilePath();
 }
 
-void QtDialogs::Message(QWidget* parent, const QString& text) {
+void ShowMessageBox(QWidget* parent, const QString& caption, const QString& text) {
     OkBox box(parent);
-    box.setWindowTitle(Title());
+    box.setWindowTitle(caption);
     box.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
     auto* layout = new QVBoxLayout(&box);
     auto* label = new QLabel(ForDisplay(text), &box);
     label->setObjectName(QStringLiteral("MessageText"));
     label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen != nullptr) {
-        label->setMaximumWidth(screen->availableGeometry().width() / 2);
+    const QScreen* screen = parent != nullptr && parent->screen() != nullptr
+                                ? parent->screen()
+                                : QGuiApplication::primaryScreen();
+    const int limit = screen != nullptr ? screen->availableGeometry().width() / 2 : 640;
+    // The text's own width: its longest line. Only a line wider than the limit wraps.
+    const QFontMetrics metrics(label->font());
+    int natural = 0;
+    for (const QString& line : label->text().split(QLatin1Char('\n'))) {
+        natural = std::max(natural, metrics.horizontalAdvance(line));
+    }
+    if (natural > limit) {
+        label->setWordWrap(true);
+        label->setFixedWidth(limit);
     }
     layout->addWidget(label);
     auto* ok = new QPushButton(QStringLiteral("OK"), &box);
+    ok->setObjectName(QStringLiteral("OkButton"));
     ok->setDefault(true);
     ok->setAutoDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The window manager draws the caption in its title bar, in a font of about
+    // the same size, beside the window's icon and its margins.
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int captionWidth =
+        QFontMetrics(titleFont).horizontalAdvance(caption) + 6 * metrics.height();
     box.adjustSize();
+    QSize size = box.size();
+    size.setWidth(std::max(size.width(), captionWidth));
+    if (screen != nullptr) {
+        size.setWidth(std::min(size.width(), screen->availableGeometry().width()));
+    }
+    box.setFixedSize(size);
     CentreOnScreen(&box);
     box.exec();
+}
+
+void QtDialogs::Message(QWidget* parent, const QString& text) {
+    ShowMessageBox(parent, Title(), text);
 }
 
 void QtDialogs::Error(QWidget* parent, const QString& text) {

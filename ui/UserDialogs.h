@@ -24,6 +24,12 @@ public:
 // character after the first in lower case.
 QString ApplicationTitle(const QString& executablePath);
 
+// Our message box: the text on as few lines as fit in half the screen's width
+// (a line wraps only where it would be wider), the box never narrower than its
+// caption needs, centred on the screen, one OK that Enter and Esc press too, no
+// icon. Returns when it is dismissed.
+void ShowMessageBox(QWidget* parent, const QString& caption, const QString& text);
+
 class QtDialogs : public UserDialogs {
 public:
     std::optional<QString> ChooseHexFile(QWidget* parent, const QString& previous) override;

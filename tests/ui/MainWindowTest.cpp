@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <QWindow>
 #include <memory>
 
 using namespace korvex;
@@ -63,6 +65,26 @@ private:
     }
     std::vector<std::string> Tail(std::size_t n) {
         return {trace.lines.end() - static_cast<std::ptrdiff_t>(n), trace.lines.end()};
+    }
+
+    // The box as it stands on the screen, for `caption` and `text`.
+    struct BoxShape {
+        QSize box;
+        QSize text;
+        QPoint centre;
+    };
+    BoxShape MessageBoxShape(const QString& caption, const QString& text) {
+        BoxShape shape;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box != nullptr);
+            shape.box = box->frameGeometry().size();
+            shape.text = box->findChild<QLabel*>(QStringLiteral("MessageText"))->size();
+            shape.centre = box->frameGeometry().center();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        ShowMessageBox(Form1, caption, text);
+        return shape;
     }
 
 private slots:
@@ -326,13 +348,11 @@ private slots:
         QString text;
         int buttons = 0;
         bool iconless = false;
-        int width = 0;
         QTimer::singleShot(0, [&] {
             QWidget* box = QApplication::activeModalWidget();
             QVERIFY(box != nullptr);
             title = box->windowTitle();
             text = box->findChild<QLabel*>(QStringLiteral("MessageText"))->text();
-            width = box->findChild<QLabel*>(QStringLiteral("MessageText"))->maximumWidth();
             const auto all = box->findChildren<QPushButton*>();
             buttons = static_cast<int>(all.size());
             iconless = box->findChildren<QLabel*>().size() == 1;
@@ -344,7 +364,6 @@ private slots:
         QCOMPARE(text, QStringLiteral("Verify error ! at Address 0000H\nPlease change Delay"));
         QCOMPARE(buttons, 1);
         QVERIFY(iconless);
-        QCOMPARE(width, QGuiApplication::primaryScreen()->availableGeometry().width() / 2);
 
         bool pressed = false;
         QTimer::singleShot(0, [&] {
@@ -355,6 +374,70 @@ private slots:
         });
         real.Message(Form1, QStringLiteral("Programmer  : TOLMARK"));
         QVERIFY(pressed);
+    }
+
+    void messageBoxIsSizedByItsTextAndCaption() {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const int half = screen.width() / 2;
+        const QFontMetrics metrics(QApplication::font());
+        const int line = metrics.height();
+
+        // A short text stays on one line, however narrow the box could be.
+        const QString shortText = QStringLiteral("Down load data 10 words complete");
+        const BoxShape short1 = MessageBoxShape(QStringLiteral("korvex"), shortText);
+        QVERIFY(short1.text.width() >= metrics.horizontalAdvance(shortText));
+        QVERIFY(short1.text.height() < 2 * line);
+        // Centred before the window frame is known: off by at most half of it.
+        QVERIFY(std::abs(short1.centre.x() - screen.center().x()) <= 4);
+
+        // A long text wraps at half the screen's width.
+        const QString longText =
+            QStringLiteral("Cannot use the parallel port at 378H. ").repeated(12);
+        const BoxShape long1 = MessageBoxShape(QStringLiteral("korvex"), longText);
+        QCOMPARE(long1.text.width(), half);
+        QVERIFY(long1.text.height() >= 3 * line);
+        QVERIFY(long1.box.width() < screen.width());
+
+        // A long caption widens the box so that it can be read whole.
+        const QString caption = QStringLiteral("korvex-simulated-programmer-of-the-bench");
+        const BoxShape captioned =
+            MessageBoxShape(caption, QStringLiteral("Programmer  : TOLMARK"));
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        QVERIFY(captioned.box.width() > QFontMetrics(bold).horizontalAdvance(caption));
+        QVERIFY(captioned.text.height() < 2 * line);
+    }
+
+    void dialogsAreTransientForTheMainWindow() {
+        Form1->show();
+        Form1->Options1Click();
+        QVERIFY(Form2->windowHandle() != nullptr);
+        QCOMPARE(Form2->windowHandle()->transientParent(), Form1->windowHandle());
+        Find<QPushButton>(Form2, "BitBtn1")->click();
+        Form1->Ab1Click();
+        QCOMPARE(Form3->windowHandle()->transientParent(), Form1->windowHandle());
+        Find<QPushButton>(Form3, "BitBtn1")->click();
+        // Still enabled while shown: they stand in for the disabled main window.
+        Form1->SpeedButton6Click();
+        QVERIFY(Form3->isEnabled());
+        QVERIFY(!Form1->isEnabled());
+        Find<QPushButton>(Form3, "BitBtn1")->click();
+    }
+
+    void spinBoxIgnoresTheMouseWheel() {
+        Form1->Options1Click();
+        auto* spin = Find<QSpinBox>(Form2, "SpinEdit1");
+        spin->setFocus();
+        const QPointF centre = QRectF(spin->rect()).center();
+        for (int delta : {120, -120, -120}) {
+            QWheelEvent wheel(centre, spin->mapToGlobal(centre), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(spin, &wheel);
+        }
+        QCOMPARE(spin->value(), 1);
+        QTest::keyClick(spin, Qt::Key_Up); // the keys still step it
+        QCOMPARE(spin->value(), 2);
+        Find<QPushButton>(Form2, "BitBtn1")->click();
     }
 
     void gaugePaintsBarAndText() {

@@ -1,60 +1,170 @@
 // korvex-sim as the user sees it: the window programs a real file into the
-// simulated chip and the monitor shows what the chip now holds.
+// simulated chip and the monitor beside it follows the chip.
 #include "SimMonitor.h"
 #include "Application.h"
 #include "ConfigWord.h"
+#include "DeviceOperations.h"
+#include "MonitorPlacement.h"
 #include "NoWaits.h"
+#include "RecordedWire.h"
 #include "RecordingDialogs.h"
+#include "SerialTransfer.h"
 #include "Ukorvex.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace korvex;
+using Chip = sim::SimulatedPic16F877;
+using simapp::CellState;
 
 class SimMonitorTest : public QObject {
     Q_OBJECT
 
+private:
+    // The cells the map shows against the chip's own.
+    static int CellsDifferingFromTheChip(const simapp::SimMonitor& monitor, const Chip& chip) {
+        const std::vector<CellState> program = simapp::ProgramCells(chip);
+        const std::vector<CellState> eeprom = simapp::EepromCells(chip);
+        int differing = 0;
+        for (int a = 0; a < Chip::kProgramWords; ++a) {
+            differing += monitor.ProgramMap->State(a) != program[static_cast<std::size_t>(a)];
+        }
+        for (int a = 0; a < Chip::kEepromBytes; ++a) {
+            differing += monitor.EepromMap->State(a) != eeprom[static_cast<std::size_t>(a)];
+        }
+        return differing;
+    }
+
 private slots:
     void programmingARealFileShowsInTheMonitor() {
-        sim::SimulatedPic16F877 chip;
+        Chip chip;
         sim::SimulatedAdapter adapter(chip);
         NoWaits noWaits;
         ScopedPort installed(&adapter, &noWaits);
         testing::RecordingDialogs dialogs;
-        dialogs.nextFile = QStringLiteral(KORVEX_FIXTURES_DIR "/blink-inhx32.hex");
+        dialogs.nextFile = QStringLiteral(KORVEX_FIXTURES_DIR "/eeprom-inhx32.hex");
         ui::CreateForms(dialogs);
         simapp::SimMonitor monitor(chip, adapter);
-        int refreshes = 0;
-        ui::Form1->SetActivityListener([&] {
-            ++refreshes;
-            monitor.Refresh();
-        });
+        ui::Form1->SetActivityListener([&] { monitor.RequestRefresh(); });
         QCOMPARE(monitor.windowTitle(), QStringLiteral("Simulated PIC16F877"));
         QVERIFY(!monitor.ProgramMemory->toPlainText().contains(QLatin1Char('*')));
 
+        // While the completion message is on the screen the monitor already shows
+        // everything the run wrote, the configuration word and the last EEPROM
+        // byte included.
+        int differing = -1;
+        QString configuration;
+        dialogs.whileOpen = [&] {
+            QTest::qWait(2 * simapp::SimMonitor::kShortestRedraw.count());
+            differing = CellsDifferingFromTheChip(monitor, chip);
+            configuration = monitor.Configuration->text();
+        };
         ui::Form1->Open1Click();
         ui::Form1->SpeedButton1Click();
-        QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Down load data 23 words complete")});
-        QVERIFY(refreshes > 2); // the gauge steps and the end of each command
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY(dialogs.messages[0].startsWith(QStringLiteral("Down load data")));
+        QCOMPARE(differing, 0);
+        QVERIFY(configuration.contains(QStringLiteral("Configuration word: 3F31H")));
+        QCOMPARE(monitor.EepromMap->State(0), CellState::Programmed);
 
+        dialogs.whileOpen = nullptr;
         const QString memory = monitor.ProgramMemory->toPlainText();
-        QVERIFY(memory.contains(QStringLiteral("* 0000: 2805 3FFF 3FFF 3FFF 0009 1683 0186 1283")));
+        QVERIFY(memory.contains(QStringLiteral("* 0000:")));
         QVERIFY(memory.contains(QStringLiteral("  0100: 3FFF")));
-        const QString config = monitor.Configuration->text();
-        QVERIFY(config.contains(QStringLiteral("ID locations: 0001 0002 0003 0004")));
-        QVERIFY(config.contains(QStringLiteral("Device ID: 09A0H")));
-        QVERIFY(config.contains(QStringLiteral("Configuration word: 3F72H")));
-        QVERIFY(config.contains(QStringLiteral("Oscillator: HS")));
-        QVERIFY(config.contains(QStringLiteral("Watchdog timer: off")));
-        QVERIFY(config.contains(QStringLiteral("Power-up timer: on")));
-        QVERIFY(config.contains(QStringLiteral("Brown-out reset: on")));
-        QVERIFY(config.contains(QStringLiteral("Low-voltage programming: off")));
-        QVERIFY(config.contains(QStringLiteral("Code protection: off")));
+        QVERIFY(configuration.contains(QStringLiteral("ID locations: 0000 0008 0007 0007")));
+        QVERIFY(configuration.contains(QStringLiteral("Device ID: 09A0H")));
+        QVERIFY(configuration.contains(QStringLiteral("Oscillator: XT")));
+        QVERIFY(configuration.contains(QStringLiteral("Code protection: off")));
+        QTest::qWait(2 * simapp::SimMonitor::kShortestRedraw.count()); // the reset after the box
         QVERIFY(monitor.Lines->text().contains(QStringLiteral("Mode: running")));
-        QVERIFY(monitor.CommandLog->toPlainText().contains(QStringLiteral("0 cut short")));
         ui::DestroyForms();
+    }
+
+    void commandLogShowsTheNewestLastAndScrolledToIt() {
+        Chip chip;
+        sim::SimulatedAdapter adapter(chip);
+        testing::RecordedWire wire(&adapter);
+        auto state = testing::StartupState(0);
+        simapp::SimMonitor monitor(chip, adapter);
+        monitor.resize(400, 400);
+        monitor.show();
+        EraseDevice(*state);
+        state->TargetAddress = 40;
+        AdvanceTo(*state);
+        EraseOnly(*state);
+        monitor.Refresh();
+        const QStringList lines =
+            monitor.CommandLog->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // The erase ends with Bulk Erase Program Memory, then Begin Programming Only.
+        QVERIFY(lines.size() >= 3);
+        QVERIFY(lines.back().startsWith(QStringLiteral("18H Begin Programming Only Cycle")));
+        QVERIFY(
+            lines[lines.size() - 2].startsWith(QStringLiteral("09H Bulk Erase Program Memory")));
+        const QScrollBar* bar = monitor.CommandLog->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    void memoryMapColoursBlankProgrammedWrittenAndFailedCells() {
+        Chip chip;
+        sim::SimulatedAdapter adapter(chip);
+        testing::RecordedWire wire(&adapter);
+        auto state = testing::StartupState(0);
+        chip.SetWord(0x0001, 0x1234);
+        chip.SetWord(0x0002, 0x0000); // worn: its bits cannot be set again
+        EnterProgramMode(*state);
+        state->TargetAddress = 2;
+        AdvanceTo(*state);
+        ProgramWord(*state, 0x3F, 0xFF); // does not take: the cell stays 0000H
+        SendCommand(*state, icsp::IncrementAddress, 0, kModeCommandOnly);
+        ProgramWord(*state, 0x28, 0x05); // the latest write, at 0003H
+        simapp::SimMonitor monitor(chip, adapter);
+        monitor.show();
+        monitor.Refresh();
+        const QImage image = monitor.ProgramMap->grab().toImage();
+        const auto colourOf = [&](int address) {
+            return image.pixelColor(monitor.ProgramMap->CellRect(address).center());
+        };
+        QCOMPARE(colourOf(0), simapp::MemoryMapView::Colour(CellState::Blank));
+        QCOMPARE(colourOf(1), simapp::MemoryMapView::Colour(CellState::Programmed));
+        QCOMPARE(colourOf(2), simapp::MemoryMapView::Colour(CellState::Failed));
+        QCOMPARE(colourOf(3), simapp::MemoryMapView::Colour(CellState::Writing));
+        QCOMPARE(colourOf(0x1FFF), simapp::MemoryMapView::Colour(CellState::Blank));
+
+        // The cell under the mouse is named with its value.
+        QTest::mouseMove(monitor.ProgramMap, monitor.ProgramMap->CellRect(1).center());
+        QCOMPARE(monitor.Hovered->text(), QStringLiteral("Program memory 0001H: 1234H"));
+        QTest::mouseMove(monitor.EepromMap, monitor.EepromMap->CellRect(0x1F).center());
+        QCOMPARE(monitor.Hovered->text(), QStringLiteral("Data EEPROM 1FH: FFH"));
+    }
+
+    void monitorIsPlacedBesideTheMainWindowNeverOverIt() {
+        struct Case {
+            QRect main;
+            QRect screen;
+            const char* side;
+        } cases[] = {
+            {{100, 100, 540, 330}, {0, 0, 1920, 1080}, "right"},
+            {{400, 50, 540, 330}, {0, 0, 1000, 1200}, "below"},
+            {{425, 370, 430, 280}, {0, 0, 1280, 1024}, "right"}, // shrunk to fit
+            {{130, 160, 540, 330}, {0, 0, 800, 600}, "any"},
+        };
+        const QSize preferred(620, 760);
+        for (const Case& c : cases) {
+            const QRect place = simapp::PlaceBeside(c.main, c.screen, preferred);
+            QVERIFY(!place.intersects(c.main));
+            QVERIFY(c.screen.contains(place));
+            QVERIFY(!place.isEmpty());
+            if (QByteArray(c.side) == "right") {
+                QVERIFY(place.left() > c.main.right());
+            } else if (QByteArray(c.side) == "below") {
+                QVERIFY(place.top() > c.main.bottom());
+                QCOMPARE(place.size(), preferred);
+            }
+        }
     }
 
     void configWordFields() {

@@ -2,6 +2,7 @@
 // files for the documentation, after opening and programming a file on the
 // simulated chip when one is given.
 #include "Application.h"
+#include "Gauge.h"
 #include "NoWaits.h"
 #include "Options.h"
 #include "SimMonitor.h"
@@ -13,7 +14,11 @@
 #include <QApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -21,6 +26,7 @@ namespace {
 class ScriptedDialogs : public korvex::ui::UserDialogs {
 public:
     explicit ScriptedDialogs(QString file) : file_(std::move(file)) {}
+    void SetFile(QString file) { file_ = std::move(file); }
     std::optional<QString> ChooseHexFile(QWidget*, const QString&) override { return file_; }
     void Message(QWidget*, const QString& text) override {
         std::printf("message: %s\n", text.toLocal8Bit().constData());
@@ -41,6 +47,48 @@ bool Save(QWidget* window, const QString& path) {
 
 } // namespace
 
+// A file that fills most of the chip, so that the monitor shows a run sweeping
+// across program memory: 3072 words of instructions, the ID locations, the
+// configuration word and a text in the data EEPROM.
+std::string DemoImage() {
+    std::string text;
+    const auto record = [&text](unsigned address, const std::vector<unsigned>& bytes) {
+        char field[16];
+        std::snprintf(field, sizeof field, ":%02X%04X00", static_cast<unsigned>(bytes.size()),
+                      address);
+        text += field;
+        unsigned sum = static_cast<unsigned>(bytes.size()) + (address >> 8) + (address & 0xFF);
+        for (unsigned b : bytes) {
+            std::snprintf(field, sizeof field, "%02X", b);
+            text += field;
+            sum += b;
+        }
+        std::snprintf(field, sizeof field, "%02X\r\n", (0x100 - (sum & 0xFF)) & 0xFF);
+        text += field;
+    };
+    const unsigned opcodes[] = {0x3000, 0x0080, 0x2800, 0x1800, 0x0800, 0x2000, 0x1000, 0x0700};
+    uint32_t seed = 877;
+    for (unsigned word = 0; word < 3072; word += 8) {
+        std::vector<unsigned> bytes;
+        for (int i = 0; i < 8; ++i) {
+            seed = seed * 1103515245U + 12345U;
+            const unsigned w = opcodes[(seed >> 12) & 7] | ((seed >> 20) & 0x7F);
+            bytes.push_back(w & 0xFF);
+            bytes.push_back(w >> 8);
+        }
+        record(word * 2, bytes);
+    }
+    record(0x4000, {1, 0, 2, 0, 3, 0, 4, 0});
+    record(0x400E, {0x72, 0x3F});
+    std::vector<unsigned> eeprom;
+    for (char c : std::string("Korvex")) {
+        eeprom.push_back(static_cast<unsigned char>(c));
+        eeprom.push_back(0);
+    }
+    record(0x4200, eeprom);
+    return text + ":00000001FF\r\n";
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2) {
@@ -54,15 +102,33 @@ int main(int argc, char** argv) {
     korvex::ScopedPort installed(&adapter, &waits);
     ScriptedDialogs dialogs(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
     korvex::ui::CreateForms(dialogs);
+    using korvex::ui::Form1;
     if (argc > 2) {
-        korvex::ui::Form1->Open1Click();
-        korvex::ui::Form1->SpeedButton1Click();
+        Form1->Open1Click();
+        Form1->SpeedButton1Click();
     }
-    bool ok = Save(korvex::ui::Form1, out + "/main-window.png");
+    bool ok = Save(Form1, out + "/main-window.png");
     ok = Save(korvex::ui::Form2, out + "/options.png") && ok;
     ok = Save(korvex::ui::Form3, out + "/about.png") && ok;
+
+    // The monitor halfway through a run of a large file.
+    QTemporaryDir dir;
+    const QString demo = dir.filePath(QStringLiteral("demo.hex"));
+    { std::ofstream(demo.toStdString(), std::ios::binary) << DemoImage(); }
+    dialogs.SetFile(demo);
+    Form1->Open1Click();
     korvex::simapp::SimMonitor monitor(chip, adapter);
-    ok = Save(&monitor, out + "/korvex-sim-monitor.png") && ok;
+    monitor.show();
+    bool saved = false;
+    Form1->SetActivityListener([&] {
+        if (!saved && Form1->Gau1->Progress() >= 50) {
+            monitor.Refresh();
+            saved = true;
+            ok = Save(&monitor, out + "/korvex-sim-monitor.png") && ok;
+        }
+    });
+    Form1->SpeedButton1Click();
+    Form1->SetActivityListener(nullptr);
     korvex::ui::DestroyForms();
-    return ok ? 0 : 1;
+    return ok && saved ? 0 : 1;
 }

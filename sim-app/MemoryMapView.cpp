@@ -1,0 +1,83 @@
+#include "MemoryMapView.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace korvex::simapp {
+
+MemoryMapView::MemoryMapView(int columns, int rows, int cellPixels, QWidget* parent)
+    : QWidget(parent), columns_(columns), rows_(rows), cell_(cellPixels),
+      states_(static_cast<std::size_t>(columns * rows), CellState::Blank) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QColor MemoryMapView::Colour(CellState state) {
+    switch (state) {
+    case CellState::Blank:
+        return {0xEC, 0xEF, 0xF3};
+    case CellState::Programmed:
+        return {0x2C, 0x4A, 0x6E};
+    case CellState::Writing:
+        return {0xFF, 0xB3, 0x00};
+    case CellState::Failed:
+        return {0xD3, 0x1F, 0x1F};
+    }
+    return Qt::black;
+}
+
+void MemoryMapView::Show(std::vector<CellState> states) {
+    states_ = std::move(states);
+    states_.resize(static_cast<std::size_t>(Cells()), CellState::Blank);
+    repaint(); // no event loop runs while a command is under way
+}
+
+QSize MemoryMapView::sizeHint() const {
+    // One pixel of frame around the cells.
+    return {columns_ * cell_ + 2, rows_ * cell_ + 2};
+}
+
+QRect MemoryMapView::CellRect(int index) const {
+    return {1 + (index % columns_) * cell_, 1 + (index / columns_) * cell_, cell_, cell_};
+}
+
+int MemoryMapView::CellAt(QPoint point) const {
+    const int column = (point.x() - 1) / cell_;
+    const int row = (point.y() - 1) / cell_;
+    if (point.x() < 1 || point.y() < 1 || column >= columns_ || row >= rows_) {
+        return -1;
+    }
+    return row * columns_ + column;
+}
+
+void MemoryMapView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(0, 0, columns_ * cell_ + 1, rows_ * cell_ + 1);
+    for (int i = 0; i < Cells(); ++i) {
+        painter.fillRect(CellRect(i), Colour(states_[static_cast<std::size_t>(i)]));
+    }
+    // A cell of a few pixels is easy to miss: ring the one being written.
+    painter.setPen(QPen(Colour(CellState::Writing), 1));
+    for (int i = 0; i < Cells(); ++i) {
+        if (states_[static_cast<std::size_t>(i)] == CellState::Writing) {
+            painter.drawRect(CellRect(i).adjusted(-3, -3, 2, 2));
+        }
+    }
+}
+
+void MemoryMapView::mouseMoveEvent(QMouseEvent* event) {
+    if (hovered) {
+        hovered(CellAt(event->position().toPoint()));
+    }
+}
+
+void MemoryMapView::leaveEvent(QEvent*) {
+    if (hovered) {
+        hovered(-1);
+    }
+}
+
+} // namespace korvex::simapp

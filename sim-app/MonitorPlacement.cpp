@@ -1,0 +1,48 @@
+#include "MonitorPlacement.h"
+
+#include <algorithm>
+#include <array>
+
+namespace korvex::simapp {
+
+QRect PlaceBeside(const QRect& main, const QRect& screen, const QSize& preferred, int gap) {
+    // The free areas on each side of the main window, in order of preference.
+    const std::array<QRect, 4> sides = {
+        QRect(QPoint(main.right() + 1 + gap, screen.top()), screen.bottomRight()),   // right
+        QRect(QPoint(screen.left(), main.bottom() + 1 + gap), screen.bottomRight()), // below
+        QRect(screen.topLeft(), QPoint(main.left() - 1 - gap, screen.bottom())),     // left
+        QRect(screen.topLeft(), QPoint(screen.right(), main.top() - 1 - gap)),       // above
+    };
+    // How much of the monitor a side can show; the first side that shows the
+    // most wins, so the right side whenever the whole monitor fits there.
+    const auto shown = [&preferred](const QRect& side) {
+        if (!side.isValid()) {
+            return 0.0;
+        }
+        return std::min(1.0, static_cast<double>(side.width()) / preferred.width()) *
+               std::min(1.0, static_cast<double>(side.height()) / preferred.height());
+    };
+    const QRect* chosen = &sides[0];
+    for (const QRect& side : sides) {
+        if (shown(side) > shown(*chosen)) {
+            chosen = &side;
+        }
+    }
+    const QRect& side = *chosen;
+    const QSize size = preferred.boundedTo(side.size().expandedTo(QSize(1, 1)));
+    // Next to the main window: level with its top when beside it, with its left
+    // edge when above or below it, kept on the screen.
+    QRect place(QPoint(0, 0), size);
+    if (chosen == &sides[0] || chosen == &sides[2]) {
+        const int x = chosen == &sides[0] ? side.left() : side.right() - size.width() + 1;
+        const int y = std::clamp(main.top(), side.top(), side.bottom() - size.height() + 1);
+        place.moveTopLeft(QPoint(x, y));
+    } else {
+        const int x = std::clamp(main.left(), side.left(), side.right() - size.width() + 1);
+        const int y = chosen == &sides[1] ? side.top() : side.bottom() - size.height() + 1;
+        place.moveTopLeft(QPoint(x, y));
+    }
+    return place;
+}
+
+} // namespace korvex::simapp
