@@ -52,7 +52,10 @@ int main(int argc, char** argv) {
             const QRect place = korvex::simapp::PlaceBeside(
                 main, Form1->screen()->availableGeometry(), monitor->size().grownBy(frame));
             monitor->setGeometry(place.marginsRemoved(frame));
+            // The keyboard stays with the main window, where the user works.
+            monitor->setAttribute(Qt::WA_ShowWithoutActivating);
             monitor->show();
+            Form1->activateWindow();
         },
         [&] { delete monitor; });
 }

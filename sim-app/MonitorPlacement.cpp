@@ -13,8 +13,10 @@ QRect PlaceBeside(const QRect& main, const QRect& screen, const QSize& preferred
         QRect(screen.topLeft(), QPoint(main.left() - 1 - gap, screen.bottom())),     // left
         QRect(screen.topLeft(), QPoint(screen.right(), main.top() - 1 - gap)),       // above
     };
-    // How much of the monitor a side can show; the first side that shows the
-    // most wins, so the right side whenever the whole monitor fits there.
+    // How much of the monitor a side can show. The right side and the one below
+    // are the places for it: the one that shows more wins, the right side when
+    // they tie (the whole monitor fits in both). Left and above only serve when
+    // neither has any room.
     const auto shown = [&preferred](const QRect& side) {
         if (!side.isValid()) {
             return 0.0;
@@ -22,11 +24,9 @@ QRect PlaceBeside(const QRect& main, const QRect& screen, const QSize& preferred
         return std::min(1.0, static_cast<double>(side.width()) / preferred.width()) *
                std::min(1.0, static_cast<double>(side.height()) / preferred.height());
     };
-    const QRect* chosen = &sides[0];
-    for (const QRect& side : sides) {
-        if (shown(side) > shown(*chosen)) {
-            chosen = &side;
-        }
+    const QRect* chosen = shown(sides[1]) > shown(sides[0]) ? &sides[1] : &sides[0];
+    if (shown(*chosen) == 0.0) {
+        chosen = shown(sides[3]) > shown(sides[2]) ? &sides[3] : &sides[2];
     }
     const QRect& side = *chosen;
     const QSize size = preferred.boundedTo(side.size().expandedTo(QSize(1, 1)));

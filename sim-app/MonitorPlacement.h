@@ -7,9 +7,10 @@
 namespace korvex::simapp {
 
 // The monitor's frame: to the right of `main` (the main window's frame) when the
-// preferred size fits there, else below it when it fits there; otherwise on the
-// side that shows the largest part of it, shrunk to fit. Always within `screen`
-// (its available area) and apart from `main` by `gap`.
+// preferred size fits there, else below it when it fits there; otherwise on
+// whichever of the two shows the larger part of it, shrunk to fit (left or above
+// only when neither has room). Always within `screen` (its available area) and
+// apart from `main` by `gap`.
 QRect PlaceBeside(const QRect& main, const QRect& screen, const QSize& preferred, int gap = 8);
 
 } // namespace korvex::simapp
