@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
     // Declared before the windows run, so it outlives them: the ports are given
     // back after the window's shut-down writes.
     korvex::platform::LinuxParallelPorts ports(system);
-    korvex::platform::PreciseWaits waits;
+    korvex::platform::ThreadScheduling scheduling;
+    korvex::platform::PreciseWaits waits(&scheduling);
     korvex::ScopedPort installed(&ports, &waits);
     korvex::ui::QtDialogs dialogs;
     return korvex::ui::RunApplication(dialogs);

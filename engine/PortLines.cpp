@@ -41,6 +41,18 @@ std::optional<std::string> PortFault() {
     return gBackend != nullptr ? gBackend->Fault() : std::nullopt;
 }
 
+CommandScope::CommandScope() : waits_(gWaits) {
+    if (waits_ != nullptr) {
+        waits_->CommandStarts();
+    }
+}
+
+CommandScope::~CommandScope() {
+    if (waits_ != nullptr) {
+        waits_->CommandEnds();
+    }
+}
+
 ScopedPort::ScopedPort(PortBackend* backend, WaitService* waits)
     : previousBackend_(gBackend), previousWaits_(gWaits) {
     gBackend = backend;

@@ -27,11 +27,15 @@ public:
 };
 
 // The two ways the engine waits: a spin of delay units and a millisecond sleep.
+// A command tells it when it starts and ends, so that a real waiting service
+// can prepare the thread for precise timing and give that up again afterwards.
 class WaitService {
 public:
     virtual ~WaitService() = default;
     virtual void SpinUnits(int32_t count) = 0; // count > 0
     virtual void SleepMilliseconds(uint32_t ms) = 0;
+    virtual void CommandStarts() {}
+    virtual void CommandEnds() {}
 };
 
 // Installing nullptr detaches: writes are dropped, reads return 0.
@@ -45,6 +49,19 @@ void Sleep(uint32_t milliseconds);
 // The installed backend's Acquire and Fault (nothing installed: always usable).
 std::optional<std::string> AcquirePort(uint16_t base);
 std::optional<std::string> PortFault();
+
+// Tells the installed waiting service that a command runs for as long as it
+// lives, however the command ends.
+class CommandScope {
+public:
+    CommandScope();
+    ~CommandScope();
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
+
+private:
+    WaitService* waits_;
+};
 
 // Installs a backend and a waiting service for one scope and puts the previous
 // ones back when it ends.

@@ -22,6 +22,7 @@ bool ReportPortFault(ProgrammerView& view) {
 }
 
 bool EraseCommand(ProgrammerState& state, ProgrammerView& view) {
+    const CommandScope command;
     if (!PortAvailable(state, view)) {
         return false;
     }
@@ -30,6 +31,7 @@ bool EraseCommand(ProgrammerState& state, ProgrammerView& view) {
 }
 
 bool ResetCommand(ProgrammerState& state, ProgrammerView& view) {
+    const CommandScope command;
     if (!PortAvailable(state, view)) {
         return false;
     }

@@ -35,6 +35,7 @@ int32_t GaugePercent(int32_t wordsDone, int32_t totalWords) {
 }
 
 void ProgrammingRun::SpeedButton1Click() {
+    const CommandScope command;
     s_.CurrentAddress = 0;
     s_.TargetAddress = 0;
     s_.AddressGap = 0;

@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     korvex::sim::SimulatedPic16F877 chip;
     korvex::sim::SimulatedAdapter adapter(chip);
-    korvex::platform::PreciseWaits waits;
+    korvex::platform::ThreadScheduling scheduling;
+    korvex::platform::PreciseWaits waits(&scheduling);
     korvex::ScopedPort installed(&adapter, &waits);
     korvex::ui::QtDialogs dialogs;
     korvex::simapp::SimMonitor* monitor = nullptr;

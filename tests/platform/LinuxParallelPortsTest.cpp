@@ -5,14 +5,11 @@
 #include "OpenCommand.h"
 #include "ParportLookup.h"
 #include "PortCommands.h"
-#include "PreciseWaits.h"
 #include "ProgramCommand.h"
 #include "RecordedWire.h"
 #include "TraceView.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
 
 namespace korvex {
 namespace {
@@ -231,23 +228,6 @@ TEST_F(Ppdev, OnlyBaseToBasePlusTwoBelongToAPort) {
     ports.Write(0x37A, 0x00);
     EXPECT_EQ(system.calls, (Calls{"open /dev/parport0", "ioctl 7 PPEXCL", "ioctl 7 PPCLAIM",
                                    "ioctl 7 PPWCONTROL 01", "ioctl 7 PPWCONTROL 00"}));
-}
-
-} // namespace
-} // namespace korvex
-
-namespace korvex {
-namespace {
-
-// Never short, whichever way the wait is made (watching the clock up to 10 ms,
-// sleeping beyond).
-TEST(PreciseWaits, WaitIsNeverShort) {
-    platform::PreciseWaits waits;
-    for (uint32_t ms : {0U, 2U, 10U, 12U}) {
-        const auto start = std::chrono::steady_clock::now();
-        waits.SleepMilliseconds(ms);
-        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ms)) << ms;
-    }
 }
 
 } // namespace

@@ -24,6 +24,8 @@ public:
     std::optional<std::string> Fault() const override { return port_.Fault(); }
     void SpinUnits(int32_t count) override;
     void SleepMilliseconds(uint32_t ms) override;
+    void CommandStarts() override { waits_.CommandStarts(); }
+    void CommandEnds() override { waits_.CommandEnds(); }
 
 private:
     struct Lines {

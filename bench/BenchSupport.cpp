@@ -1,0 +1,55 @@
+#include "BenchSupport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace korvex::bench {
+
+double CountingWaits::UnitNs() {
+    if (unitSamplesNs.empty()) {
+        return 0;
+    }
+    const auto middle =
+        unitSamplesNs.begin() + static_cast<std::ptrdiff_t>(unitSamplesNs.size() / 2);
+    std::nth_element(unitSamplesNs.begin(), middle, unitSamplesNs.end());
+    return *middle;
+}
+
+namespace {
+
+std::string Record(uint16_t address, const std::vector<uint16_t>& words) {
+    char text[16];
+    std::string record = ":";
+    unsigned sum = static_cast<unsigned>(words.size() * 2) + (address >> 8) + (address & 0xFF);
+    std::snprintf(text, sizeof text, "%02X%04X00", static_cast<unsigned>(words.size() * 2),
+                  static_cast<unsigned>(address));
+    record += text;
+    for (uint16_t w : words) {
+        std::snprintf(text, sizeof text, "%02X%02X", w & 0xFF, w >> 8);
+        record += text;
+        sum += (w & 0xFFU) + (w >> 8);
+    }
+    std::snprintf(text, sizeof text, "%02X\r\n", (0x100 - (sum & 0xFF)) & 0xFF);
+    return record + text;
+}
+
+} // namespace
+
+std::string FullChipImage() {
+    std::string text;
+    uint32_t seed = 12345;
+    for (uint32_t address = 0; address < 0x2000; address += 8) {
+        std::vector<uint16_t> words;
+        for (int i = 0; i < 8; ++i) {
+            seed = seed * 1103515245U + 12345U;
+            words.push_back(static_cast<uint16_t>((seed >> 8) & 0x3FFF));
+        }
+        text += Record(static_cast<uint16_t>(address * 2), words);
+    }
+    text += Record(0x4000, {0x0001, 0x0002, 0x0003, 0x0004});
+    text += Record(0x400E, {0x3F72});
+    return text + ":00000001FF\r\n";
+}
+
+} // namespace korvex::bench

@@ -1,0 +1,53 @@
+// What the benchmarks share: the clock, the length of one delay unit, a waiting
+// service that adds up what was asked of it, and a file that fills the chip.
+#pragma once
+
+#include "PortLines.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korvex::bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double NsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+}
+
+// Passes the waits on and adds up what was asked for; it also times every spin,
+// so that the length of one delay unit is known as it was during the run (this
+// machine's speed varies by a few percent from one minute to the next).
+class CountingWaits : public WaitService {
+public:
+    explicit CountingWaits(WaitService& inner) : inner_(inner) {}
+    void SpinUnits(int32_t count) override {
+        units += static_cast<uint64_t>(count);
+        const auto start = Clock::now();
+        inner_.SpinUnits(count);
+        unitSamplesNs.push_back(static_cast<float>(NsSince(start) / count));
+    }
+    // The median length of one unit over the run's spins (0 without spins).
+    double UnitNs();
+    void SleepMilliseconds(uint32_t ms) override {
+        sleptMs += ms;
+        inner_.SleepMilliseconds(ms);
+    }
+    void CommandStarts() override { inner_.CommandStarts(); }
+    void CommandEnds() override { inner_.CommandEnds(); }
+    uint64_t units = 0;
+    uint64_t sleptMs = 0;
+    std::vector<float> unitSamplesNs;
+
+private:
+    WaitService& inner_;
+};
+
+// All 8192 program words (varied values), the four ID locations and the
+// configuration word, as an Intel HEX text.
+std::string FullChipImage();
+inline constexpr int32_t kFullChipWords = 8192 + 4 + 1;
+
+} // namespace korvex::bench

@@ -1,0 +1,124 @@
+#include "Figures.h"
+
+#include <cstdio>
+#include <functional>
+
+namespace korvex::bench {
+
+namespace {
+
+double TimeUnitToNs(benchmark::TimeUnit unit) {
+    switch (unit) {
+    case benchmark::kSecond:
+        return 1e9;
+    case benchmark::kMillisecond:
+        return 1e6;
+    case benchmark::kMicrosecond:
+        return 1e3;
+    default:
+        return 1;
+    }
+}
+
+// One row: a figure that was not measured says so, and meets no goal.
+std::string Row(const std::string& figure, std::optional<double> value, const char* format,
+                const std::string& goal = "", const std::function<bool(double)>& met = {}) {
+    std::string measured = "not measured";
+    std::string verdict = met ? "not measured" : "";
+    if (value) {
+        char text[64];
+        std::snprintf(text, sizeof text, format, *value);
+        measured = text;
+        if (met) {
+            verdict = met(*value) ? "yes" : "no";
+        }
+    }
+    return "| " + figure + " | " + measured + " | " + goal + " | " + verdict + " |\n";
+}
+
+std::optional<double> Scaled(std::optional<double> value, double factor) {
+    if (value) {
+        *value *= factor;
+    }
+    return value;
+}
+
+} // namespace
+
+void Collector::ReportRuns(const std::vector<Run>& runs) {
+    for (const Run& run : runs) {
+        if (run.error_occurred) {
+            continue;
+        }
+        Result& r = results[run.benchmark_name()];
+        r.counters["ns"] = run.GetAdjustedRealTime() * TimeUnitToNs(run.time_unit);
+        for (const auto& [name, counter] : run.counters) {
+            r.counters[name] = counter.value;
+        }
+    }
+    ConsoleReporter::ReportRuns(runs);
+}
+
+std::optional<double> Collector::Figure(const std::string& benchmark,
+                                        const std::string& counter) const {
+    const auto run = results.find(benchmark);
+    if (run == results.end()) {
+        return std::nullopt;
+    }
+    const auto value = run->second.counters.find(counter);
+    if (value == run->second.counters.end()) {
+        return std::nullopt;
+    }
+    return value->second;
+}
+
+std::string Table(const Collector& c) {
+    std::string table = "| figure | measured | goal | met |\n|---|---|---|---|\n";
+    const auto ratioGoal = [](double limit) {
+        return [limit](double r) { return r > 0 && r <= limit; };
+    };
+    for (int loaded : {0, 1}) {
+        for (int delay : {0, 1}) {
+            const std::string run = "FullChipRun/" + std::to_string(delay) + "/" +
+                                    std::to_string(loaded) + "/iterations:1";
+            const std::string label = "full-chip run, Delay " + std::to_string(delay) +
+                                      (loaded ? ", beside two CPU-bound neighbours" : ", quiet");
+            const double limit = loaded ? 1.05 : 1.01;
+            // Wall time, floor and CPU time are those of the median run.
+            table += Row(label + ": wall time", c.Figure(run, "wall_s"), "%.3f s");
+            table +=
+                Row(label + ": floor (sleeps + spin units)", c.Figure(run, "floor_s"), "%.3f s");
+            char goal[16];
+            std::snprintf(goal, sizeof goal, "<= %.2f", limit);
+            table += Row(label + ": wall / floor (median of 3 runs)", c.Figure(run, "ratio"),
+                         "%.4f", goal, ratioGoal(limit));
+            table +=
+                Row(label + ": wall / floor (best of 3 runs)", c.Figure(run, "best_ratio"), "%.4f");
+            if (loaded == 0) {
+                table += Row(label + ": CPU time / wall time", c.Figure(run, "cpu_share"), "%.3f",
+                             delay == 0 ? "<= 0.25" : "",
+                             delay == 0 ? std::function<bool(double)>(
+                                              [](double share) { return share <= 0.25; })
+                                        : std::function<bool(double)>());
+            }
+            table += Row(label + ": ran at real-time priority (1 yes, 0 no)",
+                         c.Figure(run, "realtime"), "%.0f");
+        }
+    }
+    const std::string sleep = "SleepTwoMilliseconds/iterations:1";
+    table += Row("2 ms sleep: median overshoot", c.Figure(sleep, "median_us"), "%.1f us",
+                 "<= 20 us", [](double us) { return us <= 20; });
+    table += Row("2 ms sleep: 99th-percentile overshoot", c.Figure(sleep, "p99_us"), "%.1f us");
+    table += Row("one delay unit (500 loop iterations)", c.Figure("OneDelayUnit", "ns"), "%.1f ns",
+                 "every iteration runs", [](double ns) { return ns / 500 >= 0.1; });
+    table += Row("PortOut through the simulated chip", c.Figure("PortOutSimulatedChip", "ns"),
+                 "%.1f ns", "<= 50 ns", [](double ns) { return ns <= 50; });
+    table += Row("PortOut through the trace recorder", c.Figure("PortOutTraceRecorder", "ns"),
+                 "%.1f ns");
+    table += Row("load of a 50,001-character file (count and load)",
+                 Scaled(c.Figure("LoadLargestFile", "ns"), 1e-3), "%.1f us", "< 1000 us",
+                 [](double us) { return us < 1000; });
+    return table;
+}
+
+} // namespace korvex::bench

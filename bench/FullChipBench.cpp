@@ -1,0 +1,165 @@
+// A full-chip run (8192 words, the ID locations and the configuration word) into
+// the simulated chip with the real waits, at Delay 0 and 1, on a quiet machine
+// and beside two CPU-bound neighbours, against its floor: what the protocol
+// itself asks for, every sleep plus every delay unit at the length one unit had
+// during the run (the median of its spins).
+#include "BenchSupport.h"
+#include "OpenCommand.h"
+#include "PreciseWaits.h"
+#include "ProgramCommand.h"
+#include "SilentView.h"
+#include "SimulatedAdapter.h"
+#include "SimulatedPic16F877.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <csignal>
+#include <ctime>
+#include <memory>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace korvex::bench {
+
+namespace {
+
+// Processes that keep a core busy each, as a compiler or a browser would: started
+// for one measurement and ended by their process ids. Each also ends itself
+// after a few minutes, should the benchmark die first.
+class BusyNeighbours {
+public:
+    static constexpr unsigned kMostSeconds = 300;
+
+    explicit BusyNeighbours(int count) {
+        for (int i = 0; i < count; ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::alarm(kMostSeconds);
+                volatile uint64_t spins = 0;
+                for (;;) {
+                    spins = spins + 1;
+                }
+            }
+            if (pid > 0) {
+                pids_.push_back(pid);
+            }
+        }
+    }
+    ~BusyNeighbours() {
+        for (pid_t pid : pids_) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    BusyNeighbours(const BusyNeighbours&) = delete;
+    BusyNeighbours& operator=(const BusyNeighbours&) = delete;
+    bool AllStarted(int count) const { return static_cast<int>(pids_.size()) == count; }
+
+private:
+    std::vector<pid_t> pids_;
+};
+
+// The thread's scheduling, noting whether a command raised it to real time.
+class NotingScheduling : public platform::Scheduling {
+public:
+    platform::SchedulingPolicy Current() override { return real_.Current(); }
+    bool Set(const platform::SchedulingPolicy& policy) override {
+        const bool set = real_.Set(policy);
+        raised = raised || (set && policy.policy == SCHED_FIFO);
+        return set;
+    }
+    bool raised = false;
+
+private:
+    platform::ThreadScheduling real_;
+};
+
+double ThreadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+struct Measured {
+    double wallNs = 0;
+    double floorNs = 0;
+    double cpuNs = 0;
+    bool realtime = false;
+    std::string ending;
+};
+
+Measured RunFullChip(const std::string& image, int32_t delay) {
+    sim::SimulatedPic16F877 chip;
+    sim::SimulatedAdapter adapter(chip);
+    NotingScheduling scheduling;
+    platform::PreciseWaits precise(&scheduling);
+    CountingWaits waits(precise);
+    ScopedPort installed(&adapter, &waits);
+    auto programmer = std::make_unique<ProgrammerState>();
+    LoadText(*programmer, image);
+    SilentView view(std::nullopt, PortChoice::Lpt1, delay);
+    Measured m;
+    const double cpuStart = ThreadCpuNs();
+    const auto start = Clock::now();
+    ProgrammingRun(*programmer, view).SpeedButton1Click();
+    m.wallNs = NsSince(start);
+    m.cpuNs = ThreadCpuNs() - cpuStart;
+    m.ending = view.messages.empty() ? std::string() : view.messages.back();
+    m.floorNs = static_cast<double>(waits.sleptMs) * 1e6 +
+                static_cast<double>(waits.units) * waits.UnitNs();
+    m.realtime = scheduling.raised;
+    return m;
+}
+
+// Three runs; the median one is reported (this is a shared machine: a run can
+// lose the processor for milliseconds at a time).
+void FullChipRun(benchmark::State& state) {
+    const auto delay = static_cast<int32_t>(state.range(0));
+    const bool loaded = state.range(1) != 0;
+    const std::string image = FullChipImage();
+    for (auto _ : state) {
+        std::vector<Measured> runs;
+        {
+            std::unique_ptr<BusyNeighbours> neighbours;
+            if (loaded) {
+                neighbours = std::make_unique<BusyNeighbours>(2);
+                if (!neighbours->AllStarted(2)) {
+                    state.SkipWithError("the neighbour processes could not be started");
+                    return;
+                }
+            }
+            for (int i = 0; i < 3; ++i) {
+                runs.push_back(RunFullChip(image, delay));
+                if (runs.back().ending != CompletionMessage(kFullChipWords)) {
+                    state.SkipWithError(("the run ended with: " + runs.back().ending).c_str());
+                    return;
+                }
+            }
+        }
+        std::sort(runs.begin(), runs.end(), [](const Measured& a, const Measured& b) {
+            return a.wallNs / a.floorNs < b.wallNs / b.floorNs;
+        });
+        const Measured& median = runs[1];
+        state.counters["ratio"] = median.wallNs / median.floorNs;
+        state.counters["best_ratio"] = runs[0].wallNs / runs[0].floorNs;
+        state.counters["wall_s"] = median.wallNs / 1e9;
+        state.counters["floor_s"] = median.floorNs / 1e9;
+        state.counters["cpu_share"] = median.cpuNs / median.wallNs;
+        state.counters["realtime"] = median.realtime ? 1 : 0;
+    }
+}
+// Delay 0 and 1, quiet and loaded, side by side in one run.
+BENCHMARK(FullChipRun)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+} // namespace
+
+} // namespace korvex::bench
