@@ -105,6 +105,12 @@ std::string Table(const Collector& c) {
                          c.Figure(run, "realtime"), "%.0f");
         }
     }
+    for (const auto& [name, label] : {std::pair<const char*, const char*>{"ReadFullChip", "read"},
+                                      {"VerifyFullChip", "verify"}}) {
+        const std::string what = std::string("full-chip ") + label + ", Delay 0, simulated chip";
+        table += Row(what + ": wall time", Scaled(c.Figure(name, "ns"), 1e-6), "%.1f ms");
+        table += Row(what + ": port operations a cell", c.Figure(name, "ops_per_cell"), "%.1f");
+    }
     const std::string sleep = "SleepTwoMilliseconds/iterations:1";
     table += Row("2 ms sleep: median overshoot", c.Figure(sleep, "median_us"), "%.1f us",
                  "<= 20 us", [](double us) { return us <= 20; });

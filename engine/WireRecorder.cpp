@@ -21,8 +21,9 @@ std::string FormatIn(uint16_t port, uint8_t value) {
     return FormatPortEvent("in", port, value);
 }
 
-WireRecorder::WireRecorder(PortBackend* target, TraceSink sink, uint8_t idleStatus)
-    : target_(target), sink_(std::move(sink)), idleStatus_(idleStatus) {}
+WireRecorder::WireRecorder(PortBackend* target, TraceSink sink, uint8_t idleStatus,
+                           WaitService* waits)
+    : target_(target), waits_(waits), sink_(std::move(sink)), idleStatus_(idleStatus) {}
 
 void WireRecorder::Write(uint16_t port, uint8_t value) {
     sink_(FormatOut(port, value));
@@ -48,11 +49,29 @@ std::optional<std::string> WireRecorder::Fault() const {
 void WireRecorder::SpinUnits(int32_t count) {
     if (count > 0) {
         sink_("spin " + std::to_string(count));
+        if (waits_ != nullptr) {
+            waits_->SpinUnits(count);
+        }
     }
 }
 
 void WireRecorder::SleepMilliseconds(uint32_t ms) {
     sink_("sleep " + std::to_string(ms));
+    if (waits_ != nullptr) {
+        waits_->SleepMilliseconds(ms);
+    }
+}
+
+void WireRecorder::CommandStarts() {
+    if (waits_ != nullptr) {
+        waits_->CommandStarts();
+    }
+}
+
+void WireRecorder::CommandEnds() {
+    if (waits_ != nullptr) {
+        waits_->CommandEnds();
+    }
 }
 
 } // namespace korvex

@@ -1,6 +1,7 @@
 // A port backend and waiting service that write one trace line per event
 // ("out 37A 01", "in 379 40", "spin 75", "sleep 2") and pass port operations on
-// to the target behind it. It never waits.
+// to the target behind it. It waits only where it is given a waiting service
+// to pass the waits on to.
 #pragma once
 
 #include "PortLines.h"
@@ -20,7 +21,8 @@ std::string FormatIn(uint16_t port, uint8_t value);
 class WireRecorder : public PortBackend, public WaitService {
 public:
     // `target` may be null: writes then go nowhere and reads return `idleStatus`.
-    WireRecorder(PortBackend* target, TraceSink sink, uint8_t idleStatus = 0);
+    WireRecorder(PortBackend* target, TraceSink sink, uint8_t idleStatus = 0,
+                 WaitService* waits = nullptr);
 
     void Write(uint16_t port, uint8_t value) override;
     uint8_t Read(uint16_t port) override;
@@ -29,9 +31,12 @@ public:
     std::optional<std::string> Fault() const override;
     void SpinUnits(int32_t count) override;
     void SleepMilliseconds(uint32_t ms) override;
+    void CommandStarts() override;
+    void CommandEnds() override;
 
 private:
     PortBackend* target_;
+    WaitService* waits_;
     TraceSink sink_;
     uint8_t idleStatus_;
 };

@@ -34,11 +34,39 @@ struct HexRecord {
     uint16_t WordAddress() const { return static_cast<uint16_t>(byteAddress >> 1); }
     uint8_t Low(std::size_t i) const { return static_cast<uint8_t>(words[i] & 0xFF); }
     uint8_t High(std::size_t i) const { return static_cast<uint8_t>(words[i] >> 8); }
+    // Whole and with a matching checksum: the sum of every byte from the count to
+    // the checksum is 0 modulo 256.
+    bool ChecksumMatches() const {
+        unsigned sum = count + (byteAddress >> 8) + (byteAddress & 0xFFU) + type + checksum;
+        for (uint8_t i = 0; i < wordsRead; ++i) {
+            sum += Low(i) + High(i);
+        }
+        return hasChecksum && (sum & 0xFFU) == 0;
+    }
 };
 
 // Reads the record whose first character is text[start]. Each field is two
 // characters; a field the text does not hold completely is not read, and nothing
 // past the text's end is ever used.
 HexRecord ReadHexRecord(std::string_view text, int32_t start);
+
+// Walks the records of `text` as the programming run does: line ends are
+// skipped, every other character starts a record (the text's last character
+// never does), and after a record's checksum one character is passed over.
+// `visit` sees each record and returns whether to go on; the walk also ends
+// after the end-of-file record or a record that is not whole.
+template <typename Visit> void WalkRecords(std::string_view text, Visit&& visit) {
+    const auto last = static_cast<int32_t>(text.size()) - 1;
+    for (int32_t pos = 0; pos < last; ++pos) {
+        if (IsLineEnd(text[static_cast<std::size_t>(pos)])) {
+            continue;
+        }
+        const HexRecord record = ReadHexRecord(text, pos);
+        if (!visit(record) || !record.hasChecksum) {
+            return;
+        }
+        pos = record.passedOver;
+    }
+}
 
 } // namespace korvex

@@ -10,29 +10,18 @@ namespace korvex {
 
 int32_t CountWords(std::string_view text) {
     int32_t count = 0;
-    // The same loop as the run's: the last character never starts a record.
-    const auto last = static_cast<int32_t>(text.size()) - 1;
-    for (int32_t pos = 0; pos < last; ++pos) {
-        if (IsLineEnd(text[static_cast<std::size_t>(pos)])) {
-            continue;
-        }
-        const HexRecord record = ReadHexRecord(text, pos);
+    WalkRecords(text, [&count](const HexRecord& record) {
         if (!record.hasHeader) {
-            break; // not a record, cut short, or the end-of-file record
+            return false; // not a record, cut short, or the end-of-file record
         }
         if (record.type == kDataRecord) {
             for (uint8_t i = 0; i < record.wordsRead; ++i) {
                 const auto address = static_cast<uint16_t>(record.WordAddress() + i);
-                if (WordDestination(record.byteAddress, address) != Destination::Nowhere) {
-                    ++count;
-                }
+                count += WordDestination(record.byteAddress, address) != Destination::Nowhere;
             }
         }
-        if (!record.hasChecksum) {
-            break; // the run stops at a record cut short
-        }
-        pos = record.passedOver;
-    }
+        return true;
+    });
     return count;
 }
 

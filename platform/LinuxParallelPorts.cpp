@@ -115,9 +115,27 @@ std::optional<std::string> LinuxParallelPorts::Acquire(uint16_t base) {
     return std::nullopt;
 }
 
+namespace {
+constexpr const char* kWhatToCheck =
+    "Check that the ppdev and parport_pc modules are loaded, that you are a member of the lp "
+    "group (log in again after joining it), and that no other program holds the port.";
+} // namespace
+
+void LinuxParallelPorts::UseDevice(std::string path) {
+    device_ = std::move(path);
+}
+
 void LinuxParallelPorts::Open(Port& port) {
     port.tried = true;
     std::string why;
+    if (!device_.empty()) {
+        // The device the user named, whatever the base address.
+        if (!OpenPpdev(port, device_, why)) {
+            port.refusal = "Cannot use the parallel port " + device_ + ".\n" + device_ + ": " +
+                           why + ".\n" + kWhatToCheck;
+        }
+        return;
+    }
     const int index = FindParport(system_, procRoot_, port.base);
     std::string tried;
     if (index >= 0) {
@@ -142,10 +160,7 @@ void LinuxParallelPorts::Open(Port& port) {
     }
     port.refusal = "Cannot use the parallel port at " + Hex(port.base) + ".\n" +
                    (tried.empty() ? std::string() : tried + ": ") + why + ".\n" +
-                   "Raw port access: " + raw + ".\n" +
-                   "Check that the ppdev and parport_pc modules are loaded, that you are a "
-                   "member of the lp group (log in again after joining it), and that no "
-                   "other program holds the port.";
+                   "Raw port access: " + raw + ".\n" + kWhatToCheck;
 }
 
 bool LinuxParallelPorts::OpenPpdev(Port& port, const std::string& device, std::string& why) {

@@ -37,6 +37,10 @@ public:
     // Gives every port back to the system.
     void ReleaseAll();
 
+    // Every port is this ppdev device (/dev/parportN), whatever its base address:
+    // no base-address lookup and no raw port I/O.
+    void UseDevice(std::string path);
+
     // The value written right after a port is claimed: the lines as the window
     // leaves them at start-up (the data line held low).
     static constexpr uint8_t kIdleControl = wiring::kDataLineLow;
@@ -65,6 +69,7 @@ private:
     std::string procRoot_;
     std::string devicePrefix_;
     std::string ioportsPath_;
+    std::string device_;
     std::deque<Port> ports_; // never moved: references to a port stay valid
     std::optional<std::string> fault_;
 };

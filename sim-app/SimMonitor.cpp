@@ -67,7 +67,7 @@ QString ConfigurationText(const Chip& chip) {
                  Hex(chip.Word(0x2003), 4), Hex(chip.Word(Chip::kDeviceIdAddress), 4));
     const uint16_t word = chip.Word(Chip::kConfigWordAddress);
     text += QStringLiteral("Configuration word: %1H\n").arg(Hex(word, 4));
-    for (const auto& [field, setting] : sim::DescribeConfigWord(word)) {
+    for (const auto& [field, setting] : DescribeConfigWord(word)) {
         text += QStringLiteral("  %1: %2\n")
                     .arg(QString::fromStdString(field), QString::fromStdString(setting));
     }

@@ -2,7 +2,6 @@
 // simulated chip and the monitor beside it follows the chip.
 #include "SimMonitor.h"
 #include "Application.h"
-#include "ConfigWord.h"
 #include "DeviceOperations.h"
 #include "MonitorPlacement.h"
 #include "NoWaits.h"
@@ -165,24 +164,6 @@ private slots:
                 QCOMPARE(place.size(), preferred);
             }
         }
-    }
-
-    void configWordFields() {
-        // All protected, RC oscillator, everything else at its 0 setting.
-        const auto fields = sim::DescribeConfigWord(0x0003);
-        const std::vector<std::pair<std::string, std::string>> expected = {
-            {"Oscillator", "RC"},
-            {"Watchdog timer", "off"},
-            {"Power-up timer", "on"},
-            {"Brown-out reset", "off"},
-            {"Low-voltage programming", "off"},
-            {"Data EEPROM protection", "on"},
-            {"Flash write enable", "off"},
-            {"In-circuit debugger", "on"},
-            {"Code protection", "all (0000H-1FFFH)"}};
-        QVERIFY(fields == expected);
-        QCOMPARE(QString::fromStdString(sim::DescribeConfigWord(0x1FEF).back().second),
-                 QStringLiteral("1F00H-1FFFH (bits 13:12 disagree)"));
     }
 };
 

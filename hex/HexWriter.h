@@ -1,0 +1,17 @@
+// A chip's contents as an Intel HEX file in the INHX32 form gpasm writes: the
+// extended linear address record first, data records of at most 16 bytes that
+// never cross a 16-byte boundary, program memory from byte address 0000H, the
+// ID locations and the configuration word from 4000H, the data EEPROM from
+// 4200H (one byte a word, as gpasm writes DE data), blank cells (3FFFH, FFH)
+// left out, and the end-of-file record.
+#pragma once
+
+#include "ReadOperations.h"
+
+#include <string>
+
+namespace korvex {
+
+std::string WriteInhx32(const ChipImage& image);
+
+} // namespace korvex

@@ -1,0 +1,279 @@
+// korvex-cli as a script uses it: on the simulated chip, whose memories live in
+// a HEX file between commands.
+#include "ReferenceHex.h"
+#include "RunTool.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace korvex {
+namespace {
+
+using testing::RunTool;
+using testing::RunToolWithErrors;
+using Lines = std::vector<std::string>;
+
+const std::string kCli = KORVEX_CLI_PATH;
+const std::string kTrace = KORVEX_TRACE_PATH;
+const std::string kFixtures = KORVEX_FIXTURES_DIR;
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Quote(const std::string& path) {
+    return "'" + path + "'";
+}
+
+class RealFileRoundTrip : public ::testing::TestWithParam<const char*> {
+protected:
+    std::string Fixture() const { return kFixtures + "/" + GetParam() + ".hex"; }
+    testing::TempDir dir;
+};
+
+// The fixture's words as a read file shows them: EEPROM bytes in the low byte
+// of their word, as gpasm writes them.
+std::map<uint32_t, uint16_t> Cells(const std::string& path) {
+    auto words = testing::ReferenceWords(path);
+    for (auto& [address, word] : words) {
+        word = static_cast<uint16_t>(address >= 0x2100 ? word & 0xFF : word & 0x3FFF);
+    }
+    return words;
+}
+
+TEST_P(RealFileRoundTrip, ProgramThenReadGivesTheFileAndProgramsTheSameChip) {
+    const std::string chip = Quote(dir.Path("chip.hex"));
+    const auto programmed = RunTool(kCli + " -p sim:" + chip + " program " + Quote(Fixture()));
+    ASSERT_EQ(programmed.exitCode, 0);
+    ASSERT_EQ(programmed.lines.size(), 1U);
+    EXPECT_EQ(programmed.lines[0].rfind("Down load data ", 0), 0U);
+
+    const std::string copy = dir.Path("copy.hex");
+    ASSERT_EQ(RunTool(kCli + " -p sim:" + chip + " read " + Quote(copy)).exitCode, 0);
+    EXPECT_EQ(Cells(copy), Cells(Fixture()));
+
+    // The read file programmed into a fresh chip leaves it identical.
+    const std::string again = Quote(dir.Path("again.hex"));
+    ASSERT_EQ(RunTool(kCli + " -q -p sim:" + again + " program " + Quote(copy)).exitCode, 0);
+    EXPECT_EQ(Slurp(dir.Path("again.hex")), Slurp(dir.Path("chip.hex")));
+    const std::string copy2 = dir.Path("copy2.hex");
+    ASSERT_EQ(RunTool(kCli + " -p sim:" + again + " read " + Quote(copy2)).exitCode, 0);
+    EXPECT_EQ(Slurp(copy2), Slurp(copy));
+
+    const auto verified = RunTool(kCli + " -p sim:" + chip + " verify " + Quote(Fixture()));
+    EXPECT_EQ(verified.exitCode, 0);
+    EXPECT_EQ(verified.lines,
+              (Lines{"verified " + std::to_string(Cells(Fixture()).size()) + " words"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gpasm, RealFileRoundTrip,
+                         ::testing::Values("blink-inhx8m", "blink-inhx32", "tables-inhx8m",
+                                           "tables-inhx32", "eeprom-inhx8m", "eeprom-inhx32"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             name.erase(name.find('-'), 1);
+                             return name;
+                         });
+
+TEST(Cli, ReadWritesTheFileAsGpasmDoes) {
+    testing::TempDir dir;
+    const std::string fixture = kFixtures + "/eeprom-inhx32.hex";
+    const std::string chip = Quote(dir.Path("chip.hex"));
+    ASSERT_EQ(RunTool(kCli + " -p sim:" + chip + " program " + Quote(fixture)).exitCode, 0);
+    ASSERT_EQ(RunTool(kCli + " -p sim:" + chip + " read " + Quote(dir.Path("copy.hex"))).exitCode,
+              0);
+    EXPECT_EQ(Slurp(dir.Path("copy.hex")), Slurp(fixture));
+}
+
+TEST(Cli, VerifyListsEachDifferenceWithItsAddress) {
+    testing::TempDir dir;
+    const std::string fixture = kFixtures + "/eeprom-inhx32.hex";
+    const std::string state = dir.Path("chip.hex");
+    ASSERT_EQ(RunTool(kCli + " -p sim:" + Quote(state) + " program " + Quote(fixture)).exitCode, 0);
+    // One program word and one EEPROM byte of the chip changed behind its back.
+    std::string text = Slurp(state);
+    const auto replace = [&text](const std::string& from, const std::string& to) {
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace(":020000001028C6", ":020000001128C5");               // 0000H: 2810 -> 2811
+    replace(":104200004B004F00", ":104200004B004E00");           // EEPROM 01H: 4F -> 4E
+    replace("5600450058000000A5002A", "5600450058000000A5002B"); // its checksum
+    std::ofstream(state, std::ios::binary | std::ios::trunc) << text;
+    const auto result =
+        RunToolWithErrors(kCli + " -p sim:" + Quote(state) + " verify " + Quote(fixture));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.lines, (Lines{"0000H  file 2810  chip 2811", "2101H  file 004F  chip 004E"}));
+    EXPECT_EQ(result.errLines, (Lines{"2 differences"}));
+    // Of many differences, the first 20 are listed.
+    const auto erased = dir.Path("erased.hex");
+    ASSERT_EQ(RunTool(kCli + " -p sim:" + Quote(erased) + " erase").exitCode, 0);
+    const auto many = RunToolWithErrors(kCli + " -p sim:" + Quote(erased) + " verify " +
+                                        Quote(kFixtures + "/tables-inhx32.hex"));
+    EXPECT_EQ(many.exitCode, 1);
+    EXPECT_EQ(many.lines.size(), 20U);
+    EXPECT_EQ(many.lines.front(), "0000H  file 018A  chip 3FFF");
+    EXPECT_EQ(
+        many.errLines,
+        (Lines{std::to_string(testing::ReferenceWords(kFixtures + "/tables-inhx32.hex").size()) +
+               " differences"}));
+    const auto json = nlohmann::json::parse(
+        RunTool(kCli + " --json -p sim:" + Quote(state) + " verify " + Quote(fixture)).lines.at(0));
+    EXPECT_EQ(json["outcome"], "differences");
+    EXPECT_EQ(json["first_failing_address"], "0000H");
+    EXPECT_EQ(json["differences"], 2);
+}
+
+// The wire of korvex-cli's program is the window's, as korvex-trace shows it.
+TEST(Cli, ProgramPutsTheWindowsTrafficOnTheWire) {
+    testing::TempDir dir;
+    const std::string fixture = Quote(kFixtures + "/eeprom-inhx8m.hex");
+    for (const char* delay : {"0", "1", "3"}) {
+        const std::string wire = dir.Path(std::string("wire") + delay);
+        ASSERT_EQ(RunTool(kCli + " -q -p sim -d " + delay + " --trace " + Quote(wire) +
+                          " program " + fixture)
+                      .exitCode,
+                  0);
+        Lines expected;
+        for (const std::string& line :
+             RunTool(kTrace + " --delay " + delay + " program " + fixture).lines) {
+            for (const char* kind : {"out ", "in ", "spin ", "sleep "}) {
+                if (line.rfind(kind, 0) == 0) {
+                    expected.push_back(line);
+                }
+            }
+        }
+        ASSERT_GT(expected.size(), 1000U);
+        EXPECT_EQ(testing::SplitLines(Slurp(wire)), expected) << "Delay " << delay;
+    }
+}
+
+struct ExitCase {
+    const char* name;
+    std::string arguments; // {F} stands for a file with `content`, {D} for the test's folder
+    std::string content;
+    int exitCode;
+    std::string outcome; // in --json; empty where no JSON is printed
+};
+
+class CliExit : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(CliExit, StatusTellsWhatHappened) {
+    testing::TempDir dir;
+    std::string arguments = GetParam().arguments;
+    for (std::size_t at; (at = arguments.find("{F}")) != std::string::npos;) {
+        arguments.replace(at, 3, Quote(dir.Write("in.hex", GetParam().content)));
+    }
+    for (std::size_t at; (at = arguments.find("{D}")) != std::string::npos;) {
+        arguments.replace(at, 3, dir.Path(""));
+    }
+    const auto plain = RunToolWithErrors(kCli + " " + arguments);
+    EXPECT_EQ(plain.exitCode, GetParam().exitCode) << arguments;
+    if (plain.exitCode != 0) {
+        EXPECT_FALSE(plain.errLines.empty()) << "a failure says why on standard error";
+    }
+    if (!GetParam().outcome.empty()) {
+        const auto json = RunTool(kCli + " --json " + arguments + " 2>/dev/null");
+        EXPECT_EQ(json.exitCode, GetParam().exitCode);
+        ASSERT_EQ(json.lines.size(), 1U);
+        EXPECT_EQ(nlohmann::json::parse(json.lines[0])["outcome"], GetParam().outcome);
+    }
+}
+
+const std::string kTwoWords = ":040000000A300B3087\r\n:00000001FF\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, CliExit,
+    ::testing::Values(
+        ExitCase{"Programmed", "-p sim program {F}", kTwoWords, 0, "success"},
+        ExitCase{"Erased", "-p sim erase", "", 0, "success"},
+        ExitCase{"Reset", "-p sim reset", "", 0, "success"},
+        ExitCase{"Identified", "-p sim id", "", 0, "success"},
+        // Bit 14 never reaches the chip, so the word cannot verify.
+        ExitCase{"VerifyError", "-p sim program {F}", ":020000000040BE\r\n:00000001FF\r\n", 1,
+                 "verify-error"},
+        ExitCase{"ChecksumError", "-p sim program {F}", ":040000000A300B3088\r\n:00000001FF\r\n", 1,
+                 "checksum-error"},
+        ExitCase{"NotIntelHex", "-p sim program {F}", "hello\r\n", 1, "not-intel-hex"},
+        ExitCase{"NoEndRecord", "-p sim program {F}", ":040000000A300B3087\r\n", 1,
+                 "no-end-record"},
+        ExitCase{"Differences", "-p sim verify {F}", kTwoWords, 1, "differences"},
+        ExitCase{"VerifyOfABadFile", "-p sim verify {F}", "hello\r\n", 1, "not-intel-hex"},
+        ExitCase{"MissingFile", "-p sim program {D}missing.hex", "", 2, "file-error"},
+        ExitCase{"UnwritableReadFile", "-p sim read {D}no/such/folder.hex", "", 2, "file-error"},
+        ExitCase{"BadOption", "--bogus -p sim erase", "", 2, ""},
+        ExitCase{"BadDelay", "-d 101 -p sim erase", "", 2, ""},
+        ExitCase{"NoCommand", "-p sim", "", 2, ""},
+        ExitCase{"MissingFileArgument", "-p sim program", "", 2, ""},
+        ExitCase{"UnknownPort", "-p lpt9 erase", "", 2, ""},
+        ExitCase{"BadStateFile", "-p sim:{F} erase", "hello", 2, ""},
+        ExitCase{"PortRefused", "-p /dev/parport97 erase", "", 3, "port-refused"},
+        ExitCase{"PortRefusedForProgram", "-p /dev/parport97 program {F}", kTwoWords, 3,
+                 "port-refused"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cli, ProgressLineOnlyOnATerminal) {
+    testing::TempDir dir;
+    const std::string fixture = kFixtures + "/tables-inhx32.hex";
+    const auto [drawn, status] =
+        testing::RunWithTerminalStderr({kCli, "-p", "sim", "program", fixture});
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(drawn.find("\rProgramming ["), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find("100%"), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find(" words"), std::string::npos);
+
+    const auto [quiet, quietStatus] =
+        testing::RunWithTerminalStderr({kCli, "-q", "-p", "sim", "program", fixture});
+    EXPECT_EQ(quietStatus, 0);
+    EXPECT_EQ(quiet, "");
+
+    const auto piped = RunToolWithErrors(kCli + " -p sim program " + Quote(fixture));
+    EXPECT_EQ(piped.exitCode, 0);
+    EXPECT_TRUE(piped.errLines.empty());
+}
+
+TEST(Cli, IdNamesTheDeviceAndSpellsOutTheConfigurationWord) {
+    testing::TempDir dir;
+    const std::string chip = Quote(dir.Path("chip.hex"));
+    ASSERT_EQ(
+        RunTool(kCli + " -p sim:" + chip + " program " + Quote(kFixtures + "/blink-inhx32.hex"))
+            .exitCode,
+        0);
+    const auto id = RunTool(kCli + " -p sim:" + chip + " id");
+    EXPECT_EQ(id.exitCode, 0);
+    ASSERT_GE(id.lines.size(), 3U);
+    EXPECT_EQ(id.lines[0], "PIC16F877 revision 0 (device ID 09A0H)");
+    EXPECT_EQ(id.lines[1], "Configuration word 3F72H");
+    EXPECT_NE(std::find(id.lines.begin(), id.lines.end(), "  Oscillator: HS"), id.lines.end());
+    EXPECT_NE(std::find(id.lines.begin(), id.lines.end(), "  Code protection: off"),
+              id.lines.end());
+}
+
+TEST(Cli, HelpListsCommandsPortsAndExitStatus) {
+    const auto help = RunTool(kCli + " --help");
+    EXPECT_EQ(help.exitCode, 0);
+    std::string text;
+    for (const std::string& line : help.lines) {
+        text += line + "\n";
+    }
+    for (const char* part :
+         {"program", "verify", "read", "erase", "reset", "id", "--port", "--delay", "--quiet",
+          "--json", "lpt2", "/dev/parport", "sim[:FILE]", "Exit status", "3  the parallel port"}) {
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    }
+    const auto version = RunTool(kCli + " --version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.lines.at(0).rfind("korvex-cli ", 0), 0U);
+}
+
+} // namespace
+} // namespace korvex

@@ -1,0 +1,67 @@
+#include "CliOptions.h"
+
+#include "ExitStatus.h"
+#include "KorvexVersion.h"
+
+#include <CLI/CLI.hpp>
+
+namespace korvex::cli {
+
+namespace {
+
+constexpr const char* kFooter =
+    "PORT is lpt1 (the port at 378H, the default), lpt2 (278H), a ppdev device such as\n"
+    "/dev/parport0 (opened as it is, whatever its address), or sim[:FILE]: a simulated\n"
+    "PIC16F877 whose memories are loaded from FILE (Intel HEX) when it exists and saved\n"
+    "back to it when the command ends.\n"
+    "\n"
+    "On a terminal a progress line is drawn on standard error; --quiet prints only\n"
+    "errors; --json prints one JSON object on standard output at the end (command, port,\n"
+    "delay, outcome, words, message, first failing address, seconds).\n"
+    "\n";
+
+} // namespace
+
+std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, int& exitStatus) {
+    CliOptions options;
+    CLI::App app("Programs, verifies, reads, erases, resets and identifies a PIC16F877 "
+                 "through the Korvex adapter on a parallel port.",
+                 "korvex-cli");
+    app.set_version_flag("--version", std::string("korvex-cli ") + kVersion);
+    app.footer(std::string(kFooter) + kExitStatusHelp);
+    app.fallthrough();
+    app.require_subcommand(1);
+    app.add_option("-p,--port", options.port, "the port (default lpt1)")->type_name("PORT");
+    app.add_option("-d,--delay", options.delay, "the bit-timing Delay, 0..100 (default 1)")
+        ->check(CLI::Range(0, 100).description(""))
+        ->type_name("N");
+    app.add_flag("-q,--quiet", options.quiet, "print only errors");
+    app.add_flag("--json", options.json, "print the outcome as one JSON object");
+    app.add_option("--trace", options.trace,
+                   "write every port operation and wait to FILE, as korvex-trace prints them")
+        ->type_name("FILE");
+
+    const auto command = [&app, &options](const char* name, const char* help, bool file) {
+        CLI::App* sub = app.add_subcommand(name, help);
+        if (file) {
+            sub->add_option("FILE", options.file, "the Intel HEX file")->required()->type_name("");
+        }
+        sub->callback([&options, name] { options.command = name; });
+    };
+    command("program", "load FILE as the window's Open does, then program it as its Program does",
+            true);
+    command("verify", "compare every cell FILE's data records give with the chip", true);
+    command("read", "read the whole chip and write it to FILE as Intel HEX (INHX32)", true);
+    command("erase", "erase the chip as the window's Erase does", false);
+    command("reset", "let the chip run, as the window's Reset does", false);
+    command("id", "the device ID, its revision and the configuration word, decoded", false);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        exitStatus = app.exit(e) == 0 ? kExitSuccess : kExitUsage;
+        return std::nullopt;
+    }
+    return options;
+}
+
+} // namespace korvex::cli

@@ -1,0 +1,25 @@
+// The command line of korvex-cli.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace korvex::cli {
+
+struct CliOptions {
+    std::string port = "lpt1";
+    int32_t delay = 1;
+    bool quiet = false;
+    bool json = false;
+    std::string trace;   // every port operation and wait written here when set
+    std::string command; // program, verify, read, erase, reset or id
+    std::string file;    // for program, verify and read
+};
+
+// Parses argv. Nothing when the program is to end at once with `exitStatus`
+// (after --help or --version, 0; after a bad command line, 2, with the error on
+// standard error).
+std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, int& exitStatus);
+
+} // namespace korvex::cli

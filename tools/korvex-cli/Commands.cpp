@@ -1,0 +1,337 @@
+#include "Commands.h"
+
+#include "ConfigWord.h"
+#include "DeviceTable.h"
+#include "ExitStatus.h"
+#include "FileCells.h"
+#include "HexFile.h"
+#include "HexWriter.h"
+#include "MemoryMap.h"
+#include "OpenCommand.h"
+#include "PortCommands.h"
+#include "PortLines.h"
+#include "ProgramCommand.h"
+#include "ProgressBar.h"
+#include "ReadOperations.h"
+#include "SilentView.h"
+#include "Wiring.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace korvex::cli {
+
+namespace {
+
+constexpr std::size_t kMostDifferencesShown = 20;
+
+std::string Hex4(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", value);
+    return text;
+}
+
+// Our texts break lines with LF CR; a terminal wants LF alone.
+std::string Plain(const std::string& text) {
+    std::string plain;
+    for (char c : text) {
+        if (c != '\r') {
+            plain += c;
+        }
+    }
+    return plain;
+}
+
+void Fail(Result& r, int exit, const std::string& outcome, const std::string& message) {
+    r.exit = exit;
+    r.outcome = outcome;
+    r.message = message;
+    r.err.push_back(Plain(message));
+}
+
+// The window's view for a command that prints instead: the Options dialog at
+// the target's port and the Delay, the open dialog at the file, the gauge as a
+// progress line.
+class ConsoleView : public SilentView {
+public:
+    ConsoleView(const ProgrammerState& state, std::optional<std::string> file, PortChoice port,
+                int32_t delay, ProgressBar& bar)
+        : SilentView(std::move(file), port, delay), state_(state), bar_(bar) {}
+    void SetGauge(int32_t) override { bar_.Update(state_.WordsDone, state_.TotalWords); }
+
+private:
+    const ProgrammerState& state_;
+    ProgressBar& bar_;
+};
+
+const char* OutcomeName(RunOutcome outcome) {
+    switch (outcome) {
+    case RunOutcome::Completed:
+        return "success";
+    case RunOutcome::VerifyFailed:
+        return "verify-error";
+    case RunOutcome::NotIntelHex:
+        return "not-intel-hex";
+    case RunOutcome::ChecksumFailed:
+        return "checksum-error";
+    case RunOutcome::TextExhausted:
+        return "no-end-record";
+    case RunOutcome::PortRefused:
+        return "port-refused";
+    case RunOutcome::PortLost:
+        return "port-lost";
+    }
+    return "";
+}
+
+// Shows the refusal and returns false when the port cannot be had.
+bool PortReady(const ProgrammerState& state, Result& r) {
+    if (const auto refusal = AcquirePort(state.PortBase)) {
+        Fail(r, kExitPort, "port-refused", *refusal);
+        return false;
+    }
+    return true;
+}
+
+bool PortWasLost(Result& r) {
+    if (const auto fault = PortFault()) {
+        Fail(r, kExitPort, "port-lost", *fault);
+        return true;
+    }
+    return false;
+}
+
+// The file's text, or nothing with the loader's message in `r`.
+std::optional<std::string> ReadFile(const std::string& path, Result& r) {
+    std::FILE* handle = nullptr;
+    HexFileText file = ReadHexFile(path, kHexTextSize, handle);
+    if (file.outcome == HexFileText::Outcome::Failed) {
+        Fail(r, kExitUsage, "file-error", path + ": " + file.errorText);
+        return std::nullopt;
+    }
+    if (file.outcome == HexFileText::Outcome::TooLarge) {
+        Fail(r, kExitUsage, "file-error", path + ": " + kFileTooLargeMessage);
+        return std::nullopt;
+    }
+    return std::move(file.text);
+}
+
+Result Program(const CliOptions& o, Target& target, ProgrammerState& state, bool progress) {
+    Result r;
+    ProgressBar bar(stderr, progress, "Programming", "words");
+    ConsoleView view(state, o.file, target.Choice(), o.delay, bar);
+    if (!OpenHexFile(state, view)) {
+        const std::string why = !view.errors.empty()     ? view.errors.front()
+                                : !view.messages.empty() ? view.messages.front()
+                                                         : "cannot be read";
+        Fail(r, kExitUsage, "file-error", o.file + ": " + why);
+        return r;
+    }
+    ProgrammingRun run(state, view);
+    run.SpeedButton1Click();
+    bar.Update(state.WordsDone, state.TotalWords); // the last word's gauge step came before it
+    bar.Finish();
+    r.words = state.WordsDone;
+    r.outcome = OutcomeName(run.Outcome());
+    r.exit = ExitStatusOf(run.Outcome());
+    r.message = view.messages.empty() ? std::string() : view.messages.back();
+    if (run.Outcome() == RunOutcome::VerifyFailed) {
+        r.failingAddress = run.FailedAddress();
+    }
+    if (run.Outcome() == RunOutcome::Completed) {
+        r.out.push_back(r.message);
+    } else if (run.Outcome() == RunOutcome::TextExhausted) {
+        r.message = "the file ended without an end-of-file record: the chip was left in "
+                    "programming mode";
+        r.err.push_back(r.message);
+    } else if (!r.message.empty()) {
+        r.err.push_back(Plain(r.message));
+    }
+    return r;
+}
+
+// The cells of a file a verify reads back: program memory, the ID locations,
+// the configuration word and the data EEPROM (2004H-2006H hold nothing to verify:
+// the device ID is the chip's own).
+bool Verifiable(uint16_t address) {
+    return address < kConfigFirstWord ||
+           (address >= kConfigFirstWord && address < kConfigFirstWord + 4) ||
+           address == kConfigLastWord ||
+           (address >= kEepromFirstWord && address <= kEepromLastWord);
+}
+
+Result Verify(const CliOptions& o, ProgrammerState& state, bool progress) {
+    Result r;
+    const auto text = ReadFile(o.file, r);
+    if (!text) {
+        return r;
+    }
+    const FileCells file = CellsOfText(*text);
+    if (file.ending == RunOutcome::NotIntelHex) {
+        Fail(r, kExitChipFailed, "not-intel-hex", kNotIntelHexMessage);
+        return r;
+    }
+    if (file.ending == RunOutcome::ChecksumFailed) {
+        Fail(r, kExitChipFailed, "checksum-error", kChecksumMessage);
+        return r;
+    }
+    std::vector<CellRead> cells;
+    for (const auto& [address, value] : file.words) {
+        if (Verifiable(address)) {
+            cells.push_back({address});
+        }
+    }
+    const CommandScope command;
+    if (!PortReady(state, r)) {
+        return r;
+    }
+    ProgressBar bar(stderr, progress, "Verifying", "words");
+    const std::vector<CellRead> chip =
+        ReadCells(state, cells, [&bar](int32_t done, int32_t total) { bar.Update(done, total); });
+    bar.Finish();
+    if (PortWasLost(r)) {
+        return r;
+    }
+    std::size_t differences = 0;
+    for (const CellRead& cell : chip) {
+        const bool eeprom = cell.address >= kEepromFirstWord;
+        const uint16_t mask = eeprom ? 0x00FF : 0x3FFF;
+        const uint16_t want = file.words.at(cell.address) & mask;
+        const uint16_t got = cell.value & mask;
+        if (want == got) {
+            continue;
+        }
+        if (differences == 0) {
+            r.failingAddress = cell.address;
+        }
+        if (++differences <= kMostDifferencesShown) {
+            r.out.push_back(Hex4(cell.address) + "H  file " + Hex4(want) + "  chip " + Hex4(got));
+        }
+    }
+    r.words = static_cast<int32_t>(chip.size());
+    if (differences == 0) {
+        r.message = "verified " + std::to_string(chip.size()) + " words";
+        r.out.push_back(r.message);
+        return r;
+    }
+    r.exit = kExitChipFailed;
+    r.outcome = "differences";
+    r.message = std::to_string(differences) + (differences == 1 ? " difference" : " differences");
+    r.err.push_back(r.message);
+    r.details["differences"] = differences;
+    return r;
+}
+
+Result Read(const CliOptions& o, ProgrammerState& state, bool progress) {
+    Result r;
+    const CommandScope command;
+    if (!PortReady(state, r)) {
+        return r;
+    }
+    const Device& device = kPic16F877;
+    ProgressBar bar(stderr, progress, "Reading", "cells");
+    const ChipImage image =
+        ReadChip(state, device.programWords, device.eepromBytes,
+                 [&bar](int32_t done, int32_t total) { bar.Update(done, total); });
+    bar.Finish();
+    if (PortWasLost(r)) {
+        return r;
+    }
+    std::ofstream out(o.file, std::ios::binary | std::ios::trunc);
+    out << WriteInhx32(image);
+    if (!out.flush()) {
+        Fail(r, kExitUsage, "file-error", "cannot write " + o.file);
+        return r;
+    }
+    r.words = static_cast<int32_t>(image.program.size() + 5 + image.eeprom.size());
+    r.message = "read " + std::to_string(image.program.size()) +
+                " program words, the ID locations, the configuration word and " +
+                std::to_string(image.eeprom.size()) + " EEPROM bytes into " + o.file;
+    r.out.push_back(r.message);
+    return r;
+}
+
+Result EraseOrReset(const CliOptions& o, Target& target, ProgrammerState& state) {
+    Result r;
+    ProgressBar none(stderr, false, "", "");
+    ConsoleView view(state, std::nullopt, target.Choice(), o.delay, none);
+    const bool erase = o.command == "erase";
+    if (!(erase ? EraseCommand(state, view) : ResetCommand(state, view))) {
+        const bool refused =
+            !view.messages.empty() && view.messages.front().rfind("Cannot", 0) == 0;
+        Fail(r, kExitPort, refused ? "port-refused" : "port-lost",
+             view.messages.empty() ? "the port cannot be used" : view.messages.front());
+        return r;
+    }
+    r.message = erase ? "the chip was erased" : "the target was reset and runs";
+    r.out.push_back(r.message);
+    return r;
+}
+
+Result Id(ProgrammerState& state) {
+    Result r;
+    const CommandScope command;
+    if (!PortReady(state, r)) {
+        return r;
+    }
+    const Identity identity = ReadIdentity(state);
+    if (PortWasLost(r)) {
+        return r;
+    }
+    r.details["device_id"] = Hex4(identity.deviceId) + "H";
+    r.details["configuration_word"] = Hex4(identity.configuration) + "H";
+    if (NoChipAnswers(identity.deviceId)) {
+        Fail(r, kExitChipFailed, "no-chip",
+             "no chip answers (device ID " + Hex4(identity.deviceId) + "H)");
+        return r;
+    }
+    const Device* device = IdentifyDevice(identity.deviceId);
+    if (device == nullptr) {
+        Fail(r, kExitChipFailed, "unknown-device",
+             "unknown device (device ID " + Hex4(identity.deviceId) + "H)");
+        return r;
+    }
+    r.details["device"] = device->name;
+    r.details["revision"] = device->Revision(identity.deviceId);
+    r.message = std::string(device->name) + " revision " +
+                std::to_string(device->Revision(identity.deviceId)) + " (device ID " +
+                Hex4(identity.deviceId) + "H)";
+    r.out.push_back(r.message);
+    r.out.push_back("Configuration word " + Hex4(identity.configuration) + "H");
+    nlohmann::json fields = nlohmann::json::object();
+    for (const auto& [field, setting] : DescribeConfigWord(identity.configuration, *device)) {
+        r.out.push_back("  " + field + ": " + setting);
+        fields[field] = setting;
+    }
+    r.details["configuration"] = fields;
+    return r;
+}
+
+} // namespace
+
+std::unique_ptr<ProgrammerState> StateFor(const Target& target, int32_t delay) {
+    auto state = std::make_unique<ProgrammerState>();
+    state->PortNumber = target.Choice() == PortChoice::Lpt2 ? 2 : 1;
+    state->PortBase = target.Base();
+    state->Delay = delay;
+    return state;
+}
+
+Result RunCommand(const CliOptions& options, Target& target, bool progress) {
+    auto state = StateFor(target, options.delay);
+    if (options.command == "program") {
+        return Program(options, target, *state, progress);
+    }
+    if (options.command == "verify") {
+        return Verify(options, *state, progress);
+    }
+    if (options.command == "read") {
+        return Read(options, *state, progress);
+    }
+    if (options.command == "id") {
+        return Id(*state);
+    }
+    return EraseOrReset(options, target, *state);
+}
+
+} // namespace korvex::cli

@@ -1,0 +1,134 @@
+#include "Target.h"
+
+#include "FileCells.h"
+#include "HexFile.h"
+#include "HexWriter.h"
+#include "Wiring.h"
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+namespace korvex::cli {
+
+namespace {
+// A state file holds a whole chip: far more than the window's 50,001 characters.
+constexpr std::size_t kLargestStateFile = 1 << 20;
+constexpr uint16_t kEepromInFile = 0x2100;
+} // namespace
+
+std::optional<PortSpec> ParsePort(const std::string& text, std::string& error) {
+    PortSpec spec;
+    spec.text = text;
+    if (text == "lpt1" || text == "lpt2") {
+        spec.kind = PortSpec::Kind::Lpt;
+        spec.lpt = text == "lpt1" ? 1 : 2;
+        return spec;
+    }
+    if (std::regex_match(text, std::regex("/dev/parport[0-9]+"))) {
+        spec.kind = PortSpec::Kind::Device;
+        spec.device = text;
+        return spec;
+    }
+    if (text == "sim" || text.rfind("sim:", 0) == 0) {
+        spec.kind = PortSpec::Kind::Sim;
+        spec.stateFile = text.size() > 4 ? text.substr(4) : "";
+        if (text == "sim:") {
+            error = "sim: needs a file name after the colon";
+            return std::nullopt;
+        }
+        return spec;
+    }
+    error = "unknown port " + text + " (lpt1, lpt2, /dev/parportN or sim[:FILE])";
+    return std::nullopt;
+}
+
+Target::Target(PortSpec spec)
+    : spec_(std::move(spec)), precise_(&scheduling_), adapter_(chip_, wiring::kLpt1Base) {
+    if (spec_.kind != PortSpec::Kind::Sim) {
+        ports_.emplace(system_);
+        if (spec_.kind == PortSpec::Kind::Device) {
+            ports_->UseDevice(spec_.device);
+        }
+    }
+}
+
+bool Target::Load(std::string& error) {
+    if (spec_.kind != PortSpec::Kind::Sim || spec_.stateFile.empty() ||
+        !std::filesystem::exists(spec_.stateFile)) {
+        return true;
+    }
+    std::FILE* handle = nullptr;
+    const HexFileText file = ReadHexFile(spec_.stateFile, kLargestStateFile, handle);
+    if (file.outcome != HexFileText::Outcome::Read) {
+        error = "cannot read the simulated chip's file " + spec_.stateFile + ": " +
+                (file.outcome == HexFileText::Outcome::TooLarge ? "too large" : file.errorText);
+        return false;
+    }
+    const FileCells cells = CellsOfText(file.text);
+    if (cells.ending != RunOutcome::Completed) {
+        error = "the simulated chip's file " + spec_.stateFile + " is not an Intel HEX file";
+        return false;
+    }
+    for (const auto& [address, value] : cells.words) {
+        if (address >= kEepromInFile) {
+            chip_.SetEepromByte(static_cast<uint8_t>(address - kEepromInFile),
+                                static_cast<uint8_t>(value));
+        } else {
+            chip_.SetWord(address, value);
+        }
+    }
+    return true;
+}
+
+bool Target::Save(std::string& error) const {
+    if (spec_.kind != PortSpec::Kind::Sim || spec_.stateFile.empty()) {
+        return true;
+    }
+    using Chip = sim::SimulatedPic16F877;
+    ChipImage image;
+    for (uint16_t a = 0; a < Chip::kProgramWords; ++a) {
+        image.program.push_back(chip_.Word(a));
+    }
+    for (uint16_t a = 0; a < image.config.size(); ++a) {
+        image.config[a] = chip_.Word(static_cast<uint16_t>(kIdFirstWord + a));
+    }
+    for (int a = 0; a < Chip::kEepromBytes; ++a) {
+        image.eeprom.push_back(chip_.EepromByte(static_cast<uint8_t>(a)));
+    }
+    std::ofstream out(spec_.stateFile, std::ios::binary | std::ios::trunc);
+    out << WriteInhx32(image);
+    if (!out.flush()) {
+        error = "cannot write the simulated chip's file " + spec_.stateFile;
+        return false;
+    }
+    return true;
+}
+
+PortBackend& Target::Port() {
+    if (ports_) {
+        return *ports_;
+    }
+    return adapter_;
+}
+
+WaitService& Target::Waits() {
+    // The simulated chip takes every cycle at once: nothing to wait for.
+    if (spec_.kind == PortSpec::Kind::Sim) {
+        return noWaits_;
+    }
+    return precise_;
+}
+
+PortChoice Target::Choice() const {
+    if (spec_.kind == PortSpec::Kind::Lpt && spec_.lpt == 2) {
+        return PortChoice::Lpt2;
+    }
+    return PortChoice::Lpt1;
+}
+
+uint16_t Target::Base() const {
+    return Choice() == PortChoice::Lpt2 ? wiring::kLpt2Base : wiring::kLpt1Base;
+}
+
+} // namespace korvex::cli

@@ -1,0 +1,60 @@
+// What a command runs against: a real parallel port (LPT1, LPT2 or a ppdev
+// device named by its path), or a simulated PIC16F877 whose memories can live in
+// a HEX file between commands.
+#pragma once
+
+#include "LinuxParallelPorts.h"
+#include "NoWaits.h"
+#include "PreciseWaits.h"
+#include "ProgrammerView.h"
+#include "Scheduling.h"
+#include "SimulatedAdapter.h"
+#include "SimulatedPic16F877.h"
+
+#include <optional>
+#include <string>
+
+namespace korvex::cli {
+
+struct PortSpec {
+    enum class Kind { Lpt, Device, Sim };
+    Kind kind = Kind::Lpt;
+    int lpt = 1;
+    std::string device;    // Device: /dev/parportN
+    std::string stateFile; // Sim: where the chip's memories live, if anywhere
+    std::string text;      // as the user gave it
+};
+
+// lpt1, lpt2, /dev/parportN or sim[:FILE]; nothing, with `error`, for anything else.
+std::optional<PortSpec> ParsePort(const std::string& text, std::string& error);
+
+class Target {
+public:
+    explicit Target(PortSpec spec);
+
+    // Loads the simulated chip's memories from its state file, when it names one
+    // that exists. False, with `error`, when that file cannot be read as HEX.
+    bool Load(std::string& error);
+    // Saves them back to the state file, when there is one.
+    bool Save(std::string& error) const;
+
+    PortBackend& Port();
+    WaitService& Waits();
+    // The Options dialog's choice the command stands for, and the base it gives.
+    PortChoice Choice() const;
+    uint16_t Base() const;
+    const PortSpec& Spec() const { return spec_; }
+    sim::SimulatedPic16F877* Chip() { return spec_.kind == PortSpec::Kind::Sim ? &chip_ : nullptr; }
+
+private:
+    PortSpec spec_;
+    platform::RealLinuxSystem system_;
+    std::optional<platform::LinuxParallelPorts> ports_;
+    platform::ThreadScheduling scheduling_;
+    platform::PreciseWaits precise_;
+    sim::SimulatedPic16F877 chip_;
+    sim::SimulatedAdapter adapter_;
+    NoWaits noWaits_;
+};
+
+} // namespace korvex::cli
