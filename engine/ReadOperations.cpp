@@ -136,6 +136,21 @@ std::vector<CellRead> ReadCells(ProgrammerState& state, std::vector<CellRead> ce
     return cells;
 }
 
+DataLine CheckDataLine(ProgrammerState& state) {
+    PortOut(DataPort(state), 0); // held in reset: the chip leaves the line alone
+    PortOut(ControlPort(state), wiring::kDataLineLow);
+    const bool lowWhenPulled = (PortIn(StatusPort(state)) & wiring::kDataLineIn) == 0;
+    PortOut(ControlPort(state), wiring::kDataLineReleased);
+    const bool highWhenReleased = (PortIn(StatusPort(state)) & wiring::kDataLineIn) != 0;
+    if (lowWhenPulled && highWhenReleased) {
+        return DataLine::Follows;
+    }
+    if (!lowWhenPulled && highWhenReleased) {
+        return DataLine::StaysHigh;
+    }
+    return lowWhenPulled ? DataLine::StaysLow : DataLine::Inverted;
+}
+
 Identity ReadIdentity(ProgrammerState& state) {
     const std::vector<CellRead> cells = ReadCells(state, {{kDeviceIdWord}, {kConfigurationWord}});
     return {cells[0].value, cells[1].value};

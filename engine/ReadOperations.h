@@ -66,4 +66,11 @@ struct Identity {
 };
 Identity ReadIdentity(ProgrammerState& state);
 
+// Whether the data line follows the PC with the target held in reset: read low
+// while the PC pulls it low, high once it lets go. Where nothing is on the
+// cable it stays high (the port's idle input); where the target or the adapter
+// has no supply, or the line is shorted, it stays low.
+enum class DataLine : uint8_t { Follows, StaysHigh, StaysLow, Inverted };
+DataLine CheckDataLine(ProgrammerState& state);
+
 } // namespace korvex

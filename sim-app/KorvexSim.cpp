@@ -34,7 +34,9 @@ int main(int argc, char** argv) {
     korvex::sim::SimulatedAdapter adapter(chip);
     korvex::platform::ThreadScheduling scheduling;
     korvex::platform::PreciseWaits waits(&scheduling);
-    korvex::ScopedPort installed(&adapter, &waits);
+    korvex::sim::SimClock clock(&waits); // for a slow chip chosen in the Chip menu
+    adapter.SetClock(&clock);
+    korvex::ScopedPort installed(&adapter, &clock);
     korvex::ui::QtDialogs dialogs;
     korvex::simapp::SimMonitor* monitor = nullptr;
     return korvex::ui::RunApplication(

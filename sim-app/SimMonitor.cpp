@@ -1,11 +1,14 @@
 #include "SimMonitor.h"
 
+#include "ChipMenu.h"
+
 #include "ConfigWord.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -168,7 +171,7 @@ QLabel* Heading(const char* text, QWidget* parent) {
 }
 } // namespace
 
-SimMonitor::SimMonitor(Chip& chip, const sim::SimulatedAdapter& adapter, QWidget* parent)
+SimMonitor::SimMonitor(Chip& chip, sim::SimulatedAdapter& adapter, QWidget* parent)
     : QWidget(parent), chip_(chip), adapter_(adapter) {
     setObjectName(QStringLiteral("SimMonitor"));
     setWindowTitle(QStringLiteral("Simulated PIC16F877"));
@@ -176,6 +179,10 @@ SimMonitor::SimMonitor(Chip& chip, const sim::SimulatedAdapter& adapter, QWidget
     // beside the main window.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QMenuBar(this);
+    ChipMenu = MakeChipMenu(this, adapter_, chip_, [this] { Refresh(); });
+    bar->addMenu(ChipMenu);
+    outer->setMenuBar(bar);
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

@@ -15,6 +15,7 @@
 #include <chrono>
 
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QTabWidget;
 
@@ -24,7 +25,7 @@ class SimMonitor : public QWidget {
 public:
     static constexpr std::chrono::milliseconds kShortestRedraw{33};
 
-    SimMonitor(sim::SimulatedPic16F877& chip, const sim::SimulatedAdapter& adapter,
+    SimMonitor(sim::SimulatedPic16F877& chip, sim::SimulatedAdapter& adapter,
                QWidget* parent = nullptr);
     ~SimMonitor() override;
 
@@ -33,6 +34,7 @@ public:
     // Refreshes now, or as soon as the last refresh is kShortestRedraw old.
     void RequestRefresh();
 
+    QMenu* ChipMenu; // the faults of the adapter and the chip
     QLabel* Lines;
     MemoryMapView* ProgramMap;
     MemoryMapView* EepromMap;
@@ -47,7 +49,7 @@ private:
     void ShowHovered(bool eeprom, int index);
 
     sim::SimulatedPic16F877& chip_;
-    const sim::SimulatedAdapter& adapter_;
+    sim::SimulatedAdapter& adapter_;
     QTimer pending_;
     std::chrono::steady_clock::time_point lastRefresh_{};
 };

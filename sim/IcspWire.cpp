@@ -2,7 +2,9 @@
 
 namespace korvex::sim {
 
-void IcspWire::SetLines(bool supply, bool programmingVoltage, bool clock, bool pcPullsDataLow) {
+void IcspWire::SetLines(bool supply, bool programmingVoltage, bool clock, bool pcPullsDataLow,
+                        uint64_t nowNs) {
+    now_ = nowNs;
     pcPullsLow_ = pcPullsDataLow;
     supply_ = supply;
     vpp_ = programmingVoltage;
@@ -58,7 +60,15 @@ void IcspWire::FallingEdge() {
         ++faults_.clocksOutsideMode;
         return;
     }
-    const uint16_t bit = DataLine() ? 1 : 0;
+    uint16_t bit = DataLine() ? 1 : 0;
+    if (phase_ != Phase::DataOut) {
+        if (shortestBitNs_ != 0 && fellBefore_ && now_ - lastFallNs_ < shortestBitNs_) {
+            bit = lastBit_; // too soon: the slow chip takes the bit before again
+        }
+        lastBit_ = bit;
+    }
+    fellBefore_ = true;
+    lastFallNs_ = now_;
     switch (phase_) {
     case Phase::Command:
         command_ = static_cast<uint8_t>(command_ | (bit << bitCount_));

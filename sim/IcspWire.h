@@ -39,8 +39,15 @@ public:
 
     CommandTable Commands() const { return commands_; }
 
-    // The adapter's lines as the PC drives them.
-    void SetLines(bool supply, bool programmingVoltage, bool clock, bool pcPullsDataLow);
+    // The adapter's lines as the PC drives them, at a time of the adapter's clock.
+    void SetLines(bool supply, bool programmingVoltage, bool clock, bool pcPullsDataLow,
+                  uint64_t nowNs = 0);
+
+    // A slow chip: it needs `ns` from one falling clock edge to the next while it
+    // is sent a command or a data frame; at a sooner edge it takes the bit it took
+    // at the one before. 0: no such need. (The read-back frame runs at the PC's
+    // full speed whatever the Delay, so no chip could need this of it.)
+    void SetShortestBitPeriod(uint64_t ns) { shortestBitNs_ = ns; }
     // The open-drain data line: low when either side pulls it low.
     bool DataLine() const { return !(pcPullsLow_ || chipPullsLow_); }
 
@@ -93,6 +100,12 @@ private:
     uint16_t frame_ = 0;
     uint16_t outWord_ = 0;
     uint16_t commandCounter_ = 0;
+
+    uint64_t now_ = 0;
+    uint64_t shortestBitNs_ = 0;
+    bool fellBefore_ = false;
+    uint64_t lastFallNs_ = 0;
+    uint16_t lastBit_ = 1;
 
     CommandTable commands_;
     std::function<void()> listener_;

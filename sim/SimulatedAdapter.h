@@ -5,6 +5,7 @@
 
 #include "IcspWire.h"
 #include "PortLines.h"
+#include "SimClock.h"
 #include "Wiring.h"
 
 namespace korvex::sim {
@@ -14,7 +15,22 @@ public:
     // What a status read returns where nothing is attached (floating inputs).
     static constexpr uint8_t kEmptyPortStatus = 0x7F;
 
+    // The ways the adapter can fail: nothing on the cable (every status read is
+    // the port's idle input, the chip sees nothing); no supply (the chip never
+    // enters programming mode and the data line reads low); no programming
+    // voltage at MCLR (the chip runs its program and ignores the clock).
+    struct Faults {
+        bool absent = false;
+        bool unpowered = false;
+        bool noProgrammingVoltage = false;
+    };
+
     explicit SimulatedAdapter(IcspWire& target, uint16_t base = wiring::kLpt1Base);
+
+    void SetFaults(const Faults& faults) { faults_ = faults; }
+    const Faults& GetFaults() const { return faults_; }
+    // The clock each port operation advances, when the chip's timing matters.
+    void SetClock(SimClock* clock) { clock_ = clock; }
 
     void Write(uint16_t port, uint8_t value) override;
     uint8_t Read(uint16_t port) override;
@@ -24,8 +40,12 @@ public:
     uint8_t ControlRegister() const { return control_; }
 
 private:
+    void Drive();
+
     IcspWire& target_;
     uint16_t base_;
+    Faults faults_;
+    SimClock* clock_ = nullptr;
     uint8_t data_ = 0;
     uint8_t control_ = 0;
 };

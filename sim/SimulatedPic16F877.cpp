@@ -25,7 +25,7 @@ uint16_t* SimulatedPic16F877::Cell(uint16_t address) {
 
 uint16_t SimulatedPic16F877::Word(uint16_t address) const {
     if (address == kDeviceIdAddress) {
-        return kDeviceId;
+        return deviceId_;
     }
     if (address < kProgramWords) {
         return program_[address];
@@ -54,6 +54,30 @@ bool SimulatedPic16F877::WriteFailed(uint16_t address) const {
     }
     return address >= kConfigBase && address <= kConfigWordAddress &&
            configFailed_[address - kConfigBase];
+}
+
+void SimulatedPic16F877::SetStuck(uint16_t address) {
+    if (address < kProgramWords) {
+        stuck_[address] = true;
+    }
+}
+
+void SimulatedPic16F877::Protect() {
+    config_ = kProtectedConfigWord;
+    MemoryChanged();
+}
+
+uint16_t SimulatedPic16F877::ReadBack(uint16_t address) const {
+    if (address >= kProgramWords) {
+        return Word(address);
+    }
+    // CP1:CP0: 00 all, 01 the upper half, 10 the upper 256 words, 11 none.
+    const unsigned cp = (config_ >> 4) & 3U;
+    const uint16_t firstProtected = cp == 0   ? 0
+                                    : cp == 1 ? kProgramWords / 2
+                                    : cp == 2 ? kProgramWords - 256
+                                              : kProgramWords;
+    return address >= firstProtected ? 0 : program_[address];
 }
 
 void SimulatedPic16F877::MemoryChanged() {
@@ -87,9 +111,10 @@ uint16_t SimulatedPic16F877::OnRead(uint8_t code) {
     pending_ = Pending::None;
     if (code == cmd::kReadDataData) {
         // The byte in bits 0-7; bits 8-13 carry nothing, here they read 1.
-        return static_cast<uint16_t>(0x3F00 | eeprom_[counter_ & 0xFF]);
+        const bool hidden = (config_ & 0x0100) == 0; // CPD
+        return static_cast<uint16_t>(0x3F00 | (hidden ? 0 : eeprom_[counter_ & 0xFF]));
     }
-    return Word(counter_);
+    return ReadBack(counter_);
 }
 
 void SimulatedPic16F877::OnCommand(uint8_t code) {
@@ -153,7 +178,12 @@ void SimulatedPic16F877::Program(bool eraseFirst) {
         eepromFailed_[address] = cell != dataLatch_;
         lastWrite_ = {true, true, address};
     } else if (uint16_t* cell = Cell(counter_)) {
-        *cell = eraseFirst ? programLatch_ : static_cast<uint16_t>(*cell & programLatch_);
+        const bool worn = counter_ < kProgramWords && stuck_[counter_];
+        if (worn) {
+            *cell = eraseFirst ? kBlankWord : *cell; // erased, but no bit can be cleared
+        } else {
+            *cell = eraseFirst ? programLatch_ : static_cast<uint16_t>(*cell & programLatch_);
+        }
         const bool failed = *cell != programLatch_;
         if (counter_ < kProgramWords) {
             programFailed_[counter_] = failed;

@@ -19,9 +19,14 @@
 // Programming or Begin Erase/Programming command that follows it; Bulk Erase
 // Program Memory with the counter in the configuration space also erases the ID
 // locations and the configuration word; the chip-erase sequence with the counter
-// anywhere else erases program memory only; code protection is not modelled
-// (reads always return the cells); Read Data from Data Memory returns the byte in
-// bits 0-7 with bits 8-13 set.
+// anywhere else erases program memory only; Read Data from Data Memory returns
+// the byte in bits 0-7 with bits 8-13 set.
+//
+// Code protection follows the configuration word as the data sheet (DS30292)
+// defines it: CP1:CP0 (bits 5:4) protect all, the upper half or the upper 256
+// words of program memory, which then read 0000H; CPD (bit 8) clear makes the
+// data EEPROM read 00H. Writing is not refused; the chip-erase sequence clears
+// the configuration word and with it the protection.
 #pragma once
 
 #include "IcspWire.h"
@@ -45,6 +50,15 @@ public:
 
     SimulatedPic16F877();
 
+    // Faults of a chip on a real bench: a worn program-memory cell whose bits can
+    // no longer be cleared (an erase still sets them); code protection switched on
+    // (everything protected, as a chip fresh from another product); another
+    // device ID, as another model of the family answers.
+    void SetStuck(uint16_t address);
+    void ClearStuck() { stuck_.reset(); }
+    void Protect();
+    void SetDeviceId(uint16_t id) { deviceId_ = id; }
+    static constexpr uint16_t kProtectedConfigWord = 0x3FFF & ~0x3030 & ~0x0100;
     uint16_t Counter() const override { return counter_; }
 
     // Direct access for tests and the monitor: any address of program or
@@ -78,6 +92,8 @@ private:
     enum class Pending : uint8_t { None, BulkProgram, BulkData };
 
     uint16_t* Cell(uint16_t address);
+    // What a read returns: the cell, or 0 where code protection hides it.
+    uint16_t ReadBack(uint16_t address) const;
     void Increment();
     void Program(bool eraseFirst);
     void EraseProgramMemory();
@@ -88,6 +104,8 @@ private:
     std::array<uint16_t, kProgramWords> program_{};
     std::array<uint16_t, 4> ids_{};
     uint16_t config_ = kBlankWord;
+    uint16_t deviceId_ = kDeviceId;
+    std::bitset<kProgramWords> stuck_;
     std::array<uint8_t, kEepromBytes> eeprom_{};
 
     uint16_t counter_ = 0;

@@ -277,3 +277,155 @@ TEST(Cli, HelpListsCommandsPortsAndExitStatus) {
 
 } // namespace
 } // namespace korvex
+
+namespace korvex {
+namespace {
+
+// What the doctor says of each fault: the line that names the cause, and the
+// exit status.
+struct DoctorCase {
+    const char* fault; // none when empty
+    std::string verdict;
+    int exitCode;
+};
+
+class Doctor : public ::testing::TestWithParam<DoctorCase> {};
+
+TEST_P(Doctor, NamesTheCauseInOneLine) {
+    const std::string fault = GetParam().fault;
+    const auto result =
+        RunTool(kCli + " -p sim " + (fault.empty() ? "" : "--fault " + fault) + " doctor");
+    EXPECT_EQ(result.exitCode, GetParam().exitCode);
+    ASSERT_FALSE(result.lines.empty());
+    EXPECT_EQ(result.lines.front(), "[ ok ] port: the port at 378H can be used");
+    EXPECT_NE(std::find(result.lines.begin(), result.lines.end(), GetParam().verdict),
+              result.lines.end())
+        << GetParam().verdict;
+    // Nothing is written to the chip.
+    EXPECT_EQ(std::count_if(result.lines.begin(), result.lines.end(),
+                            [](const std::string& l) { return l.rfind("[fail]", 0) == 0; }) > 0,
+              GetParam().exitCode != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, Doctor,
+    ::testing::Values(
+        DoctorCase{"", "[ ok ] timing: the smallest reliable Delay is 0; use Delay 1", 0},
+        DoctorCase{"absent",
+                   "[fail] cable: nothing answers on the cable: the data line stays high even "
+                   "while the PC pulls it low. Check that the adapter is plugged into this port "
+                   "and that its cable reaches the target.",
+                   1},
+        DoctorCase{"unpowered",
+                   "[fail] cable: the data line stays low even when the PC lets go: the target "
+                   "or the adapter has no supply, or the line is shorted. Check the target's "
+                   "supply and look for a short of the data line (RB7) to ground.",
+                   1},
+        DoctorCase{"no-vpp",
+                   "[fail] chip: the adapter is there (the data line follows the PC), but no "
+                   "chip answers at any Delay: the chip does not enter programming mode. Check "
+                   "the programming voltage (about 13 V) at MCLR and the target's supply.",
+                   1},
+        DoctorCase{"slow:3",
+                   "[fail] timing: the smallest reliable Delay is 3; use Delay 6 (korvex-cli "
+                   "--delay 6, or Delay 6 in the window's Options): this PC is too fast for the "
+                   "chip at Delay 1.",
+                   1},
+        DoctorCase{"slow:1", "[ ok ] timing: the smallest reliable Delay is 1; use Delay 2", 0},
+        // Only a write shows a worn cell: the doctor writes nothing.
+        DoctorCase{"stuck:0004", "[ ok ] device: PIC16F877 revision 0 (device ID 09A0H)", 0},
+        DoctorCase{"protected",
+                   "[note] protection: program memory is protected (configuration word 0ECFH); "
+                   "Program erases the chip first",
+                   0},
+        DoctorCase{"device:0E21",
+                   "[fail] device: PIC16F877A revision 1: Korvex programs the PIC16F877, whose "
+                   "programming sequence this chip does not follow.",
+                   1},
+        DoctorCase{"device:1234",
+                   "[fail] device: unknown device (device ID 1234H): Korvex programs the "
+                   "PIC16F877.",
+                   1}),
+    [](const auto& info) {
+        std::string name = *info.param.fault ? info.param.fault : "none";
+        for (char& c : name) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) {
+                c = '_';
+            }
+        }
+        return name;
+    });
+
+TEST(Cli, DoctorOnARefusedPort) {
+    const auto result = RunTool(kCli + " -p /dev/parport97 doctor");
+    EXPECT_EQ(result.exitCode, 3);
+    ASSERT_FALSE(result.lines.empty());
+    EXPECT_EQ(
+        result.lines.front().rfind("[fail] port: Cannot use the parallel port /dev/parport97", 0),
+        0U);
+}
+
+// A chip slower than the PC fails at Delay 0 and programs at the Delay
+// --delay auto picks, which is at least the one it needs.
+TEST(Cli, DelayAutoFindsTheDelayASlowChipNeeds) {
+    const std::string fixture = Quote(kFixtures + "/tables-inhx32.hex");
+    for (int needs : {1, 2, 5, 9}) {
+        const std::string slow = " -p sim --fault slow:" + std::to_string(needs);
+        EXPECT_EQ(RunTool(kCli + slow + " -q -d 0 program " + fixture + " 2>/dev/null").exitCode, 1)
+            << needs;
+        const auto result = RunTool(kCli + slow + " --delay auto program " + fixture);
+        EXPECT_EQ(result.exitCode, 0) << needs;
+        ASSERT_EQ(result.lines.size(), 2U);
+        EXPECT_EQ(result.lines[0], "Delay " + std::to_string(2 * needs) + " (smallest reliable " +
+                                       std::to_string(needs) + ")");
+        const auto json = nlohmann::json::parse(
+            RunTool(kCli + slow + " --json --delay auto program " + fixture).lines.at(0));
+        EXPECT_GE(json["delay"].get<int>(), needs);
+        EXPECT_EQ(json["smallest_reliable_delay"], needs);
+        EXPECT_EQ(json["outcome"], "success");
+    }
+    // Where no Delay reads the chip, the command stops with the doctor's verdict.
+    const auto silent = RunToolWithErrors(kCli + " -p sim --fault no-vpp --delay auto id");
+    EXPECT_EQ(silent.exitCode, 1);
+    EXPECT_TRUE(silent.lines.empty());
+    ASSERT_FALSE(silent.errLines.empty());
+    EXPECT_NE(silent.errLines.back().find("programming voltage"), std::string::npos);
+}
+
+TEST(Cli, WornCellStopsProgramAndShowsInVerify) {
+    testing::TempDir dir;
+    const std::string fixture = Quote(kFixtures + "/tables-inhx32.hex");
+    const std::string chip = " -p sim:" + Quote(dir.Path("chip.hex")) + " --fault stuck:0001";
+    const auto programmed = RunToolWithErrors(kCli + chip + " program " + fixture);
+    EXPECT_EQ(programmed.exitCode, 1);
+    EXPECT_EQ(programmed.errLines,
+              (Lines{"Verify error ! at Address 0001H", "Please change Delay"}));
+    const auto verified = RunToolWithErrors(kCli + chip + " verify " + fixture);
+    EXPECT_EQ(verified.exitCode, 1);
+    ASSERT_FALSE(verified.lines.empty());
+    EXPECT_EQ(verified.lines.front(), "0001H  file 2900  chip 3FFF");
+}
+
+TEST(Cli, ProtectedChipReadsZerosUntilProgramErasesIt) {
+    testing::TempDir dir;
+    const std::string fixture = kFixtures + "/eeprom-inhx32.hex";
+    const std::string protectedChip = " -p sim:" + Quote(dir.Path("chip.hex"));
+    // A chip protected as it comes: the fault switches protection on once.
+    ASSERT_EQ(RunTool(kCli + protectedChip + " --fault protected id").exitCode, 0);
+    // Program memory and EEPROM read 0000H / 00H: every program word and byte
+    // shows, but for the configuration word nothing the file gives.
+    const std::string before = dir.Path("before.hex");
+    ASSERT_EQ(RunTool(kCli + protectedChip + " read " + Quote(before)).exitCode, 0);
+    const auto words = testing::ReferenceWords(before);
+    EXPECT_EQ(words.size(), 8192U + 256U + 1U);
+    EXPECT_EQ(words.at(0x0000), 0x0000);
+    EXPECT_EQ(words.at(0x1FFF), 0x0000);
+    EXPECT_EQ(words.at(0x2100), 0x0000);
+    ASSERT_EQ(RunTool(kCli + protectedChip + " program " + Quote(fixture)).exitCode, 0);
+    const std::string after = dir.Path("after.hex");
+    ASSERT_EQ(RunTool(kCli + protectedChip + " read " + Quote(after)).exitCode, 0);
+    EXPECT_EQ(Cells(after), Cells(fixture));
+}
+
+} // namespace
+} // namespace korvex

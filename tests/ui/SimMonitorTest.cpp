@@ -8,7 +8,11 @@
 #include "RecordedWire.h"
 #include "RecordingDialogs.h"
 #include "SerialTransfer.h"
+#include "SimClock.h"
+
 #include "Ukorvex.h"
+#include <QAction>
+#include <QMenu>
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -138,6 +142,49 @@ private slots:
         QCOMPARE(monitor.Hovered->text(), QStringLiteral("Program memory 0001H: 1234H"));
         QTest::mouseMove(monitor.EepromMap, monitor.EepromMap->CellRect(0x1F).center());
         QCOMPARE(monitor.Hovered->text(), QStringLiteral("Data EEPROM 1FH: FFH"));
+    }
+
+    void chipMenuGivesTheChipItsFaults() {
+        Chip chip;
+        sim::SimulatedAdapter adapter(chip);
+        NoWaits noWaits;
+        sim::SimClock clock(&noWaits);
+        adapter.SetClock(&clock);
+        ScopedPort installed(&adapter, &clock);
+        testing::RecordingDialogs dialogs;
+        dialogs.nextFile = QStringLiteral(KORVEX_FIXTURES_DIR "/blink-inhx32.hex");
+        ui::CreateForms(dialogs);
+        simapp::SimMonitor monitor(chip, adapter);
+        ui::Form1->Open1Click();
+        const auto action = [&monitor](const char* name) {
+            QAction* found = monitor.ChipMenu->findChild<QAction*>(QString::fromLatin1(name));
+            if (found == nullptr) {
+                qFatal("no action %s", name);
+            }
+            return found;
+        };
+        const QString verifyError =
+            QStringLiteral("Verify error ! at Address 0000H\n\rPlease change Delay");
+        for (const char* fault : {"absent", "unpowered", "no-vpp"}) {
+            action(fault)->trigger(); // on
+            dialogs.messages.clear();
+            ui::Form1->SpeedButton1Click();
+            QCOMPARE(dialogs.messages, QStringList{verifyError});
+            action(fault)->trigger(); // off again
+        }
+        action("slow:5")->trigger();
+        dialogs.messages.clear();
+        ui::Form1->SpeedButton1Click(); // at Delay 1
+        QCOMPARE(dialogs.messages, QStringList{verifyError});
+        action("slow:0")->trigger();
+        action("device:0E20")->trigger();
+        QCOMPARE(chip.Word(Chip::kDeviceIdAddress), uint16_t{0x0E20});
+        action("protected")->trigger();
+        QVERIFY(monitor.Configuration->text().contains(QStringLiteral("Code protection: all")));
+        dialogs.messages.clear();
+        ui::Form1->SpeedButton1Click();
+        QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Down load data 23 words complete")});
+        ui::DestroyForms();
     }
 
     void monitorIsPlacedBesideTheMainWindowNeverOverIt() {

@@ -1,9 +1,12 @@
 #include "CliOptions.h"
 
 #include "ExitStatus.h"
+#include "Faults.h"
 #include "KorvexVersion.h"
 
 #include <CLI/CLI.hpp>
+
+#include <cstdio>
 
 namespace korvex::cli {
 
@@ -32,9 +35,29 @@ std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, int
     app.fallthrough();
     app.require_subcommand(1);
     app.add_option("-p,--port", options.port, "the port (default lpt1)")->type_name("PORT");
-    app.add_option("-d,--delay", options.delay, "the bit-timing Delay, 0..100 (default 1)")
-        ->check(CLI::Range(0, 100).description(""))
-        ->type_name("N");
+    std::string delay = "1";
+    app.add_option("-d,--delay", delay,
+                   "the bit-timing Delay, 0..100 (default 1), or auto: the doctor's timing "
+                   "check finds the smallest reliable Delay and the command runs at twice it")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                return text == "auto" || CLI::Range(0, 100)(text).empty()
+                           ? std::string()
+                           : "a Delay is 0..100 or auto";
+            },
+            ""))
+        ->type_name("N|auto");
+    app.add_option("--fault", options.faults,
+                   std::string("with -p sim: a fault of the simulated adapter or chip (") +
+                       sim::kFaultNames + "); may be given more than once")
+        ->type_name("NAME")
+        ->check(CLI::Validator(
+            [](std::string& name) {
+                sim::FaultSet probe;
+                std::string error;
+                return sim::AddFault(probe, name, error) ? std::string() : error;
+            },
+            ""));
     app.add_flag("-q,--quiet", options.quiet, "print only errors");
     app.add_flag("--json", options.json, "print the outcome as one JSON object");
     app.add_option("--trace", options.trace,
@@ -55,10 +78,18 @@ std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, int
     command("erase", "erase the chip as the window's Erase does", false);
     command("reset", "let the chip run, as the window's Reset does", false);
     command("id", "the device ID, its revision and the configuration word, decoded", false);
+    command("doctor", "find out why a chip does not answer, without writing to it", false);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         exitStatus = app.exit(e) == 0 ? kExitSuccess : kExitUsage;
+        return std::nullopt;
+    }
+    options.autoDelay = delay == "auto";
+    options.delay = options.autoDelay ? 1 : std::stoi(delay);
+    if (!options.faults.empty() && options.port.rfind("sim", 0) != 0) {
+        std::fprintf(stderr, "--fault: faults are the simulated chip's: use -p sim\n");
+        exitStatus = kExitUsage;
         return std::nullopt;
     }
     return options;

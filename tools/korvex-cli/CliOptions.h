@@ -4,16 +4,19 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace korvex::cli {
 
 struct CliOptions {
     std::string port = "lpt1";
     int32_t delay = 1;
+    bool autoDelay = false;          // --delay auto: the doctor's timing check picks it
+    std::vector<std::string> faults; // of the simulated chip
     bool quiet = false;
     bool json = false;
     std::string trace;   // every port operation and wait written here when set
-    std::string command; // program, verify, read, erase, reset or id
+    std::string command; // program, verify, read, erase, reset, id or doctor
     std::string file;    // for program, verify and read
 };
 

@@ -2,6 +2,7 @@
 
 #include "ConfigWord.h"
 #include "DeviceTable.h"
+#include "Doctor.h"
 #include "ExitStatus.h"
 #include "FileCells.h"
 #include "HexFile.h"
@@ -24,6 +25,12 @@ namespace korvex::cli {
 namespace {
 
 constexpr std::size_t kMostDifferencesShown = 20;
+
+std::string Hex3(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%03X", value);
+    return text;
+}
 
 std::string Hex4(unsigned value) {
     char text[8];
@@ -307,6 +314,74 @@ Result Id(ProgrammerState& state) {
     return r;
 }
 
+Result Doctor(ProgrammerState& state) {
+    Result r;
+    const CommandScope command;
+    if (const auto refusal = AcquirePort(state.PortBase)) {
+        r.out.push_back(Check{Check::Verdict::Fail, "port", Plain(*refusal)}.Line());
+        r.exit = kExitPort;
+        r.outcome = "port-refused";
+        r.message = *refusal;
+        return r;
+    }
+    r.out.push_back(
+        Check{Check::Verdict::Ok, "port", "the port at " + Hex3(state.PortBase) + "H can be used"}
+            .Line());
+    const Diagnosis diagnosis = Diagnose(state);
+    if (PortWasLost(r)) {
+        return r;
+    }
+    nlohmann::json checks = nlohmann::json::array();
+    for (const Check& check : diagnosis.checks) {
+        r.out.push_back(check.Line());
+        checks.push_back({{"check", check.name},
+                          {"verdict", check.verdict == Check::Verdict::Ok     ? "ok"
+                                      : check.verdict == Check::Verdict::Fail ? "fail"
+                                                                              : "note"},
+                          {"text", check.text}});
+        if (check.verdict == Check::Verdict::Fail && r.message.empty()) {
+            r.message = check.name + ": " + check.text;
+        }
+    }
+    r.details["checks"] = checks;
+    if (diagnosis.timing.smallest) {
+        r.details["smallest_reliable_delay"] = *diagnosis.timing.smallest;
+        r.details["recommended_delay"] = diagnosis.timing.Recommended();
+    }
+    r.exit = diagnosis.exit;
+    r.outcome = r.exit == kExitSuccess ? "success" : "diagnosed";
+    if (r.message.empty()) {
+        r.message = "the chip answers reliably at Delay " + std::to_string(state.Delay);
+    }
+    return r;
+}
+
+// --delay auto: the doctor's timing check, then the Delay it recommends in the
+// state. Nothing (with the doctor's verdict in `r`) when no Delay reads the chip.
+std::optional<Timing> PickDelay(ProgrammerState& state, Result& r) {
+    {
+        const CommandScope command;
+        if (!PortReady(state, r)) {
+            return std::nullopt;
+        }
+        const Timing timing = FindReliableDelay(state);
+        if (PortWasLost(r)) {
+            return std::nullopt;
+        }
+        if (timing.smallest) {
+            state.Delay = timing.Recommended();
+            r.out.push_back("Delay " + std::to_string(state.Delay) + " (smallest reliable " +
+                            std::to_string(*timing.smallest) + ")");
+            return timing;
+        }
+    }
+    r = Doctor(state);
+    r.err = r.out;
+    r.out.clear();
+    r.exit = r.exit == kExitPort ? kExitPort : kExitChipFailed;
+    return std::nullopt;
+}
+
 } // namespace
 
 std::unique_ptr<ProgrammerState> StateFor(const Target& target, int32_t delay) {
@@ -319,19 +394,35 @@ std::unique_ptr<ProgrammerState> StateFor(const Target& target, int32_t delay) {
 
 Result RunCommand(const CliOptions& options, Target& target, bool progress) {
     auto state = StateFor(target, options.delay);
-    if (options.command == "program") {
-        return Program(options, target, *state, progress);
+    Result r;
+    std::optional<Timing> picked;
+    const bool pick = options.autoDelay && options.command != "erase" && options.command != "reset";
+    if (options.command == "doctor") {
+        r = Doctor(*state);
+    } else if (pick && !(picked = PickDelay(*state, r))) {
+        // r holds the doctor's verdict
+    } else {
+        CliOptions at = options;
+        at.delay = state->Delay;
+        const std::vector<std::string> before = r.out;
+        if (options.command == "program") {
+            r = Program(at, target, *state, progress);
+        } else if (options.command == "verify") {
+            r = Verify(at, *state, progress);
+        } else if (options.command == "read") {
+            r = Read(at, *state, progress);
+        } else if (options.command == "id") {
+            r = Id(*state);
+        } else {
+            r = EraseOrReset(at, target, *state);
+        }
+        r.out.insert(r.out.begin(), before.begin(), before.end());
+        if (picked) {
+            r.details["smallest_reliable_delay"] = *picked->smallest;
+        }
     }
-    if (options.command == "verify") {
-        return Verify(options, *state, progress);
-    }
-    if (options.command == "read") {
-        return Read(options, *state, progress);
-    }
-    if (options.command == "id") {
-        return Id(*state);
-    }
-    return EraseOrReset(options, target, *state);
+    r.delay = state->Delay;
+    return r;
 }
 
 } // namespace korvex::cli

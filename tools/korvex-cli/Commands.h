@@ -20,6 +20,7 @@ struct Result {
     int exit = 0;                    // kExitSuccess, kExitChipFailed, kExitUsage, kExitPort
     std::string outcome = "success"; // for --json
     int32_t words = 0;               // words written, compared or read
+    int32_t delay = 0;               // the Delay the command ran at
     std::string message;             // the run's message, or the error
     std::optional<uint16_t> failingAddress;
     std::vector<std::string> out;                      // lines for standard output

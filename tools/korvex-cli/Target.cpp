@@ -43,8 +43,10 @@ std::optional<PortSpec> ParsePort(const std::string& text, std::string& error) {
     return std::nullopt;
 }
 
-Target::Target(PortSpec spec)
+Target::Target(PortSpec spec, const sim::FaultSet& faults)
     : spec_(std::move(spec)), precise_(&scheduling_), adapter_(chip_, wiring::kLpt1Base) {
+    adapter_.SetClock(&clock_);
+    sim::ApplyFaults(faults, adapter_, chip_);
     if (spec_.kind != PortSpec::Kind::Sim) {
         ports_.emplace(system_);
         if (spec_.kind == PortSpec::Kind::Device) {
@@ -113,9 +115,10 @@ PortBackend& Target::Port() {
 }
 
 WaitService& Target::Waits() {
-    // The simulated chip takes every cycle at once: nothing to wait for.
+    // The simulated chip takes every cycle at once: nothing to wait for, but its
+    // clock follows what the waits ask for.
     if (spec_.kind == PortSpec::Kind::Sim) {
-        return noWaits_;
+        return clock_;
     }
     return precise_;
 }

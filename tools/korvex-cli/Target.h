@@ -3,11 +3,13 @@
 // a HEX file between commands.
 #pragma once
 
+#include "Faults.h"
 #include "LinuxParallelPorts.h"
 #include "NoWaits.h"
 #include "PreciseWaits.h"
 #include "ProgrammerView.h"
 #include "Scheduling.h"
+#include "SimClock.h"
 #include "SimulatedAdapter.h"
 #include "SimulatedPic16F877.h"
 
@@ -30,7 +32,8 @@ std::optional<PortSpec> ParsePort(const std::string& text, std::string& error);
 
 class Target {
 public:
-    explicit Target(PortSpec spec);
+    // `faults` are given to the simulated adapter and chip.
+    explicit Target(PortSpec spec, const sim::FaultSet& faults = {});
 
     // Loads the simulated chip's memories from its state file, when it names one
     // that exists. False, with `error`, when that file cannot be read as HEX.
@@ -55,6 +58,7 @@ private:
     sim::SimulatedPic16F877 chip_;
     sim::SimulatedAdapter adapter_;
     NoWaits noWaits_;
+    sim::SimClock clock_{&noWaits_}; // the simulated chip's time: what the waits ask for
 };
 
 } // namespace korvex::cli

@@ -40,7 +40,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvex-cli: %s\n", error.c_str());
         return kExitUsage;
     }
-    Target target(*spec);
+    sim::FaultSet faults;
+    for (const std::string& fault : options->faults) {
+        sim::AddFault(faults, fault, error);
+    }
+    Target target(*spec, faults);
     if (!target.Load(error)) {
         std::fprintf(stderr, "korvex-cli: %s\n", error.c_str());
         return kExitUsage;
@@ -85,7 +89,7 @@ int main(int argc, char** argv) {
         nlohmann::json report = {
             {"command", options->command},
             {"port", options->port},
-            {"delay", options->delay},
+            {"delay", result.delay},
             {"outcome", result.outcome},
             {"words", result.words},
             {"message", result.message},

@@ -1,9 +1,12 @@
 #include "TraceOptions.h"
 
 #include "ExitStatus.h"
+#include "Faults.h"
 #include "KorvexVersion.h"
 
 #include <CLI/CLI.hpp>
+
+#include <cstdio>
 
 namespace korvex::trace {
 
@@ -54,6 +57,17 @@ std::optional<TraceOptions> ParseTraceOptions(int argc, const char* const* argv,
                  "list the simulated chip's non-blank cells at the end");
     app.add_option("--vcd", options.vcd, "also write the lines as a value change dump to FILE")
         ->type_name("FILE");
+    app.add_option("--fault", options.faults,
+                   std::string("with --target sim: a fault of the adapter or chip (") +
+                       sim::kFaultNames + "); may be given more than once")
+        ->type_name("NAME")
+        ->check(CLI::Validator(
+            [](std::string& name) {
+                sim::FaultSet probe;
+                std::string error;
+                return sim::AddFault(probe, name, error) ? std::string() : error;
+            },
+            ""));
     app.add_subcommand("erase", "the Erase command")->callback([&] { options.command = "erase"; });
     app.add_subcommand("reset", "the Reset command")->callback([&] { options.command = "reset"; });
     CLI::App* program = app.add_subcommand("program", "Open FILE, then the Program command");
@@ -68,6 +82,11 @@ std::optional<TraceOptions> ParseTraceOptions(int argc, const char* const* argv,
     options.target = target == "echo"   ? Target::Echo
                      : target == "none" ? Target::None
                                         : Target::Sim;
+    if (!options.faults.empty() && options.target != Target::Sim) {
+        std::fprintf(stderr, "--fault: faults are the simulated chip's: use --target sim\n");
+        exitStatus = kExitUsage;
+        return std::nullopt;
+    }
     if (!status.empty()) {
         options.status = static_cast<uint8_t>(std::stoul(status, nullptr, 16));
     }

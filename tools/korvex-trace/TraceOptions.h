@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace korvex::trace {
 
@@ -16,6 +17,7 @@ struct TraceOptions {
     uint8_t status = 0x00;
     bool memory = false;
     std::string vcd;     // value change dump written here when set
+    std::vector<std::string> faults; // of the simulated adapter and chip
     std::string command; // erase, reset or program
     std::string file;    // for program
 };

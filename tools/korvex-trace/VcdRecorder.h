@@ -4,6 +4,7 @@
 #pragma once
 
 #include "PortLines.h"
+#include "SimClock.h"
 
 #include <cstdint>
 #include <ostream>
@@ -12,8 +13,8 @@ namespace korvex::trace {
 
 class VcdRecorder : public PortBackend, public WaitService {
 public:
-    static constexpr uint64_t kPortOperationNs = 1000;
-    static constexpr uint64_t kDelayUnitNs = 250;
+    static constexpr uint64_t kPortOperationNs = sim::SimClock::kPortOperationNs;
+    static constexpr uint64_t kDelayUnitNs = sim::SimClock::kDelayUnitNs;
 
     VcdRecorder(PortBackend& port, WaitService& waits, uint16_t base, std::ostream& out);
     ~VcdRecorder() override;

@@ -2,6 +2,7 @@
 // every port operation and wait, one per line.
 #include "EchoTarget.h"
 #include "ExitStatus.h"
+#include "Faults.h"
 #include "MemoryDump.h"
 #include "OpenCommand.h"
 #include "PortCommands.h"
@@ -70,13 +71,21 @@ int main(int argc, char** argv) {
     // whichever port was chosen.
     sim::SimulatedPic16F877 chip;
     sim::EchoTarget echo;
+    sim::SimClock clock; // the simulated chip's time: what the waits ask for
     std::unique_ptr<sim::SimulatedAdapter> adapter;
     if (options->target == trace::Target::Sim) {
         adapter = std::make_unique<sim::SimulatedAdapter>(chip);
+        adapter->SetClock(&clock);
+        sim::FaultSet faults;
+        std::string error;
+        for (const std::string& fault : options->faults) {
+            sim::AddFault(faults, fault, error);
+        }
+        sim::ApplyFaults(faults, *adapter, chip);
     } else if (options->target == trace::Target::Echo) {
         adapter = std::make_unique<sim::SimulatedAdapter>(echo, state->PortBase);
     }
-    WireRecorder recorder(adapter.get(), PrintLine, options->status);
+    WireRecorder recorder(adapter.get(), PrintLine, options->status, &clock);
 
     std::ofstream vcdFile;
     std::optional<trace::VcdRecorder> vcd;

@@ -1,0 +1,109 @@
+#include "ChipMenu.h"
+
+#include "DeviceTable.h"
+
+#include <QActionGroup>
+#include <QInputDialog>
+#include <memory>
+
+namespace korvex::simapp {
+
+namespace {
+QString Hex4(uint16_t value) {
+    return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
+}
+} // namespace
+
+QMenu* MakeChipMenu(QWidget* parent, sim::SimulatedAdapter& adapter, sim::SimulatedPic16F877& chip,
+                    std::function<void()> changed) {
+    auto* menu = new QMenu(QStringLiteral("&Chip"), parent);
+    menu->setObjectName(QStringLiteral("ChipMenu"));
+    auto faults = std::make_shared<sim::FaultSet>();
+    const auto apply = [faults, &adapter, &chip, changed] {
+        sim::ApplyFaults(*faults, adapter, chip);
+        faults->protect = false; // done once: the chip keeps it until it is erased
+        changed();
+    };
+    const auto toggle = [menu, faults, apply](const char* name, const char* text,
+                                              bool sim::SimulatedAdapter::Faults::*flag) {
+        QAction* action = menu->addAction(QString::fromLatin1(text));
+        action->setObjectName(QString::fromLatin1(name));
+        action->setCheckable(true);
+        QObject::connect(action, &QAction::toggled, menu, [faults, apply, flag](bool on) {
+            faults->adapter.*flag = on;
+            apply();
+        });
+    };
+    toggle("absent", "Nothing on the cable (absent)", &sim::SimulatedAdapter::Faults::absent);
+    toggle("unpowered", "Adapter without supply (unpowered)",
+           &sim::SimulatedAdapter::Faults::unpowered);
+    toggle("no-vpp", "No programming voltage at MCLR (no-vpp)",
+           &sim::SimulatedAdapter::Faults::noProgrammingVoltage);
+
+    QMenu* slow = menu->addMenu(QStringLiteral("&Slow chip"));
+    auto* speeds = new QActionGroup(slow);
+    for (uint32_t needs : {0U, 2U, 5U, 10U}) {
+        QAction* action =
+            slow->addAction(needs == 0 ? QStringLiteral("As fast as the PC")
+                                       : QStringLiteral("Needs Delay %1 (slow:%1)").arg(needs));
+        action->setObjectName(QStringLiteral("slow:%1").arg(needs));
+        action->setCheckable(true);
+        action->setChecked(needs == 0);
+        speeds->addAction(action);
+        QObject::connect(action, &QAction::triggered, menu, [faults, apply, needs] {
+            faults->slow = needs;
+            apply();
+        });
+    }
+
+    QAction* wear = menu->addAction(QStringLiteral("&Wear out a program word..."));
+    wear->setObjectName(QStringLiteral("stuck"));
+    QObject::connect(wear, &QAction::triggered, menu, [parent, faults, apply] {
+        bool ok = false;
+        const QString text = QInputDialog::getText(
+            parent, QStringLiteral("Wear out a program word"),
+            QStringLiteral("Address (hexadecimal, 0 to 1FFF) whose bits can no longer be cleared:"),
+            QLineEdit::Normal, QStringLiteral("0000"), &ok);
+        const uint address = text.toUInt(&ok, 16);
+        if (ok && address < sim::SimulatedPic16F877::kProgramWords) {
+            faults->stuck.push_back(static_cast<uint16_t>(address));
+            apply();
+        }
+    });
+    QAction* repair = menu->addAction(QStringLiteral("&Repair every worn word"));
+    repair->setObjectName(QStringLiteral("repair"));
+    QObject::connect(repair, &QAction::triggered, menu, [faults, apply] {
+        faults->stuck.clear();
+        apply();
+    });
+
+    QAction* protect = menu->addAction(QStringLiteral("Switch code &protection on (protected)"));
+    protect->setObjectName(QStringLiteral("protected"));
+    QObject::connect(protect, &QAction::triggered, menu, [faults, apply] {
+        faults->protect = true;
+        apply();
+    });
+
+    QMenu* answer = menu->addMenu(QStringLiteral("&Answer as"));
+    auto* ids = new QActionGroup(answer);
+    const auto addId = [answer, ids, faults, apply](const QString& text, uint16_t id) {
+        QAction* action = answer->addAction(text);
+        action->setObjectName(QStringLiteral("device:") + Hex4(id));
+        action->setCheckable(true);
+        action->setChecked(id == sim::SimulatedPic16F877::kDeviceId);
+        ids->addAction(action);
+        QObject::connect(action, &QAction::triggered, answer, [faults, apply, id] {
+            faults->deviceId = id;
+            apply();
+        });
+    };
+    for (const Device& device : kDevices) {
+        addId(QStringLiteral("%1 (device ID %2H)")
+                  .arg(QString::fromLatin1(device.name), Hex4(device.id)),
+              device.id);
+    }
+    addId(QStringLiteral("An unknown device (device ID 1234H)"), 0x1234);
+    return menu;
+}
+
+} // namespace korvex::simapp

@@ -1,0 +1,17 @@
+// korvex-sim's Chip menu: the faults of a real bench, switched on and off on the
+// simulated adapter and chip, so that a user can see in the real window what
+// each looks like (and what `korvex-cli doctor` says of it).
+#pragma once
+
+#include "Faults.h"
+
+#include <QMenu>
+#include <functional>
+
+namespace korvex::simapp {
+
+// `changed` runs after every change, so that the monitor can show it.
+QMenu* MakeChipMenu(QWidget* parent, sim::SimulatedAdapter& adapter, sim::SimulatedPic16F877& chip,
+                    std::function<void()> changed);
+
+} // namespace korvex::simapp

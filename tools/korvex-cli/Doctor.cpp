@@ -1,0 +1,177 @@
+#include "Doctor.h"
+
+#include "ConfigWord.h"
+#include "DeviceTable.h"
+#include "ExitStatus.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace korvex::cli {
+
+namespace {
+
+std::string Hex4(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", value);
+    return text;
+}
+
+// Five reads at the state's Delay: the identity when they all agree.
+std::optional<Identity> AgreeingReads(ProgrammerState& state) {
+    const Identity first = ReadIdentity(state);
+    for (int i = 1; i < kReadsThatMustAgree; ++i) {
+        const Identity again = ReadIdentity(state);
+        if (again.deviceId != first.deviceId || again.configuration != first.configuration) {
+            return std::nullopt;
+        }
+    }
+    return first;
+}
+
+const char* kLowAdvice =
+    "Check the target's supply and look for a short of the data line (RB7) to ground.";
+
+} // namespace
+
+std::string Check::Line() const {
+    const char* tag = verdict == Verdict::Ok     ? "[ ok ]"
+                      : verdict == Verdict::Fail ? "[fail]"
+                                                 : "[note]";
+    return std::string(tag) + " " + name + ": " + text;
+}
+
+int32_t Timing::Recommended() const {
+    return std::clamp<int32_t>(2 * smallest.value_or(kMostDelay), 1, kMostDelay);
+}
+
+Timing FindReliableDelay(ProgrammerState& state) {
+    const int32_t chosen = state.Delay;
+    Timing timing;
+    for (int32_t delay = 0; delay <= kMostDelay; ++delay) {
+        state.Delay = delay;
+        const auto identity = AgreeingReads(state);
+        if (identity && !NoChipAnswers(identity->deviceId)) {
+            timing.smallest = delay;
+            timing.identity = *identity;
+            break;
+        }
+    }
+    state.Delay = chosen;
+    return timing;
+}
+
+Diagnosis Diagnose(ProgrammerState& state) {
+    Diagnosis d;
+    using V = Check::Verdict;
+    const auto fail = [&d](const std::string& name, const std::string& text) {
+        d.checks.push_back({V::Fail, name, text});
+        d.exit = kExitChipFailed;
+    };
+
+    switch (CheckDataLine(state)) {
+    case DataLine::Follows:
+        d.checks.push_back({V::Ok, "cable",
+                            "the data line follows the PC: low when it pulls it "
+                            "low, high when it lets go"});
+        break;
+    case DataLine::StaysHigh:
+        fail("cable", "nothing answers on the cable: the data line stays high even while the PC "
+                      "pulls it low. Check that the adapter is plugged into this port and that "
+                      "its cable reaches the target.");
+        return d;
+    case DataLine::StaysLow:
+        fail("cable", std::string("the data line stays low even when the PC lets go: the "
+                                  "target or the adapter has no supply, or the line is shorted. ") +
+                          kLowAdvice);
+        return d;
+    case DataLine::Inverted:
+        fail("cable", "the data line reads the opposite of what the PC drives: this is not a "
+                      "Korvex adapter, or it is wired otherwise.");
+        return d;
+    }
+
+    const int32_t chosen = state.Delay;
+    const std::string at = "at Delay " + std::to_string(chosen);
+    const Identity first = ReadIdentity(state);
+    const bool answers = !NoChipAnswers(first.deviceId);
+    d.timing = FindReliableDelay(state);
+    if (answers) {
+        d.checks.push_back(
+            {V::Ok, "chip", "a chip answers " + at + ": device ID " + Hex4(first.deviceId) + "H"});
+    } else if (d.timing.smallest) {
+        fail("chip", "no answer " + at + ", but one from Delay " +
+                         std::to_string(*d.timing.smallest) +
+                         " up: the chip is slower than this PC at Delay " + std::to_string(chosen) +
+                         " (see timing).");
+    } else if (first.deviceId == 0x3FFF) {
+        fail("chip", "the adapter is there (the data line follows the PC), but no chip answers "
+                     "at any Delay: the chip does not enter programming mode. Check the "
+                     "programming voltage (about 13 V) at MCLR and the target's supply.");
+        return d;
+    } else {
+        fail("chip", "the data line stays low while the chip should answer: an unpowered "
+                     "target, or a short. " +
+                         std::string(kLowAdvice));
+        return d;
+    }
+    if (!d.timing.smallest) {
+        fail("timing", "no Delay from 0 to 100 reads the chip the same five times running: "
+                       "check the cable's length and its connections.");
+        return d;
+    }
+    const Identity identity = answers ? first : d.timing.identity;
+
+    const Device* device = IdentifyDevice(identity.deviceId);
+    if (device == nullptr) {
+        fail("device", "unknown device (device ID " + Hex4(identity.deviceId) +
+                           "H): Korvex programs the PIC16F877.");
+    } else if (device != &kPic16F877) {
+        fail("device", std::string(device->name) + " revision " +
+                           std::to_string(device->Revision(identity.deviceId)) +
+                           ": Korvex programs the PIC16F877, whose programming sequence this "
+                           "chip does not follow.");
+    } else {
+        d.checks.push_back({V::Ok, "device",
+                            std::string(device->name) + " revision " +
+                                std::to_string(device->Revision(identity.deviceId)) +
+                                " (device ID " + Hex4(identity.deviceId) + "H)"});
+    }
+
+    if (answers) {
+        state.Delay = chosen;
+        const auto stable = AgreeingReads(state);
+        if (stable) {
+            d.checks.push_back({V::Ok, "stable",
+                                "five reads of the device ID and the "
+                                "configuration word agree " +
+                                    at});
+        } else {
+            fail("stable", "five reads " + at + " do not agree: use a larger Delay.");
+        }
+    }
+
+    const int32_t smallest = *d.timing.smallest;
+    const int32_t recommended = d.timing.Recommended();
+    const std::string timing = "the smallest reliable Delay is " + std::to_string(smallest) +
+                               "; use Delay " + std::to_string(recommended);
+    if (chosen < smallest) {
+        fail("timing", timing + " (korvex-cli --delay " + std::to_string(recommended) +
+                           ", or Delay " + std::to_string(recommended) +
+                           " in the window's Options): this PC is too fast for the chip at Delay " +
+                           std::to_string(chosen) + ".");
+    } else {
+        d.checks.push_back({V::Ok, "timing", timing});
+    }
+
+    if (device != nullptr && ProgramMemoryProtected(identity.configuration, *device)) {
+        d.checks.push_back({V::Note, "protection",
+                            "program memory is protected "
+                            "(configuration word " +
+                                Hex4(identity.configuration) +
+                                "H); Program erases the chip first"});
+    }
+    return d;
+}
+
+} // namespace korvex::cli
