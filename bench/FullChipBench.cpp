@@ -9,7 +9,7 @@
 #include "ProgramCommand.h"
 #include "SilentView.h"
 #include "SimulatedAdapter.h"
-#include "SimulatedPic16F877.h"
+#include "SimulatedChip.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,7 +92,7 @@ struct Measured {
 };
 
 Measured RunFullChip(const std::string& image, int32_t delay) {
-    sim::SimulatedPic16F877 chip;
+    sim::SimulatedChip chip;
     sim::SimulatedAdapter adapter(chip);
     NotingScheduling scheduling;
     platform::PreciseWaits precise(&scheduling);

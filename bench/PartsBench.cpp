@@ -5,7 +5,7 @@
 #include "PreciseWaits.h"
 #include "SilentView.h"
 #include "SimulatedAdapter.h"
-#include "SimulatedPic16F877.h"
+#include "SimulatedChip.h"
 #include "WireRecorder.h"
 #include "Wiring.h"
 
@@ -47,7 +47,7 @@ void OneDelayUnit(benchmark::State& state) {
 BENCHMARK(OneDelayUnit);
 
 void PortOutSimulatedChip(benchmark::State& state) {
-    sim::SimulatedPic16F877 chip;
+    sim::SimulatedChip chip;
     sim::SimulatedAdapter adapter(chip);
     ScopedPort installed(&adapter, nullptr);
     // A steady stream of clock pulses in programming mode, as a transfer writes.

@@ -6,7 +6,7 @@
 #include "PreciseWaits.h"
 #include "ReadOperations.h"
 #include "SimulatedAdapter.h"
-#include "SimulatedPic16F877.h"
+#include "SimulatedChip.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,7 +35,7 @@ private:
 };
 
 void ReadOrVerify(benchmark::State& state, bool verify) {
-    sim::SimulatedPic16F877 chip;
+    sim::SimulatedChip chip;
     const FileCells file = CellsOfText(FullChipImage());
     for (const auto& [address, word] : file.words) {
         chip.SetWord(address, word);

@@ -23,6 +23,10 @@ inline constexpr uint8_t BeginEraseProgramming = 0x08;
 inline constexpr uint8_t BulkEraseProgram = 0x09;
 inline constexpr uint8_t BulkEraseData = 0x0B;
 inline constexpr uint8_t BeginProgrammingOnly = 0x18;
+// The PIC16F87XA's own (DS39589): End Programming ends an externally timed
+// Begin Programming Only cycle; Chip Erase erases every memory.
+inline constexpr uint8_t EndProgramming = 0x17;
+inline constexpr uint8_t ChipErase = 0x1F;
 } // namespace icsp
 
 void EnterProgramMode(ProgrammerState& state);

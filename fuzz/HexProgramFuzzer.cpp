@@ -8,7 +8,7 @@
 #include "ProgramCommand.h"
 #include "SilentView.h"
 #include "SimulatedAdapter.h"
-#include "SimulatedPic16F877.h"
+#include "SimulatedChip.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -20,7 +20,7 @@
 #include <unistd.h>
 
 using namespace korvex;
-using Chip = sim::SimulatedPic16F877;
+using Chip = sim::SimulatedChip;
 
 namespace {
 
@@ -123,7 +123,7 @@ Image Expected(const Text& t) {
 void Check(const Chip& chip, const Text& text, bool completed) {
     const std::set<uint32_t> given = AddressesGiven(text);
     const Image image = completed ? Expected(text) : Image{};
-    for (uint32_t a = 0; a < Chip::kProgramWords; ++a) {
+    for (uint32_t a = 0; a < chip.ProgramWords(); ++a) {
         const uint16_t w = chip.Word(static_cast<uint16_t>(a));
         if (w != Chip::kBlankWord && given.count(a) == 0)
             Fail("word outside the file", a);

@@ -1,7 +1,10 @@
 #include "PortCommands.h"
 
 #include "DeviceOperations.h"
+#include "Pic16F87xaOperations.h"
 #include "PortLines.h"
+#include "PortRegisters.h"
+#include "Wiring.h"
 
 namespace korvex {
 
@@ -21,12 +24,17 @@ bool ReportPortFault(ProgrammerView& view) {
     return false;
 }
 
-bool EraseCommand(ProgrammerState& state, ProgrammerView& view) {
+bool EraseCommand(ProgrammerState& state, ProgrammerView& view, Algorithm algorithm) {
     const CommandScope command;
     if (!PortAvailable(state, view)) {
         return false;
     }
-    EraseOnly(state);
+    if (algorithm == Algorithm::Pic16F87xA) {
+        ChipErase87xa(state);
+        PortOut(ControlPort(state), wiring::kDataLineReleased);
+    } else {
+        EraseOnly(state);
+    }
     return !ReportPortFault(view);
 }
 

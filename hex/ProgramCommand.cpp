@@ -57,7 +57,7 @@ void ProgrammingRun::SpeedButton1Click() {
     s_.StopFlag = false;
     s_.ConfigMode = false;
     view_.SetGauge(0);
-    EraseDevice(s_);
+    EraseChip();
     if (ReportPortFault(view_)) {
         outcome_ = RunOutcome::PortLost;
         return;
@@ -92,8 +92,15 @@ void ProgrammingRun::StartRecord() {
     RecordBody(record_.Words());
 }
 
+void ProgrammingRun::EraseChip() {
+    EraseDevice(s_);
+}
+
 void ProgrammingRun::RecordBody(uint8_t words) {
     if (words == 0) {
+        if (!BeforeCompletion()) {
+            return;
+        }
         Stop(RunOutcome::Completed);
         view_.ShowMessage(CompletionMessage(s_.TotalWords));
         return;
@@ -141,6 +148,9 @@ void ProgrammingRun::RecordBody(uint8_t words) {
             return;
         }
     }
+    if (!RecordWordsDone()) {
+        return;
+    }
     if (record_.wordsRead < words || !record_.hasChecksum) {
         BadRecord(); // nothing past the file's last character is ever used
         return;
@@ -155,6 +165,12 @@ void ProgrammingRun::RecordBody(uint8_t words) {
 void ProgrammingRun::Stop(RunOutcome outcome) {
     s_.StopFlag = true;
     outcome_ = outcome;
+}
+
+void ProgrammingRun::VerifyFailedAt(uint16_t address) {
+    failedAddress_ = address;
+    view_.ShowMessage(VerifyErrorMessage(address));
+    Stop(RunOutcome::VerifyFailed);
 }
 
 void ProgrammingRun::BadRecord() {
@@ -192,9 +208,7 @@ bool ProgrammingRun::ProgramMemoryWord(uint8_t high, uint8_t low) {
         return false;
     }
     if (!verified) {
-        failedAddress_ = s_.CurrentAddress;
-        view_.ShowMessage(VerifyErrorMessage(s_.CurrentAddress));
-        Stop(RunOutcome::VerifyFailed);
+        VerifyFailedAt(s_.CurrentAddress);
         return false;
     }
     SendCommand(s_, icsp::IncrementAddress, 0, kModeCommandOnly);
@@ -237,9 +251,7 @@ bool ProgrammingRun::DataEepromByte(uint16_t address, uint8_t value) {
         return false;
     }
     if (!verified) {
-        failedAddress_ = address;
-        view_.ShowMessage(VerifyErrorMessage(address));
-        Stop(RunOutcome::VerifyFailed);
+        VerifyFailedAt(address);
         return false;
     }
     SendCommand(s_, icsp::IncrementAddress, 0, kModeCommandOnly);

@@ -31,9 +31,14 @@ enum class RunOutcome : uint8_t {
     PortLost,       // the port stopped working during the run
 };
 
+// The PIC16F87X's run, the window's. Another device's algorithm derives from it
+// and replaces the steps that differ: the erase and how each word is written.
 class ProgrammingRun {
 public:
     ProgrammingRun(ProgrammerState& state, ProgrammerView& view) : s_(state), view_(view) {}
+    virtual ~ProgrammingRun() = default;
+    ProgrammingRun(const ProgrammingRun&) = delete;
+    ProgrammingRun& operator=(const ProgrammingRun&) = delete;
 
     // The whole command, from the settings to the reset at the end.
     void SpeedButton1Click();
@@ -46,16 +51,26 @@ public:
     // The word address of a verify failure (a data EEPROM byte's as 2100H + n).
     uint16_t FailedAddress() const { return failedAddress_; }
 
-private:
+protected:
+    // The erase that starts the run; leaves the target in programming mode at 0.
+    virtual void EraseChip();
+    // Each writes one word of the file at its place and returns false when the
+    // run must stop (the message shown).
+    virtual bool ProgramMemoryWord(uint8_t high, uint8_t low);
+    virtual bool ConfigurationWord(uint16_t address, uint8_t high, uint8_t low);
+    virtual bool DataEepromByte(uint16_t address, uint8_t value);
+    // After a record's words, before its checksum is tested; false stops the run.
+    virtual bool RecordWordsDone() { return true; }
+    // Before the completion message; false stops the run instead.
+    virtual bool BeforeCompletion() { return true; }
+
     void Stop(RunOutcome outcome);
     void BadRecord();
     bool PortLost();
     void StepGauge();
     void ReenterProgramMemory();
-    bool ProgramMemoryWord(uint8_t high, uint8_t low);
-    // Each returns false when the run must stop.
-    bool ConfigurationWord(uint16_t address, uint8_t high, uint8_t low);
-    bool DataEepromByte(uint16_t address, uint8_t value);
+    // Shows the verify message for `address` and stops the run.
+    void VerifyFailedAt(uint16_t address);
 
     ProgrammerState& s_;
     ProgrammerView& view_;

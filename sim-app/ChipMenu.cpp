@@ -14,7 +14,7 @@ QString Hex4(uint16_t value) {
 }
 } // namespace
 
-QMenu* MakeChipMenu(QWidget* parent, sim::SimulatedAdapter& adapter, sim::SimulatedPic16F877& chip,
+QMenu* MakeChipMenu(QWidget* parent, sim::SimulatedAdapter& adapter, sim::SimulatedChip& chip,
                     std::function<void()> changed) {
     auto* menu = new QMenu(QStringLiteral("&Chip"), parent);
     menu->setObjectName(QStringLiteral("ChipMenu"));
@@ -65,7 +65,7 @@ QMenu* MakeChipMenu(QWidget* parent, sim::SimulatedAdapter& adapter, sim::Simula
             QStringLiteral("Address (hexadecimal, 0 to 1FFF) whose bits can no longer be cleared:"),
             QLineEdit::Normal, QStringLiteral("0000"), &ok);
         const uint address = text.toUInt(&ok, 16);
-        if (ok && address < sim::SimulatedPic16F877::kProgramWords) {
+        if (ok && address < sim::SimulatedChip::kMostProgramWords) {
             faults->stuck.push_back(static_cast<uint16_t>(address));
             apply();
         }
@@ -86,11 +86,11 @@ QMenu* MakeChipMenu(QWidget* parent, sim::SimulatedAdapter& adapter, sim::Simula
 
     QMenu* answer = menu->addMenu(QStringLiteral("&Answer as"));
     auto* ids = new QActionGroup(answer);
-    const auto addId = [answer, ids, faults, apply](const QString& text, uint16_t id) {
+    const auto addId = [answer, ids, faults, apply, &chip](const QString& text, uint16_t id) {
         QAction* action = answer->addAction(text);
         action->setObjectName(QStringLiteral("device:") + Hex4(id));
         action->setCheckable(true);
-        action->setChecked(id == sim::SimulatedPic16F877::kDeviceId);
+        action->setChecked(id == chip.GetDevice().id);
         ids->addAction(action);
         QObject::connect(action, &QAction::triggered, answer, [faults, apply, id] {
             faults->deviceId = id;

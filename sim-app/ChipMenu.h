@@ -11,7 +11,7 @@
 namespace korvex::simapp {
 
 // `changed` runs after every change, so that the monitor can show it.
-QMenu* MakeChipMenu(QWidget* parent, sim::SimulatedAdapter& adapter, sim::SimulatedPic16F877& chip,
+QMenu* MakeChipMenu(QWidget* parent, sim::SimulatedAdapter& adapter, sim::SimulatedChip& chip,
                     std::function<void()> changed);
 
 } // namespace korvex::simapp

@@ -30,7 +30,7 @@ void WaitForTheFrame(QWidget* window) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    korvex::sim::SimulatedPic16F877 chip;
+    korvex::sim::SimulatedChip chip;
     korvex::sim::SimulatedAdapter adapter(chip);
     korvex::platform::ThreadScheduling scheduling;
     korvex::platform::PreciseWaits waits(&scheduling);

@@ -23,6 +23,8 @@ QColor MemoryMapView::Colour(CellState state) {
         return {0xFF, 0xB3, 0x00};
     case CellState::Failed:
         return {0xD3, 0x1F, 0x1F};
+    case CellState::NoMemory: // beyond a smaller device's memory
+        return {0x9A, 0xA0, 0xA6};
     }
     return Qt::black;
 }

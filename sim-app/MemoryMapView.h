@@ -11,7 +11,7 @@
 
 namespace korvex::simapp {
 
-enum class CellState : uint8_t { Blank, Programmed, Writing, Failed };
+enum class CellState : uint8_t { Blank, Programmed, Writing, Failed, NoMemory };
 
 class MemoryMapView : public QWidget {
 public:

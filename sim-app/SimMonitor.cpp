@@ -19,7 +19,7 @@ namespace korvex::simapp {
 
 namespace {
 
-using Chip = sim::SimulatedPic16F877;
+using Chip = sim::SimulatedChip;
 
 QString Hex(unsigned value, int digits) {
     return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
@@ -80,7 +80,7 @@ QString ConfigurationText(const Chip& chip) {
 QString ProgramMemoryText(const Chip& chip) {
     // Eight words to a row; a row holding anything but blank words is marked "*".
     QString text;
-    for (unsigned row = 0; row < Chip::kProgramWords; row += 8) {
+    for (unsigned row = 0; row < chip.ProgramWords(); row += 8) {
         QString words;
         bool used = false;
         for (unsigned a = row; a < row + 8; ++a) {
@@ -96,7 +96,7 @@ QString ProgramMemoryText(const Chip& chip) {
 
 QString EepromText(const Chip& chip) {
     QString text;
-    for (int row = 0; row < Chip::kEepromBytes; row += 16) {
+    for (int row = 0; row < chip.EepromBytes(); row += 16) {
         text += Hex(static_cast<unsigned>(row), 2) + QLatin1Char(':');
         for (int a = row; a < row + 16; ++a) {
             text += QLatin1Char(' ') + Hex(chip.EepromByte(static_cast<uint8_t>(a)), 2);
@@ -129,10 +129,11 @@ QString CommandLogText(const Chip& chip, std::size_t latest) {
 }
 
 std::vector<CellState> ProgramCells(const Chip& chip) {
-    std::vector<CellState> cells(Chip::kProgramWords, CellState::Blank);
+    std::vector<CellState> cells(Chip::kMostProgramWords, CellState::NoMemory);
     const Chip::WriteMark last = chip.LastWrite();
-    for (uint16_t a = 0; a < Chip::kProgramWords; ++a) {
+    for (uint16_t a = 0; a < chip.ProgramWords(); ++a) {
         CellState& cell = cells[a];
+        cell = CellState::Blank;
         if (chip.WriteFailed(a)) {
             cell = CellState::Failed;
         } else if (last.any && !last.eeprom && last.address == a) {
@@ -145,11 +146,12 @@ std::vector<CellState> ProgramCells(const Chip& chip) {
 }
 
 std::vector<CellState> EepromCells(const Chip& chip) {
-    std::vector<CellState> cells(Chip::kEepromBytes, CellState::Blank);
+    std::vector<CellState> cells(Chip::kMostEepromBytes, CellState::NoMemory);
     const Chip::WriteMark last = chip.LastWrite();
-    for (int a = 0; a < Chip::kEepromBytes; ++a) {
+    for (int a = 0; a < chip.EepromBytes(); ++a) {
         const auto address = static_cast<uint8_t>(a);
         CellState& cell = cells[address];
+        cell = CellState::Blank;
         if (chip.EepromWriteFailed(address)) {
             cell = CellState::Failed;
         } else if (last.any && last.eeprom && last.address == address) {

@@ -8,7 +8,7 @@
 
 #include "MemoryMapView.h"
 #include "SimulatedAdapter.h"
-#include "SimulatedPic16F877.h"
+#include "SimulatedChip.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -25,8 +25,7 @@ class SimMonitor : public QWidget {
 public:
     static constexpr std::chrono::milliseconds kShortestRedraw{33};
 
-    SimMonitor(sim::SimulatedPic16F877& chip, sim::SimulatedAdapter& adapter,
-               QWidget* parent = nullptr);
+    SimMonitor(sim::SimulatedChip& chip, sim::SimulatedAdapter& adapter, QWidget* parent = nullptr);
     ~SimMonitor() override;
 
     // Reads the chip again and repaints at once.
@@ -48,20 +47,20 @@ public:
 private:
     void ShowHovered(bool eeprom, int index);
 
-    sim::SimulatedPic16F877& chip_;
+    sim::SimulatedChip& chip_;
     sim::SimulatedAdapter& adapter_;
     QTimer pending_;
     std::chrono::steady_clock::time_point lastRefresh_{};
 };
 
 // What the window shows, built without widgets so that it can be checked.
-QString LinesText(const sim::SimulatedPic16F877& chip);
-QString ConfigurationText(const sim::SimulatedPic16F877& chip);
-QString ProgramMemoryText(const sim::SimulatedPic16F877& chip);
-QString EepromText(const sim::SimulatedPic16F877& chip);
+QString LinesText(const sim::SimulatedChip& chip);
+QString ConfigurationText(const sim::SimulatedChip& chip);
+QString ProgramMemoryText(const sim::SimulatedChip& chip);
+QString EepromText(const sim::SimulatedChip& chip);
 // The `latest` newest commands of the chip's log, the newest last.
-QString CommandLogText(const sim::SimulatedPic16F877& chip, std::size_t latest);
-std::vector<CellState> ProgramCells(const sim::SimulatedPic16F877& chip);
-std::vector<CellState> EepromCells(const sim::SimulatedPic16F877& chip);
+QString CommandLogText(const sim::SimulatedChip& chip, std::size_t latest);
+std::vector<CellState> ProgramCells(const sim::SimulatedChip& chip);
+std::vector<CellState> EepromCells(const sim::SimulatedChip& chip);
 
 } // namespace korvex::simapp

@@ -46,7 +46,7 @@ bool AddFault(FaultSet& set, std::string_view text, std::string& error) {
     } else if (const auto n = Argument(text, "slow", 10, 100); n && *n > 0) {
         set.slow = *n;
     } else if (const auto address =
-                   Argument(text, "stuck", 16, SimulatedPic16F877::kProgramWords - 1)) {
+                   Argument(text, "stuck", 16, SimulatedChip::kMostProgramWords - 1)) {
         set.stuck.push_back(static_cast<uint16_t>(*address));
     } else if (const auto id = Argument(text, "device", 16, 0x3FFF)) {
         set.deviceId = static_cast<uint16_t>(*id);
@@ -58,7 +58,7 @@ bool AddFault(FaultSet& set, std::string_view text, std::string& error) {
     return true;
 }
 
-void ApplyFaults(const FaultSet& set, SimulatedAdapter& adapter, SimulatedPic16F877& chip) {
+void ApplyFaults(const FaultSet& set, SimulatedAdapter& adapter, SimulatedChip& chip) {
     adapter.SetFaults(set.adapter);
     chip.SetShortestBitPeriod(uint64_t{set.slow} * kStepUnits * SimClock::kDelayUnitNs);
     chip.ClearStuck();
@@ -68,7 +68,7 @@ void ApplyFaults(const FaultSet& set, SimulatedAdapter& adapter, SimulatedPic16F
     if (set.protect) {
         chip.Protect();
     }
-    chip.SetDeviceId(set.deviceId.value_or(SimulatedPic16F877::kDeviceId));
+    chip.SetDeviceId(set.deviceId.value_or(chip.GetDevice().id));
 }
 
 } // namespace korvex::sim

@@ -19,7 +19,7 @@
 #pragma once
 
 #include "SimulatedAdapter.h"
-#include "SimulatedPic16F877.h"
+#include "SimulatedChip.h"
 
 #include <optional>
 #include <string>
@@ -44,7 +44,7 @@ bool AddFault(FaultSet& set, std::string_view text, std::string& error);
 // Gives the adapter and the chip these faults and no others (protection, once
 // switched on, stays until the chip is erased). A slow chip needs the adapter to
 // have a clock (SimulatedAdapter::SetClock).
-void ApplyFaults(const FaultSet& set, SimulatedAdapter& adapter, SimulatedPic16F877& chip);
+void ApplyFaults(const FaultSet& set, SimulatedAdapter& adapter, SimulatedChip& chip);
 
 inline constexpr const char* kFaultNames =
     "absent, unpowered, no-vpp, slow:N, stuck:ADDR, protected, device:ID";

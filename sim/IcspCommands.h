@@ -56,4 +56,40 @@ inline constexpr IcspCommand kCommands[] = {
 
 } // namespace pic16f87x
 
+// The PIC16F87XA's, from Microchip's "PIC16F87XA Flash Memory Programming
+// Specification" (DS39589), its command mapping: the same loads, reads and
+// Increment Address as the PIC16F87X, no code-protect disable steps, and three
+// of its own.
+namespace pic16f87xa {
+
+inline constexpr uint8_t kLoadConfiguration = 0b000000;
+inline constexpr uint8_t kLoadDataProgram = 0b000010;
+inline constexpr uint8_t kLoadDataData = 0b000011;
+inline constexpr uint8_t kReadDataProgram = 0b000100;
+inline constexpr uint8_t kReadDataData = 0b000101;
+inline constexpr uint8_t kIncrementAddress = 0b000110;
+inline constexpr uint8_t kBeginEraseProgramming = 0b001000; // internally timed
+inline constexpr uint8_t kBulkEraseProgram = 0b001001;
+inline constexpr uint8_t kBulkEraseData = 0b001011;
+inline constexpr uint8_t kEndProgramming = 0b010111;
+inline constexpr uint8_t kBeginProgrammingOnly = 0b011000; // externally timed
+inline constexpr uint8_t kChipErase = 0b011111;
+
+inline constexpr IcspCommand kCommands[] = {
+    {kLoadConfiguration, "Load Configuration", Frame::ToChip},
+    {kLoadDataProgram, "Load Data for Program Memory", Frame::ToChip},
+    {kLoadDataData, "Load Data for Data Memory", Frame::ToChip},
+    {kReadDataProgram, "Read Data from Program Memory", Frame::FromChip},
+    {kReadDataData, "Read Data from Data Memory", Frame::FromChip},
+    {kIncrementAddress, "Increment Address", Frame::None},
+    {kBeginEraseProgramming, "Begin Erase/Program Cycle", Frame::None},
+    {kBulkEraseProgram, "Bulk Erase Program Memory", Frame::None},
+    {kBulkEraseData, "Bulk Erase Data Memory", Frame::None},
+    {kEndProgramming, "End Programming", Frame::None},
+    {kBeginProgrammingOnly, "Begin Programming", Frame::None},
+    {kChipErase, "Chip Erase", Frame::None},
+};
+
+} // namespace pic16f87xa
+
 } // namespace korvex::sim

@@ -38,6 +38,8 @@ public:
     virtual ~IcspWire() = default;
 
     CommandTable Commands() const { return commands_; }
+    // Another device of the family decodes another set of commands.
+    void SetCommands(CommandTable commands) { commands_ = commands; }
 
     // The adapter's lines as the PC drives them, at a time of the adapter's clock.
     void SetLines(bool supply, bool programmingVoltage, bool clock, bool pcPullsDataLow,

@@ -12,10 +12,10 @@ std::string Line(const char* format, unsigned address, unsigned value) {
 }
 } // namespace
 
-std::vector<std::string> MemoryDump(const SimulatedPic16F877& chip) {
-    using Chip = SimulatedPic16F877;
+std::vector<std::string> MemoryDump(const SimulatedChip& chip) {
+    using Chip = SimulatedChip;
     std::vector<std::string> lines;
-    for (uint16_t a = 0; a < Chip::kProgramWords; ++a) {
+    for (uint16_t a = 0; a < chip.ProgramWords(); ++a) {
         if (chip.Word(a) != Chip::kBlankWord) {
             lines.push_back(Line("pm %04X %04X", a, chip.Word(a)));
         }
@@ -26,7 +26,7 @@ std::vector<std::string> MemoryDump(const SimulatedPic16F877& chip) {
             lines.push_back(Line("cfg %04X %04X", a, chip.Word(a)));
         }
     }
-    for (int a = 0; a < Chip::kEepromBytes; ++a) {
+    for (int a = 0; a < chip.EepromBytes(); ++a) {
         const uint8_t value = chip.EepromByte(static_cast<uint8_t>(a));
         if (value != Chip::kBlankByte) {
             lines.push_back(Line("ee %02X %02X", static_cast<unsigned>(a), value));

@@ -2,13 +2,13 @@
 // address order: "pm AAAA WWWW", "cfg AAAA WWWW", "ee AA VV".
 #pragma once
 
-#include "SimulatedPic16F877.h"
+#include "SimulatedChip.h"
 
 #include <string>
 #include <vector>
 
 namespace korvex::sim {
 
-std::vector<std::string> MemoryDump(const SimulatedPic16F877& chip);
+std::vector<std::string> MemoryDump(const SimulatedChip& chip);
 
 } // namespace korvex::sim

@@ -5,7 +5,7 @@
 #include "Options.h"
 #include "RecordingDialogs.h"
 #include "SimulatedAdapter.h"
-#include "SimulatedPic16F877.h"
+#include "SimulatedChip.h"
 #include "Ukorvex.h"
 #include "help.h"
 
@@ -29,7 +29,7 @@ class DesktopTest : public QObject {
     Q_OBJECT
 
 private:
-    sim::SimulatedPic16F877 chip;
+    sim::SimulatedChip chip;
     sim::SimulatedAdapter adapter{chip};
     NoWaits waits;
     ScopedPort installed{&adapter, &waits};

@@ -5,7 +5,7 @@
 #include "OpenCommand.h"
 #include "ProgramCommand.h"
 #include "SimulatedAdapter.h"
-#include "SimulatedPic16F877.h"
+#include "SimulatedChip.h"
 #include "TempDir.h"
 #include "TraceView.h"
 
@@ -34,7 +34,7 @@ class BadInputs : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(BadInputs, EndWithTheirMessageAndOnlyTheFilesWords) {
     testing::TempDir dir;
-    sim::SimulatedPic16F877 chip;
+    sim::SimulatedChip chip;
     chip.SetWord(0x0100, 0x0000); // erased by every run
     sim::SimulatedAdapter adapter(chip);
     NoWaits noWaits;
@@ -105,7 +105,7 @@ class CountAgreesWithTheRun : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(CountAgreesWithTheRun, CountGaugeAndMessage) {
     testing::TempDir dir;
-    sim::SimulatedPic16F877 chip;
+    sim::SimulatedChip chip;
     sim::SimulatedAdapter adapter(chip);
     NoWaits waits;
     ScopedPort installed(&adapter, &waits);

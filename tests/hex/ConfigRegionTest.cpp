@@ -2,7 +2,7 @@
 #include "HexRecords.h"
 #include "MemoryDump.h"
 #include "RunFixture.h"
-#include "SimulatedPic16F877.h"
+#include "SimulatedChip.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +95,7 @@ TEST_F(ConfigRegion, ConfigWordThatDoesNotReadBackIsNotAnError) {
 }
 
 TEST_F(ConfigRegion, ProgramMemoryRecordRunningPast1FFFHDoesNotWrapToZero) {
-    sim::SimulatedPic16F877 chip;
+    sim::SimulatedChip chip;
     sim::SimulatedAdapter adapter(chip);
     Attach(&adapter);
     Load(HexText({DataRecord(0x3FFC, {0x0001, 0x0002, 0x0003, 0x0004}), kEndRecord}));

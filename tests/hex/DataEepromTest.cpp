@@ -3,7 +3,7 @@
 #include "MemoryDump.h"
 #include "RunFixture.h"
 #include "SimulatedAdapter.h"
-#include "SimulatedPic16F877.h"
+#include "SimulatedChip.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ TEST_F(DataEeprom, BytesAreWrittenThroughAFreshEntryIntoProgrammingMode) {
 }
 
 TEST_F(DataEeprom, ChipHoldsTheBytesAndOnlyTheLowByteIsCompared) {
-    sim::SimulatedPic16F877 chip;
+    sim::SimulatedChip chip;
     sim::SimulatedAdapter adapter(chip);
     Attach(&adapter);
     Load(HexText({DataRecord(0x4000, {0x0001}), DataRecord(0x400E, {0x3F72}),

@@ -23,7 +23,7 @@ struct FaultCase {
 class WindowProgramWithFault : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(WindowProgramWithFault, EndsAsTheWindowReportsIt) {
-    sim::SimulatedPic16F877 chip;
+    sim::SimulatedChip chip;
     sim::SimulatedAdapter adapter(chip);
     NoWaits none;
     sim::SimClock clock(&none);

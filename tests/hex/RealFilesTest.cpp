@@ -6,7 +6,7 @@
 #include "ReferenceHex.h"
 #include "RunTool.h"
 #include "SimulatedAdapter.h"
-#include "SimulatedPic16F877.h"
+#include "SimulatedChip.h"
 #include "TempDir.h"
 #include "TraceView.h"
 #include "WireRecorder.h"
@@ -20,7 +20,7 @@
 namespace korvex {
 namespace {
 
-using Chip = sim::SimulatedPic16F877;
+using Chip = sim::SimulatedChip;
 
 const std::string kFixtures = KORVEX_FIXTURES_DIR;
 
@@ -67,7 +67,7 @@ TEST_P(RealFile, ChipHoldsExactlyTheFilesWords) {
     ASSERT_GT(words.size(), 5U);
     ASSERT_TRUE(words.count(0x2007)) << "the file sets the configuration word";
     EXPECT_EQ(sim::MemoryDump(chip), expected);
-    EXPECT_EQ(chip.Word(Chip::kDeviceIdAddress), Chip::kDeviceId);
+    EXPECT_EQ(chip.Word(Chip::kDeviceIdAddress), 0x09A0);
     EXPECT_EQ(events.lines.back(),
               "message Down load data " + std::to_string(words.size()) + " words complete");
     EXPECT_EQ(state->TotalWords, static_cast<int32_t>(words.size()));

@@ -5,15 +5,15 @@
 #include "RecordedWire.h"
 #include "SerialTransfer.h"
 #include "SimulatedAdapter.h"
-#include "SimulatedPic16F877.h"
+#include "SimulatedChip.h"
 
 #include <gtest/gtest.h>
 
 namespace korvex {
 namespace {
 
-using sim::SimulatedPic16F877;
-using Chip = SimulatedPic16F877;
+using sim::SimulatedChip;
+using Chip = SimulatedChip;
 
 // The simulated chip behind the adapter at LPT1, driven through the device
 // operations with waits that return at once.
@@ -42,7 +42,7 @@ protected:
         EXPECT_EQ(chip.Faults().unknownCommands, 0U);
     }
 
-    SimulatedPic16F877 chip;
+    SimulatedChip chip;
     sim::SimulatedAdapter adapter;
     NoWaits noWaits;
     ScopedPort installed;
@@ -57,7 +57,7 @@ TEST_F(ChipFixture, EraseClearsEveryMemoryAndLeavesProgrammingModeAtZero) {
     chip.SetEepromByte(0x10, 0x42);
     EraseDevice(*state);
     EXPECT_TRUE(sim::MemoryDump(chip).empty());
-    EXPECT_EQ(chip.Word(Chip::kDeviceIdAddress), Chip::kDeviceId);
+    EXPECT_EQ(chip.Word(Chip::kDeviceIdAddress), 0x09A0);
     EXPECT_EQ(chip.Mode(), sim::TargetMode::Programming);
     EXPECT_EQ(chip.Counter(), 0);
     ExpectNoFaults();

@@ -9,7 +9,7 @@
 #include "Options.h"
 #include "RecordingDialogs.h"
 #include "SimulatedAdapter.h"
-#include "SimulatedPic16F877.h"
+#include "SimulatedChip.h"
 #include "TempDir.h"
 #include "Ukorvex.h"
 #include "WireRecorder.h"
@@ -40,7 +40,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<sim::SimulatedPic16F877> chip;
+    std::unique_ptr<sim::SimulatedChip> chip;
     std::unique_ptr<sim::SimulatedAdapter> adapter;
     TraceLines trace;
     std::unique_ptr<WireRecorder> recorder;
@@ -89,7 +89,7 @@ private:
 
 private slots:
     void init() {
-        chip = std::make_unique<sim::SimulatedPic16F877>();
+        chip = std::make_unique<sim::SimulatedChip>();
         adapter = std::make_unique<sim::SimulatedAdapter>(*chip);
         trace.lines.clear();
         recorder = std::make_unique<WireRecorder>(adapter.get(), trace.Sink());

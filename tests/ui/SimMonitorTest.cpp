@@ -20,7 +20,7 @@
 #include <QTest>
 
 using namespace korvex;
-using Chip = sim::SimulatedPic16F877;
+using Chip = sim::SimulatedChip;
 using simapp::CellState;
 
 class SimMonitorTest : public QObject {
@@ -32,10 +32,10 @@ private:
         const std::vector<CellState> program = simapp::ProgramCells(chip);
         const std::vector<CellState> eeprom = simapp::EepromCells(chip);
         int differing = 0;
-        for (int a = 0; a < Chip::kProgramWords; ++a) {
+        for (int a = 0; a < chip.ProgramWords(); ++a) {
             differing += monitor.ProgramMap->State(a) != program[static_cast<std::size_t>(a)];
         }
-        for (int a = 0; a < Chip::kEepromBytes; ++a) {
+        for (int a = 0; a < chip.EepromBytes(); ++a) {
             differing += monitor.EepromMap->State(a) != eeprom[static_cast<std::size_t>(a)];
         }
         return differing;

@@ -87,15 +87,14 @@ bool Target::Save(std::string& error) const {
     if (spec_.kind != PortSpec::Kind::Sim || spec_.stateFile.empty()) {
         return true;
     }
-    using Chip = sim::SimulatedPic16F877;
     ChipImage image;
-    for (uint16_t a = 0; a < Chip::kProgramWords; ++a) {
+    for (uint16_t a = 0; a < chip_.ProgramWords(); ++a) {
         image.program.push_back(chip_.Word(a));
     }
     for (uint16_t a = 0; a < image.config.size(); ++a) {
         image.config[a] = chip_.Word(static_cast<uint16_t>(kIdFirstWord + a));
     }
-    for (int a = 0; a < Chip::kEepromBytes; ++a) {
+    for (int a = 0; a < chip_.EepromBytes(); ++a) {
         image.eeprom.push_back(chip_.EepromByte(static_cast<uint8_t>(a)));
     }
     std::ofstream out(spec_.stateFile, std::ios::binary | std::ios::trunc);

@@ -11,7 +11,7 @@
 #include "Scheduling.h"
 #include "SimClock.h"
 #include "SimulatedAdapter.h"
-#include "SimulatedPic16F877.h"
+#include "SimulatedChip.h"
 
 #include <optional>
 #include <string>
@@ -47,7 +47,7 @@ public:
     PortChoice Choice() const;
     uint16_t Base() const;
     const PortSpec& Spec() const { return spec_; }
-    sim::SimulatedPic16F877* Chip() { return spec_.kind == PortSpec::Kind::Sim ? &chip_ : nullptr; }
+    sim::SimulatedChip* Chip() { return spec_.kind == PortSpec::Kind::Sim ? &chip_ : nullptr; }
 
 private:
     PortSpec spec_;
@@ -55,7 +55,7 @@ private:
     std::optional<platform::LinuxParallelPorts> ports_;
     platform::ThreadScheduling scheduling_;
     platform::PreciseWaits precise_;
-    sim::SimulatedPic16F877 chip_;
+    sim::SimulatedChip chip_;
     sim::SimulatedAdapter adapter_;
     NoWaits noWaits_;
     sim::SimClock clock_{&noWaits_}; // the simulated chip's time: what the waits ask for

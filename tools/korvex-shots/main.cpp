@@ -7,7 +7,7 @@
 #include "Options.h"
 #include "SimMonitor.h"
 #include "SimulatedAdapter.h"
-#include "SimulatedPic16F877.h"
+#include "SimulatedChip.h"
 #include "Ukorvex.h"
 #include "help.h"
 
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
-    korvex::sim::SimulatedPic16F877 chip;
+    korvex::sim::SimulatedChip chip;
     korvex::sim::SimulatedAdapter adapter(chip);
     korvex::NoWaits waits;
     korvex::ScopedPort installed(&adapter, &waits);

@@ -8,7 +8,7 @@
 #include "PortCommands.h"
 #include "ProgramCommand.h"
 #include "SimulatedAdapter.h"
-#include "SimulatedPic16F877.h"
+#include "SimulatedChip.h"
 #include "TraceOptions.h"
 #include "TraceView.h"
 #include "VcdRecorder.h"
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
 
     // The simulated chip sits at LPT1, as in korvex-sim; the echoing target at
     // whichever port was chosen.
-    sim::SimulatedPic16F877 chip;
+    sim::SimulatedChip chip;
     sim::EchoTarget echo;
     sim::SimClock clock; // the simulated chip's time: what the waits ask for
     std::unique_ptr<sim::SimulatedAdapter> adapter;
