@@ -62,7 +62,7 @@ void Words(std::string& text, uint16_t first, const std::vector<std::optional<ui
 
 } // namespace
 
-std::string WriteInhx32(const ChipImage& image) {
+std::string WriteInhx32(const ChipImage& image, bool withDeviceId) {
     std::string text = Record(0, 0x04, {0x00, 0x00});
     std::vector<std::optional<uint16_t>> words;
     for (uint16_t w : image.program) {
@@ -74,7 +74,9 @@ std::string WriteInhx32(const ChipImage& image) {
     words.assign(8, std::nullopt);
     for (uint16_t a = kConfigFirstWord; a <= kConfigLastWord; ++a) {
         const uint16_t w = image.Config(a);
-        if ((a < kConfigFirstWord + 4 || a == kConfigLastWord) && w != kBlankWord) {
+        const bool kept = a < kConfigFirstWord + 4 || a == kConfigLastWord ||
+                          (withDeviceId && a == kDeviceIdWord);
+        if (kept && w != kBlankWord) {
             words[a - kConfigFirstWord] = w;
         }
     }

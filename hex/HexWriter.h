@@ -12,6 +12,8 @@
 
 namespace korvex {
 
-std::string WriteInhx32(const ChipImage& image);
+// `withDeviceId` also writes the device ID word (2006H): for a simulated chip's
+// state, which must stay the device it was; never in a file for a toolchain.
+std::string WriteInhx32(const ChipImage& image, bool withDeviceId = false);
 
 } // namespace korvex

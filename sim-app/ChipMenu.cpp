@@ -40,6 +40,23 @@ QMenu* MakeChipMenu(QWidget* parent, sim::SimulatedAdapter& adapter, sim::Simula
     toggle("no-vpp", "No programming voltage at MCLR (no-vpp)",
            &sim::SimulatedAdapter::Faults::noProgrammingVoltage);
 
+    // The device the chip is: blank when it changes, as a chip fresh in the socket.
+    QMenu* devices = menu->addMenu(QStringLiteral("&Device"));
+    auto* models = new QActionGroup(devices);
+    for (const Device& device : kDevices) {
+        QAction* action = devices->addAction(QString::fromLatin1(device.name));
+        action->setObjectName(QString::fromLatin1(device.name));
+        action->setCheckable(true);
+        action->setChecked(&device == &chip.GetDevice());
+        models->addAction(action);
+        QObject::connect(action, &QAction::triggered, menu, [&device, &chip, faults, apply] {
+            chip.SetDevice(device);
+            faults->deviceId.reset();
+            apply();
+        });
+    }
+    menu->addSeparator();
+
     QMenu* slow = menu->addMenu(QStringLiteral("&Slow chip"));
     auto* speeds = new QActionGroup(slow);
     for (uint32_t needs : {0U, 2U, 5U, 10U}) {

@@ -92,7 +92,9 @@ TEST_P(RealFile, IsWhatGpasmWritesFromTheSource) {
 
 INSTANTIATE_TEST_SUITE_P(Gpasm, RealFile,
                          ::testing::Values("blink-inhx8m", "blink-inhx32", "tables-inhx8m",
-                                           "tables-inhx32", "eeprom-inhx8m", "eeprom-inhx32"),
+                                           "tables-inhx32", "eeprom-inhx8m", "eeprom-inhx32",
+                                           "tables4k-inhx8m", "tables4k-inhx32", "blinka-inhx8m",
+                                           "blinka-inhx32"),
                          [](const auto& info) {
                              std::string name = info.param;
                              name.erase(name.find('-'), 1);

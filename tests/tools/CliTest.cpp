@@ -133,13 +133,19 @@ TEST(Cli, VerifyListsEachDifferenceWithItsAddress) {
     EXPECT_EQ(json["differences"], 2);
 }
 
-// The wire of korvex-cli's program is the window's, as korvex-trace shows it.
+// The wire of korvex-cli's program is the window's, as korvex-trace shows it:
+// byte for byte with the device given, after the read of the device ID without.
 TEST(Cli, ProgramPutsTheWindowsTrafficOnTheWire) {
     testing::TempDir dir;
     const std::string fixture = Quote(kFixtures + "/eeprom-inhx8m.hex");
     for (const char* delay : {"0", "1", "3"}) {
         const std::string wire = dir.Path(std::string("wire") + delay);
-        ASSERT_EQ(RunTool(kCli + " -q -p sim -d " + delay + " --trace " + Quote(wire) +
+        ASSERT_EQ(RunTool(kCli + " -q -p sim --device PIC16F877 -d " + delay + " --trace " +
+                          Quote(wire) + " program " + fixture)
+                      .exitCode,
+                  0);
+        const std::string detected = dir.Path(std::string("auto") + delay);
+        ASSERT_EQ(RunTool(kCli + " -q -p sim -d " + delay + " --trace " + Quote(detected) +
                           " program " + fixture)
                       .exitCode,
                   0);
@@ -154,6 +160,10 @@ TEST(Cli, ProgramPutsTheWindowsTrafficOnTheWire) {
         }
         ASSERT_GT(expected.size(), 1000U);
         EXPECT_EQ(testing::SplitLines(Slurp(wire)), expected) << "Delay " << delay;
+        const Lines withId = testing::SplitLines(Slurp(detected));
+        ASSERT_GT(withId.size(), expected.size());
+        EXPECT_TRUE(std::equal(expected.rbegin(), expected.rend(), withId.rbegin()))
+            << "Delay " << delay;
     }
 }
 
@@ -339,12 +349,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "Program erases the chip first",
                    0},
         DoctorCase{"device:0E21",
-                   "[fail] device: PIC16F877A revision 1: Korvex programs the PIC16F877, whose "
-                   "programming sequence this chip does not follow.",
-                   1},
+                   "[ ok ] device: PIC16F877A revision 1 (device ID 0E21H); korvex-cli programs "
+                   "it, the window only the PIC16F877",
+                   0},
         DoctorCase{"device:1234",
                    "[fail] device: unknown device (device ID 1234H): Korvex programs the "
-                   "PIC16F877.",
+                   "PIC16F873, 874, 876 and 877 and their A versions.",
                    1}),
     [](const auto& info) {
         std::string name = *info.param.fault ? info.param.fault : "none";
@@ -425,6 +435,107 @@ TEST(Cli, ProtectedChipReadsZerosUntilProgramErasesIt) {
     const std::string after = dir.Path("after.hex");
     ASSERT_EQ(RunTool(kCli + protectedChip + " read " + Quote(after)).exitCode, 0);
     EXPECT_EQ(Cells(after), Cells(fixture));
+}
+
+} // namespace
+} // namespace korvex
+
+namespace korvex {
+namespace {
+
+// Each device of the family on its simulated chip, from a real toolchain file
+// that fits it: program, verify and read back exactly.
+struct FamilyCase {
+    const char* device;
+    const char* fixture;
+};
+
+class CliFamily : public ::testing::TestWithParam<FamilyCase> {};
+
+TEST_P(CliFamily, ProgramVerifyAndReadBack) {
+    testing::TempDir dir;
+    const std::string fixture = kFixtures + "/" + GetParam().fixture + ".hex";
+    // The chip is made the device once; its file keeps the device ID, so the
+    // commands after find it by --device auto.
+    const std::string chip = " -p sim:" + Quote(dir.Path("chip.hex"));
+    ASSERT_EQ(RunTool(kCli + chip + " --device " + GetParam().device + " erase").exitCode, 0);
+    const auto programmed = RunTool(kCli + chip + " --json program " + Quote(fixture));
+    ASSERT_EQ(programmed.exitCode, 0);
+    const auto json = nlohmann::json::parse(programmed.lines.at(0));
+    EXPECT_EQ(json["device"], GetParam().device);
+    EXPECT_EQ(json["outcome"], "success");
+    EXPECT_EQ(RunTool(kCli + chip + " verify " + Quote(fixture)).exitCode, 0);
+    const std::string copy = dir.Path("copy.hex");
+    ASSERT_EQ(RunTool(kCli + chip + " read " + Quote(copy)).exitCode, 0);
+    EXPECT_EQ(Cells(copy), Cells(fixture));
+    const auto id = RunTool(kCli + chip + " id");
+    ASSERT_FALSE(id.lines.empty());
+    EXPECT_EQ(id.lines[0].rfind(std::string(GetParam().device) + " revision 0", 0), 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, CliFamily,
+                         ::testing::Values(FamilyCase{"PIC16F873", "tables4k-inhx32"},
+                                           FamilyCase{"PIC16F874", "eeprom-inhx32"},
+                                           FamilyCase{"PIC16F876", "tables-inhx8m"},
+                                           FamilyCase{"PIC16F877", "blink-inhx32"},
+                                           FamilyCase{"PIC16F873A", "tables4k-inhx8m"},
+                                           FamilyCase{"PIC16F874A", "blink-inhx8m"},
+                                           FamilyCase{"PIC16F876A", "eeprom-inhx8m"},
+                                           FamilyCase{"PIC16F877A", "blinka-inhx32"}),
+                         [](const auto& info) { return std::string(info.param.device); });
+
+TEST(Cli, ReadOfA4KDeviceReadsItsOwnSizes) {
+    testing::TempDir dir;
+    const std::string copy = dir.Path("copy.hex");
+    ASSERT_EQ(RunTool(kCli + " -p sim --device PIC16F873A --fault protected read " + Quote(copy))
+                  .exitCode,
+              0);
+    // Protected, every program word and EEPROM byte reads 0: all of them are in the file.
+    const auto words = testing::ReferenceWords(copy);
+    EXPECT_EQ(words.size(), 4096U + 128U + 1U);
+    EXPECT_EQ(words.rbegin()->first, 0x2100U + 127U);
+}
+
+TEST(Cli, FileTooLargeForTheDeviceIsRefusedBeforeAnythingIsWritten) {
+    testing::TempDir dir;
+    const std::string state = dir.Path("chip.hex");
+    const std::string chip = " -p sim:" + Quote(state);
+    ASSERT_EQ(RunTool(kCli + chip + " --device PIC16F873 program " +
+                      Quote(kFixtures + "/tables4k-inhx32.hex"))
+                  .exitCode,
+              0);
+    const std::string before = Slurp(state);
+    const auto refused =
+        RunToolWithErrors(kCli + chip + " program " + Quote(kFixtures + "/tables-inhx32.hex"));
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.errLines,
+              (Lines{"the file does not fit the PIC16F873: its word at 1FF0H lies beyond the "
+                     "program memory (0000H-0FFFH)"}));
+    EXPECT_EQ(Slurp(state), before); // not even erased
+    // An EEPROM byte beyond the 128 of a PIC16F874A.
+    const auto eeprom =
+        RunToolWithErrors(kCli + " -p sim --device PIC16F874A program " +
+                          Quote(dir.Write("ee.hex", ":02430000AA0011\r\n:00000001FF\r\n")));
+    EXPECT_EQ(eeprom.exitCode, 2);
+    EXPECT_EQ(eeprom.errLines,
+              (Lines{"the file does not fit the PIC16F874A: its byte at 2180H lies beyond the "
+                     "data EEPROM (2100H-217FH)"}));
+}
+
+TEST(Cli, DeviceAutoStopsWhereNoChipAnswers) {
+    const auto result = RunToolWithErrors(kCli + " -p sim --fault no-vpp program " +
+                                          Quote(kFixtures + "/blink-inhx32.hex"));
+    EXPECT_EQ(result.exitCode, 1);
+    ASSERT_FALSE(result.errLines.empty());
+    EXPECT_NE(result.errLines.back().find("the chip does not enter programming mode"),
+              std::string::npos);
+    const auto unknown = RunToolWithErrors(kCli + " -p sim --fault device:1234 erase");
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_NE(std::find_if(unknown.errLines.begin(), unknown.errLines.end(),
+                           [](const std::string& l) {
+                               return l.find("unknown device") != std::string::npos;
+                           }),
+              unknown.errLines.end());
 }
 
 } // namespace

@@ -184,6 +184,18 @@ private slots:
         dialogs.messages.clear();
         ui::Form1->SpeedButton1Click();
         QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Down load data 23 words complete")});
+
+        // Another device: blank, of its own size; the window's run does not program
+        // an A version, as it would not on silicon.
+        action("PIC16F873A")->trigger();
+        QCOMPARE(QString::fromLatin1(chip.GetDevice().name), QStringLiteral("PIC16F873A"));
+        QCOMPARE(monitor.windowTitle(), QStringLiteral("Simulated PIC16F873A"));
+        QCOMPARE(monitor.ProgramMap->State(0x0FFF), CellState::Blank);
+        QCOMPARE(monitor.ProgramMap->State(0x1000), CellState::NoMemory);
+        QCOMPARE(monitor.EepromMap->State(0x80), CellState::NoMemory);
+        dialogs.messages.clear();
+        ui::Form1->SpeedButton1Click();
+        QCOMPARE(dialogs.messages, QStringList{verifyError});
         ui::DestroyForms();
     }
 

@@ -15,8 +15,9 @@ namespace {
 constexpr const char* kFooter =
     "PORT is lpt1 (the port at 378H, the default), lpt2 (278H), a ppdev device such as\n"
     "/dev/parport0 (opened as it is, whatever its address), or sim[:FILE]: a simulated\n"
-    "PIC16F877 whose memories are loaded from FILE (Intel HEX) when it exists and saved\n"
-    "back to it when the command ends.\n"
+    "chip (a PIC16F877 unless --device or its file says otherwise) whose memories are\n"
+    "loaded from FILE (Intel HEX) when it exists and saved back to it when the command\n"
+    "ends.\n"
     "\n"
     "On a terminal a progress line is drawn on standard error; --quiet prints only\n"
     "errors; --json prints one JSON object on standard output at the end (command, port,\n"
@@ -27,8 +28,9 @@ constexpr const char* kFooter =
 
 std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, int& exitStatus) {
     CliOptions options;
-    CLI::App app("Programs, verifies, reads, erases, resets and identifies a PIC16F877 "
-                 "through the Korvex adapter on a parallel port.",
+    CLI::App app("Programs, verifies, reads, erases, resets and identifies a PIC16F873, 874, "
+                 "876 or 877 or one of their A versions through the Korvex adapter on a "
+                 "parallel port.",
                  "korvex-cli");
     app.set_version_flag("--version", std::string("korvex-cli ") + kVersion);
     app.footer(std::string(kFooter) + kExitStatusHelp);
@@ -58,6 +60,20 @@ std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, int
                 return sim::AddFault(probe, name, error) ? std::string() : error;
             },
             ""));
+    std::string device = "auto";
+    app.add_option("--device", device,
+                   "auto (the default): the device ID read first chooses the device and its "
+                   "programming; or a device's name (PIC16F873, PIC16F874, PIC16F876, "
+                   "PIC16F877 and their A versions) to force it; with -p sim, the device the "
+                   "simulated chip is")
+        ->check(CLI::Validator(
+            [](std::string& name) {
+                return name == "auto" || FindDevice(name) != nullptr
+                           ? std::string()
+                           : "not a device of the PIC16F87x family: " + name;
+            },
+            ""))
+        ->type_name("auto|NAME");
     app.add_flag("-q,--quiet", options.quiet, "print only errors");
     app.add_flag("--json", options.json, "print the outcome as one JSON object");
     app.add_option("--trace", options.trace,
@@ -85,6 +101,7 @@ std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, int
         exitStatus = app.exit(e) == 0 ? kExitSuccess : kExitUsage;
         return std::nullopt;
     }
+    options.device = device == "auto" ? nullptr : FindDevice(device);
     options.autoDelay = delay == "auto";
     options.delay = options.autoDelay ? 1 : std::stoi(delay);
     if (!options.faults.empty() && options.port.rfind("sim", 0) != 0) {

@@ -1,6 +1,8 @@
 // The command line of korvex-cli.
 #pragma once
 
+#include "DeviceTable.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +15,7 @@ struct CliOptions {
     int32_t delay = 1;
     bool autoDelay = false;          // --delay auto: the doctor's timing check picks it
     std::vector<std::string> faults; // of the simulated chip
+    const Device* device = nullptr;  // --device NAME; null: auto, by the device ID
     bool quiet = false;
     bool json = false;
     std::string trace;   // every port operation and wait written here when set

@@ -9,6 +9,7 @@
 #include "HexWriter.h"
 #include "MemoryMap.h"
 #include "OpenCommand.h"
+#include "Pic16F87xaRun.h"
 #include "PortCommands.h"
 #include "PortLines.h"
 #include "ProgramCommand.h"
@@ -123,7 +124,26 @@ std::optional<std::string> ReadFile(const std::string& path, Result& r) {
     return std::move(file.text);
 }
 
-Result Program(const CliOptions& o, Target& target, ProgrammerState& state, bool progress) {
+// The first of the file's words that lies beyond the device's memories, as a
+// refusal; nothing when the file fits.
+std::optional<std::string> BeyondTheDevice(const FileCells& cells, const Device& device) {
+    for (const auto& [address, word] : cells.words) {
+        if (address < kConfigFirstWord && address >= device.programWords) {
+            return "the file does not fit the " + std::string(device.name) + ": its word at " +
+                   Hex4(address) + "H lies beyond the program memory (0000H-" +
+                   Hex4(device.programWords - 1U) + "H)";
+        }
+        if (address >= kEepromFirstWord && address - kEepromFirstWord >= device.eepromBytes) {
+            return "the file does not fit the " + std::string(device.name) + ": its byte at " +
+                   Hex4(address) + "H lies beyond the data EEPROM (2100H-" +
+                   Hex4(kEepromFirstWord + device.eepromBytes - 1U) + "H)";
+        }
+    }
+    return std::nullopt;
+}
+
+Result Program(const CliOptions& o, Target& target, ProgrammerState& state, bool progress,
+               const Device& device) {
     Result r;
     ProgressBar bar(stderr, progress, "Programming", "words");
     ConsoleView view(state, o.file, target.Choice(), o.delay, bar);
@@ -134,20 +154,27 @@ Result Program(const CliOptions& o, Target& target, ProgrammerState& state, bool
         Fail(r, kExitUsage, "file-error", o.file + ": " + why);
         return r;
     }
-    ProgrammingRun run(state, view);
-    run.SpeedButton1Click();
+    const std::string_view text(state.HexText.data(),
+                                static_cast<std::size_t>(state.HexLength + 1));
+    if (const auto refusal = BeyondTheDevice(CellsOfText(text), device)) {
+        Fail(r, kExitUsage, "does-not-fit", *refusal);
+        return r;
+    }
+    const std::unique_ptr<ProgrammingRun> run = RunFor(device, state, view);
+    run->SpeedButton1Click();
     bar.Update(state.WordsDone, state.TotalWords); // the last word's gauge step came before it
     bar.Finish();
+    const RunOutcome outcome = run->Outcome();
     r.words = state.WordsDone;
-    r.outcome = OutcomeName(run.Outcome());
-    r.exit = ExitStatusOf(run.Outcome());
+    r.outcome = OutcomeName(outcome);
+    r.exit = ExitStatusOf(outcome);
     r.message = view.messages.empty() ? std::string() : view.messages.back();
-    if (run.Outcome() == RunOutcome::VerifyFailed) {
-        r.failingAddress = run.FailedAddress();
+    if (outcome == RunOutcome::VerifyFailed) {
+        r.failingAddress = run->FailedAddress();
     }
-    if (run.Outcome() == RunOutcome::Completed) {
+    if (outcome == RunOutcome::Completed) {
         r.out.push_back(r.message);
-    } else if (run.Outcome() == RunOutcome::TextExhausted) {
+    } else if (outcome == RunOutcome::TextExhausted) {
         r.message = "the file ended without an end-of-file record: the chip was left in "
                     "programming mode";
         r.err.push_back(r.message);
@@ -167,7 +194,7 @@ bool Verifiable(uint16_t address) {
            (address >= kEepromFirstWord && address <= kEepromLastWord);
 }
 
-Result Verify(const CliOptions& o, ProgrammerState& state, bool progress) {
+Result Verify(const CliOptions& o, ProgrammerState& state, bool progress, const Device& device) {
     Result r;
     const auto text = ReadFile(o.file, r);
     if (!text) {
@@ -180,6 +207,10 @@ Result Verify(const CliOptions& o, ProgrammerState& state, bool progress) {
     }
     if (file.ending == RunOutcome::ChecksumFailed) {
         Fail(r, kExitChipFailed, "checksum-error", kChecksumMessage);
+        return r;
+    }
+    if (const auto refusal = BeyondTheDevice(file, device)) {
+        Fail(r, kExitUsage, "does-not-fit", *refusal);
         return r;
     }
     std::vector<CellRead> cells;
@@ -229,13 +260,12 @@ Result Verify(const CliOptions& o, ProgrammerState& state, bool progress) {
     return r;
 }
 
-Result Read(const CliOptions& o, ProgrammerState& state, bool progress) {
+Result Read(const CliOptions& o, ProgrammerState& state, bool progress, const Device& device) {
     Result r;
     const CommandScope command;
     if (!PortReady(state, r)) {
         return r;
     }
-    const Device& device = kPic16F877;
     ProgressBar bar(stderr, progress, "Reading", "cells");
     const ChipImage image =
         ReadChip(state, device.programWords, device.eepromBytes,
@@ -258,12 +288,13 @@ Result Read(const CliOptions& o, ProgrammerState& state, bool progress) {
     return r;
 }
 
-Result EraseOrReset(const CliOptions& o, Target& target, ProgrammerState& state) {
+Result EraseOrReset(const CliOptions& o, Target& target, ProgrammerState& state,
+                    const Device& device) {
     Result r;
     ProgressBar none(stderr, false, "", "");
     ConsoleView view(state, std::nullopt, target.Choice(), o.delay, none);
     const bool erase = o.command == "erase";
-    if (!(erase ? EraseCommand(state, view) : ResetCommand(state, view))) {
+    if (!(erase ? EraseCommand(state, view, device.algorithm) : ResetCommand(state, view))) {
         const bool refused =
             !view.messages.empty() && view.messages.front().rfind("Cannot", 0) == 0;
         Fail(r, kExitPort, refused ? "port-refused" : "port-lost",
@@ -356,6 +387,30 @@ Result Doctor(ProgrammerState& state) {
     return r;
 }
 
+// --device auto: the device the chip's ID names. Null (with the doctor's
+// verdict in `r`) when no chip answers or its ID names no device of the table.
+const Device* DetectDevice(ProgrammerState& state, Result& r) {
+    {
+        const CommandScope command;
+        if (!PortReady(state, r)) {
+            return nullptr;
+        }
+        const Identity identity = ReadIdentity(state);
+        if (PortWasLost(r)) {
+            return nullptr;
+        }
+        if (const Device* device = IdentifyDevice(identity.deviceId)) {
+            r.details["device"] = device->name;
+            return device;
+        }
+    }
+    r = Doctor(state);
+    r.err = r.out;
+    r.out.clear();
+    r.exit = r.exit == kExitPort ? kExitPort : kExitChipFailed;
+    return nullptr;
+}
+
 // --delay auto: the doctor's timing check, then the Delay it recommends in the
 // state. Nothing (with the doctor's verdict in `r`) when no Delay reads the chip.
 std::optional<Timing> PickDelay(ProgrammerState& state, Result& r) {
@@ -402,23 +457,37 @@ Result RunCommand(const CliOptions& options, Target& target, bool progress) {
     } else if (pick && !(picked = PickDelay(*state, r))) {
         // r holds the doctor's verdict
     } else {
-        CliOptions at = options;
-        at.delay = state->Delay;
-        const std::vector<std::string> before = r.out;
-        if (options.command == "program") {
-            r = Program(at, target, *state, progress);
-        } else if (options.command == "verify") {
-            r = Verify(at, *state, progress);
-        } else if (options.command == "read") {
-            r = Read(at, *state, progress);
-        } else if (options.command == "id") {
-            r = Id(*state);
-        } else {
-            r = EraseOrReset(at, target, *state);
+        // The device, for the commands whose work depends on it.
+        const bool needsDevice = options.command != "id" && options.command != "reset";
+        const Device* device = options.device;
+        if (needsDevice && device == nullptr) {
+            device = DetectDevice(*state, r);
         }
-        r.out.insert(r.out.begin(), before.begin(), before.end());
-        if (picked) {
-            r.details["smallest_reliable_delay"] = *picked->smallest;
+        if (!needsDevice || device != nullptr) {
+            CliOptions at = options;
+            at.delay = state->Delay;
+            const std::vector<std::string> before = r.out;
+            const nlohmann::json found = r.details;
+            const Device& chip = device != nullptr ? *device : kPic16F877;
+            if (options.command == "program") {
+                r = Program(at, target, *state, progress, chip);
+            } else if (options.command == "verify") {
+                r = Verify(at, *state, progress, chip);
+            } else if (options.command == "read") {
+                r = Read(at, *state, progress, chip);
+            } else if (options.command == "id") {
+                r = Id(*state);
+            } else {
+                r = EraseOrReset(at, target, *state, chip);
+            }
+            r.out.insert(r.out.begin(), before.begin(), before.end());
+            r.details.update(found);
+            if (device != nullptr) {
+                r.details["device"] = device->name;
+            }
+            if (picked) {
+                r.details["smallest_reliable_delay"] = *picked->smallest;
+            }
         }
     }
     r.delay = state->Delay;

@@ -125,17 +125,16 @@ Diagnosis Diagnose(ProgrammerState& state) {
     const Device* device = IdentifyDevice(identity.deviceId);
     if (device == nullptr) {
         fail("device", "unknown device (device ID " + Hex4(identity.deviceId) +
-                           "H): Korvex programs the PIC16F877.");
-    } else if (device != &kPic16F877) {
-        fail("device", std::string(device->name) + " revision " +
-                           std::to_string(device->Revision(identity.deviceId)) +
-                           ": Korvex programs the PIC16F877, whose programming sequence this "
-                           "chip does not follow.");
+                           "H): Korvex programs the PIC16F873, 874, 876 and 877 and their A "
+                           "versions.");
     } else {
-        d.checks.push_back({V::Ok, "device",
-                            std::string(device->name) + " revision " +
-                                std::to_string(device->Revision(identity.deviceId)) +
-                                " (device ID " + Hex4(identity.deviceId) + "H)"});
+        std::string text = std::string(device->name) + " revision " +
+                           std::to_string(device->Revision(identity.deviceId)) + " (device ID " +
+                           Hex4(identity.deviceId) + "H)";
+        if (device != &kPic16F877) {
+            text += "; korvex-cli programs it, the window only the PIC16F877";
+        }
+        d.checks.push_back({V::Ok, "device", text});
     }
 
     if (answers) {

@@ -43,10 +43,10 @@ std::optional<PortSpec> ParsePort(const std::string& text, std::string& error) {
     return std::nullopt;
 }
 
-Target::Target(PortSpec spec, const sim::FaultSet& faults)
-    : spec_(std::move(spec)), precise_(&scheduling_), adapter_(chip_, wiring::kLpt1Base) {
+Target::Target(PortSpec spec, const sim::FaultSet& faults, const Device* simulated)
+    : spec_(std::move(spec)), faults_(faults), simulated_(simulated), precise_(&scheduling_),
+      adapter_(chip_, wiring::kLpt1Base) {
     adapter_.SetClock(&clock_);
-    sim::ApplyFaults(faults, adapter_, chip_);
     if (spec_.kind != PortSpec::Kind::Sim) {
         ports_.emplace(system_);
         if (spec_.kind == PortSpec::Kind::Device) {
@@ -56,10 +56,20 @@ Target::Target(PortSpec spec, const sim::FaultSet& faults)
 }
 
 bool Target::Load(std::string& error) {
-    if (spec_.kind != PortSpec::Kind::Sim || spec_.stateFile.empty() ||
-        !std::filesystem::exists(spec_.stateFile)) {
+    if (spec_.kind != PortSpec::Kind::Sim) {
         return true;
     }
+    if (simulated_ != nullptr) {
+        chip_.SetDevice(*simulated_);
+    }
+    if (!spec_.stateFile.empty() && std::filesystem::exists(spec_.stateFile) && !LoadState(error)) {
+        return false;
+    }
+    sim::ApplyFaults(faults_, adapter_, chip_);
+    return true;
+}
+
+bool Target::LoadState(std::string& error) {
     std::FILE* handle = nullptr;
     const HexFileText file = ReadHexFile(spec_.stateFile, kLargestStateFile, handle);
     if (file.outcome != HexFileText::Outcome::Read) {
@@ -71,6 +81,15 @@ bool Target::Load(std::string& error) {
     if (cells.ending != RunOutcome::Completed) {
         error = "the simulated chip's file " + spec_.stateFile + " is not an Intel HEX file";
         return false;
+    }
+    // The device the chip was, unless another was asked for.
+    const auto id = cells.words.find(kDeviceIdWord);
+    if (id != cells.words.end() && simulated_ == nullptr) {
+        if (const Device* device = IdentifyDevice(id->second)) {
+            chip_.SetDevice(*device);
+        } else {
+            chip_.SetDeviceId(id->second);
+        }
     }
     for (const auto& [address, value] : cells.words) {
         if (address >= kEepromInFile) {
@@ -91,14 +110,14 @@ bool Target::Save(std::string& error) const {
     for (uint16_t a = 0; a < chip_.ProgramWords(); ++a) {
         image.program.push_back(chip_.Word(a));
     }
-    for (uint16_t a = 0; a < image.config.size(); ++a) {
+    for (uint16_t a = 0; a < image.config.size(); ++a) { // the device ID too
         image.config[a] = chip_.Word(static_cast<uint16_t>(kIdFirstWord + a));
     }
     for (int a = 0; a < chip_.EepromBytes(); ++a) {
         image.eeprom.push_back(chip_.EepromByte(static_cast<uint8_t>(a)));
     }
     std::ofstream out(spec_.stateFile, std::ios::binary | std::ios::trunc);
-    out << WriteInhx32(image);
+    out << WriteInhx32(image, true);
     if (!out.flush()) {
         error = "cannot write the simulated chip's file " + spec_.stateFile;
         return false;

@@ -32,11 +32,16 @@ std::optional<PortSpec> ParsePort(const std::string& text, std::string& error);
 
 class Target {
 public:
-    // `faults` are given to the simulated adapter and chip.
-    explicit Target(PortSpec spec, const sim::FaultSet& faults = {});
+    // `faults` are given to the simulated adapter and chip; `simulated` is the
+    // device the simulated chip is (null: the one its state file names, or a
+    // PIC16F877).
+    explicit Target(PortSpec spec, const sim::FaultSet& faults = {},
+                    const Device* simulated = nullptr);
 
-    // Loads the simulated chip's memories from its state file, when it names one
-    // that exists. False, with `error`, when that file cannot be read as HEX.
+    // Makes the simulated chip: the device, its memories from its state file
+    // when it names one that exists (the file keeps the device ID, so the chip
+    // stays the device it was), then the faults. False, with `error`, when that
+    // file cannot be read as HEX.
     bool Load(std::string& error);
     // Saves them back to the state file, when there is one.
     bool Save(std::string& error) const;
@@ -50,7 +55,11 @@ public:
     sim::SimulatedChip* Chip() { return spec_.kind == PortSpec::Kind::Sim ? &chip_ : nullptr; }
 
 private:
+    bool LoadState(std::string& error);
+
     PortSpec spec_;
+    sim::FaultSet faults_;
+    const Device* simulated_;
     platform::RealLinuxSystem system_;
     std::optional<platform::LinuxParallelPorts> ports_;
     platform::ThreadScheduling scheduling_;

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     for (const std::string& fault : options->faults) {
         sim::AddFault(faults, fault, error);
     }
-    Target target(*spec, faults);
+    Target target(*spec, faults, options->device);
     if (!target.Load(error)) {
         std::fprintf(stderr, "korvex-cli: %s\n", error.c_str());
         return kExitUsage;

@@ -1,5 +1,6 @@
 #include "TraceOptions.h"
 
+#include "DeviceTable.h"
 #include "ExitStatus.h"
 #include "Faults.h"
 #include "KorvexVersion.h"
@@ -57,6 +58,17 @@ std::optional<TraceOptions> ParseTraceOptions(int argc, const char* const* argv,
                  "list the simulated chip's non-blank cells at the end");
     app.add_option("--vcd", options.vcd, "also write the lines as a value change dump to FILE")
         ->type_name("FILE");
+    app.add_option("--device", options.device,
+                   "with --target sim: the device the simulated chip is (default PIC16F877); "
+                   "the commands stay the window's")
+        ->check(CLI::Validator(
+            [](std::string& name) {
+                return FindDevice(name) != nullptr
+                           ? std::string()
+                           : "not a device of the PIC16F87x family: " + name;
+            },
+            ""))
+        ->type_name("NAME");
     app.add_option("--fault", options.faults,
                    std::string("with --target sim: a fault of the adapter or chip (") +
                        sim::kFaultNames + "); may be given more than once")

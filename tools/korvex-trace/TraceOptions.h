@@ -18,6 +18,7 @@ struct TraceOptions {
     bool memory = false;
     std::string vcd;     // value change dump written here when set
     std::vector<std::string> faults; // of the simulated adapter and chip
+    std::string device = "PIC16F877"; // the device the simulated chip is
     std::string command; // erase, reset or program
     std::string file;    // for program
 };

@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     sim::SimClock clock; // the simulated chip's time: what the waits ask for
     std::unique_ptr<sim::SimulatedAdapter> adapter;
     if (options->target == trace::Target::Sim) {
+        chip.SetDevice(*FindDevice(options->device));
         adapter = std::make_unique<sim::SimulatedAdapter>(chip);
         adapter->SetClock(&clock);
         sim::FaultSet faults;
