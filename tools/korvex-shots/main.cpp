@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QDir>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <fstream>
@@ -89,10 +90,32 @@ std::string DemoImage() {
     return text + ":00000001FF\r\n";
 }
 
+// The application's icon in the sizes of the hicolor theme, under
+// DIR/hicolor/NxN/apps/korvex.png: whole multiples of the 32-pixel icon pixel for
+// pixel, the others scaled smoothly.
+bool WriteIcons(const QString& dir) {
+    const QImage icon(QStringLiteral(":/korvex/korvex.xpm"));
+    bool ok = !icon.isNull();
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const Qt::TransformationMode mode =
+            size % icon.width() == 0 ? Qt::FastTransformation : Qt::SmoothTransformation;
+        const QString folder = QStringLiteral("%1/hicolor/%2x%2/apps").arg(dir).arg(size);
+        ok = QDir().mkpath(folder) &&
+             icon.scaled(size, size, Qt::IgnoreAspectRatio, mode)
+                 .save(folder + QStringLiteral("/korvex.png")) &&
+             ok;
+    }
+    return ok;
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--icons") {
+        Q_INIT_RESOURCE(resources);
+        return WriteIcons(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: korvex-shots OUTDIR [FILE.hex]\n");
+        std::fprintf(stderr, "usage: korvex-shots OUTDIR [FILE.hex] | korvex-shots --icons DIR\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
