@@ -1,0 +1,150 @@
+// korvex-cli on a machine whose kernel the stand-in plays: the real port code
+// (ppdev's ioctls, the /proc lookups) runs as it would on a user's machine,
+// with a simulated chip behind each port.
+#include "ReferenceHex.h"
+#include "RunTool.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <linux/ppdev.h>
+
+#include <cstdio>
+#include <map>
+#include <ostream>
+
+namespace korvex {
+namespace {
+
+using testing::RunToolWithErrors;
+using Lines = std::vector<std::string>;
+
+const std::string kStandIn = KORVEX_STANDIN_PATH;
+const std::string kCli = KORVEX_CLI_PATH;
+const std::string kProbe = KORVEX_PROBE_PATH;
+const std::string kFixture = std::string(KORVEX_FIXTURES_DIR) + "/eeprom-inhx32.hex";
+
+class ThroughTheKernel : public ::testing::Test {
+protected:
+    // The command line run with the stand-in for the kernel.
+    testing::ToolResult Run(const std::string& arguments, const std::string& fault = "") {
+        return RunToolWithErrors("LD_PRELOAD='" + kStandIn + "' KORVEX_STANDIN_DIR='" +
+                                 dir.Path("") + "' KORVEX_STANDIN_FAULT='" + fault + "' " + kCli +
+                                 " " + arguments);
+    }
+    // What the chip behind a port holds, as a file of it.
+    std::map<uint32_t, uint16_t> Chip(int port) {
+        auto words = testing::ReferenceWords(dir.Path("parport" + std::to_string(port) + ".hex"));
+        return words;
+    }
+    static std::map<uint32_t, uint16_t> FileCells() {
+        auto words = testing::ReferenceWords(kFixture);
+        for (auto& [address, word] : words) {
+            word = static_cast<uint16_t>(address >= 0x2100 ? word & 0xFF : word & 0x3FFF);
+        }
+        return words;
+    }
+    static std::string Joined(const Lines& lines) {
+        std::string text;
+        for (const std::string& line : lines) {
+            text += line + "\n";
+        }
+        return text;
+    }
+
+    testing::TempDir dir;
+};
+
+TEST_F(ThroughTheKernel, ProgramVerifyAndReadThroughParport0) {
+    const auto programmed = Run("-p lpt1 program '" + kFixture + "'");
+    EXPECT_EQ(programmed.exitCode, 0) << Joined(programmed.errLines);
+    EXPECT_EQ(programmed.lines, (Lines{"Down load data 33 words complete"}));
+    EXPECT_EQ(Chip(0), FileCells());
+    EXPECT_EQ(Run("-p lpt1 verify '" + kFixture + "'").exitCode, 0);
+    const auto read = Run("-p lpt1 read '" + dir.Path("copy.hex") + "'");
+    EXPECT_EQ(read.exitCode, 0);
+    EXPECT_EQ(testing::ReferenceWords(dir.Path("copy.hex")), FileCells());
+    const auto id = Run("-p lpt1 id");
+    ASSERT_FALSE(id.lines.empty());
+    EXPECT_EQ(id.lines[0], "PIC16F877 revision 0 (device ID 09A0H)");
+}
+
+TEST_F(ThroughTheKernel, TheOtherPortByItsPathAndByItsAddress) {
+    ASSERT_EQ(Run("-p /dev/parport1 program '" + kFixture + "'").exitCode, 0);
+    EXPECT_EQ(Chip(1), FileCells());
+    // LPT2 is the port whose base-addr file says 278H.
+    EXPECT_EQ(Run("-p lpt2 verify '" + kFixture + "'").exitCode, 0);
+    EXPECT_NE(Run("-p lpt1 verify '" + kFixture + "'").exitCode, 0); // parport0 is blank
+}
+
+struct FaultCase {
+    const char* fault;
+    std::vector<std::string> said; // parts of the message on standard error
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.fault; }
+
+class KernelFault : public ThroughTheKernel, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(KernelFault, GivesItsMessageAndStatus3) {
+    const auto result = Run("-p lpt1 program '" + kFixture + "'", GetParam().fault);
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_TRUE(result.lines.empty());
+    const std::string said = Joined(result.errLines);
+    for (const std::string& part : GetParam().said) {
+        EXPECT_NE(said.find(part), std::string::npos) << part << " in:\n" << said;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, KernelFault,
+    ::testing::Values(
+        FaultCase{"eacces",
+                  {"Cannot use the parallel port at 378H.", "/dev/parport0: Permission denied",
+                   "Raw port access: Operation not permitted", "lp group"}},
+        FaultCase{"ebusy",
+                  {"/dev/parport0: cannot claim it (Device or resource busy)",
+                   "no other program holds the port"}},
+        FaultCase{"enodev:400", {"The parallel port at 378H stopped working", "No such device"}},
+        FaultCase{"eio:3000", {"stopped working", "Input/output error"}},
+        FaultCase{"absent",
+                  {"/dev/parport0: No such file or directory",
+                   "no device at 378H is listed in /proc/ioports", "ppdev and parport_pc"}}),
+    [](const auto& info) {
+        std::string name = info.param.fault;
+        return name.substr(0, name.find(':'));
+    });
+
+TEST_F(ThroughTheKernel, AnAdapterPluggedBackInWorksAtTheNextCommand) {
+    EXPECT_EQ(Run("-p lpt1 program '" + kFixture + "'", "enodev:400").exitCode, 3);
+    EXPECT_EQ(Run("-p lpt1 program '" + kFixture + "'").exitCode, 0);
+    EXPECT_EQ(Chip(0), FileCells());
+}
+
+// The stand-in holds Korvex to the requests of linux/ppdev.h: any other ends the
+// program, so a wrong request number, direction or size fails a test.
+TEST(KernelStandIn, RefusesEveryRequestKorvexMustNotMake) {
+    const auto probe = [](unsigned long request) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%lx", request);
+        return testing::RunToolWithErrors("LD_PRELOAD='" + kStandIn + "' " + kProbe + " " + text);
+    };
+    EXPECT_EQ(probe(PPWDATA).exitCode, 0);
+    EXPECT_EQ(probe(PPRSTATUS).exitCode, 0);
+    const unsigned long wrong[] = {
+        PPRDATA,                        // the data register is never read
+        PPRCONTROL,                     // nor the control register
+        PPSETMODE,                      // no mode is set
+        _IOC(_IOC_WRITE, 'p', 0x86, 4), // PPWDATA with an int's size
+        _IOC(_IOC_READ, 'p', 0x84, 1),  // PPWCONTROL read instead of written
+        _IOC(_IOC_WRITE, 'q', 0x86, 1), // not ppdev's type
+    };
+    for (unsigned long request : wrong) {
+        const auto result = probe(request);
+        EXPECT_EQ(result.exitCode, 97) << std::hex << request;
+        ASSERT_FALSE(result.errLines.empty());
+        EXPECT_EQ(result.errLines[0].rfind("kernel stand-in: ", 0), 0U);
+    }
+}
+
+} // namespace
+} // namespace korvex
