@@ -27,7 +27,9 @@ public:
         units += static_cast<uint64_t>(count);
         const auto start = Clock::now();
         inner_.SpinUnits(count);
-        unitSamplesNs.push_back(static_cast<float>(NsSince(start) / count));
+        const double ns = NsSince(start);
+        spunNs += ns;
+        unitSamplesNs.push_back(static_cast<float>(ns / count));
     }
     // The median length of one unit over the run's spins (0 without spins).
     double UnitNs();
@@ -38,6 +40,7 @@ public:
     void CommandStarts() override { inner_.CommandStarts(); }
     void CommandEnds() override { inner_.CommandEnds(); }
     uint64_t units = 0;
+    double spunNs = 0; // the spins as they ran
     uint64_t sleptMs = 0;
     std::vector<float> unitSamplesNs;
 

@@ -94,6 +94,12 @@ std::string Table(const Collector& c) {
                          "%.4f", goal, ratioGoal(limit));
             table +=
                 Row(label + ": wall / floor (best of 3 runs)", c.Figure(run, "best_ratio"), "%.4f");
+            table += Row(label + ": wall / (sleeps + spins as they ran)",
+                         c.Figure(run, "own_ratio"), "%.4f");
+            if (delay > 0) {
+                table += Row(label + ": delay unit, mean / median length",
+                             c.Figure(run, "unit_spread"), "%.4f");
+            }
             if (loaded == 0) {
                 table += Row(label + ": CPU time / wall time", c.Figure(run, "cpu_share"), "%.3f",
                              delay == 0 ? "<= 0.25" : "",

@@ -87,6 +87,9 @@ struct Measured {
     double wallNs = 0;
     double floorNs = 0;
     double cpuNs = 0;
+    double unitsAsTheyRanNs = 0; // sleeps asked for + the spins as they ran
+    double meanUnitNs = 0;
+    double medianUnitNs = 0;
     bool realtime = false;
     std::string ending;
 };
@@ -108,8 +111,11 @@ Measured RunFullChip(const std::string& image, int32_t delay) {
     m.wallNs = NsSince(start);
     m.cpuNs = ThreadCpuNs() - cpuStart;
     m.ending = view.messages.empty() ? std::string() : view.messages.back();
+    m.medianUnitNs = waits.UnitNs();
     m.floorNs = static_cast<double>(waits.sleptMs) * 1e6 +
-                static_cast<double>(waits.units) * waits.UnitNs();
+                static_cast<double>(waits.units) * m.medianUnitNs;
+    m.unitsAsTheyRanNs = static_cast<double>(waits.sleptMs) * 1e6 + waits.spunNs;
+    m.meanUnitNs = waits.units > 0 ? waits.spunNs / static_cast<double>(waits.units) : 0;
     m.realtime = scheduling.raised;
     return m;
 }
@@ -149,6 +155,13 @@ void FullChipRun(benchmark::State& state) {
         state.counters["floor_s"] = median.floorNs / 1e9;
         state.counters["cpu_share"] = median.cpuNs / median.wallNs;
         state.counters["realtime"] = median.realtime ? 1 : 0;
+        // Where the time over the floor went: the waits' own overshoot and work,
+        // or delay units that ran longer than their median (the processor, not
+        // the program; the loop defines the bit timing).
+        state.counters["own_ratio"] = median.wallNs / median.unitsAsTheyRanNs;
+        if (median.medianUnitNs > 0) {
+            state.counters["unit_spread"] = median.meanUnitNs / median.medianUnitNs;
+        }
     }
 }
 // Delay 0 and 1, quiet and loaded, side by side in one run.
