@@ -10,7 +10,7 @@
 // 001000 internally timed), the program memory write in blocks of eight words
 // through the write latches (the latch is chosen by the low three bits of the
 // address counter; a programming cycle writes the block the counter is in), and
-// the timing characteristics. Where the specification gives a longest time for
+// the timing characteristics. Where the programming specification gives a longest time for
 // an internally timed cycle (the chip erase, the configuration word and data
 // EEPROM writes) we wait 8 ms, at least that long; an externally timed
 // programming cycle gets 2 ms, more than its shortest time, as the PIC16F877's
