@@ -81,7 +81,9 @@ struct FaultCase {
     std::vector<std::string> said; // parts of the message on standard error
 };
 
-void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.fault; }
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.fault;
+}
 
 class KernelFault : public ThroughTheKernel, public ::testing::WithParamInterface<FaultCase> {};
 

@@ -1,3 +1,4 @@
+#include "SimulatedChip.h"
 #include "DeviceOperations.h"
 #include "MemoryDump.h"
 #include "NoWaits.h"
@@ -5,7 +6,6 @@
 #include "RecordedWire.h"
 #include "SerialTransfer.h"
 #include "SimulatedAdapter.h"
-#include "SimulatedChip.h"
 
 #include <gtest/gtest.h>
 

@@ -232,7 +232,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cli, ProgressLineOnlyOnATerminal) {
-    testing::TempDir dir;
     const std::string fixture = kFixtures + "/tables-inhx32.hex";
     const auto [drawn, status] =
         testing::RunWithTerminalStderr({kCli, "-p", "sim", "program", fixture});

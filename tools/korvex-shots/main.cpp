@@ -12,9 +12,9 @@
 #include "help.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPixmap>
 #include <QScreen>
-#include <QDir>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <fstream>

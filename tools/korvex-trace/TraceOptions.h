@@ -16,11 +16,11 @@ struct TraceOptions {
     Target target = Target::Sim;
     uint8_t status = 0x00;
     bool memory = false;
-    std::string vcd;     // value change dump written here when set
-    std::vector<std::string> faults; // of the simulated adapter and chip
+    std::string vcd;                  // value change dump written here when set
+    std::vector<std::string> faults;  // of the simulated adapter and chip
     std::string device = "PIC16F877"; // the device the simulated chip is
-    std::string command; // erase, reset or program
-    std::string file;    // for program
+    std::string command;              // erase, reset or program
+    std::string file;                 // for program
 };
 
 // Parses argv. Nothing when the program is to end at once with `exitStatus`
