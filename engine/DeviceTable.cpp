@@ -30,4 +30,10 @@ const Device* FindDevice(std::string_view name) {
     return nullptr;
 }
 
+std::string DeviceNameError(std::string_view name) {
+    return FindDevice(name) != nullptr
+               ? std::string()
+               : "not a device of the PIC16F87x family: " + std::string(name);
+}
+
 } // namespace korvex

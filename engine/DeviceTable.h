@@ -3,15 +3,16 @@
 // low bits are the silicon revision (five bits on the PIC16F87X, four on the
 // PIC16F87XA).
 //
-// Sources: Microchip DS39025, "PIC16F87X EEPROM Memory Programming
-// Specification", the device ID word and its table of device IDs; Microchip
-// DS39589, "PIC16F87XA Flash Memory Programming Specification", the same for the
-// A versions; the data sheets DS30292 (PIC16F87X) and DS39582 (PIC16F87XA) for
+// Sources: Microchip DS39025, the PIC16F87X's EEPROM memory programming
+// document, the device ID word and its table of device IDs; Microchip DS39589,
+// the PIC16F87XA's flash memory programming document, the same for the A
+// versions; the data sheets DS30292 (PIC16F87X) and DS39582 (PIC16F87XA) for
 // the memory sizes. Checked against the device lists of public programmer
 // tools.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace korvex {
@@ -51,6 +52,9 @@ inline constexpr const Device& kPic16F877 = kDevices[3];
 const Device* IdentifyDevice(uint16_t deviceIdWord);
 // The device of that name (upper or lower case, "PIC" optional), or null.
 const Device* FindDevice(std::string_view name);
+
+// Why `name` names no device of the table; empty when it names one.
+std::string DeviceNameError(std::string_view name);
 
 // What a device ID word read from the chip means when no device has it: the data
 // line stayed high (3FFFH) or low (0000H) through the whole read, so no chip

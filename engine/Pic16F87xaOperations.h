@@ -4,14 +4,14 @@
 // and the data EEPROM's Load Data / Begin Erase/Programming are the same as the
 // PIC16F87X's and are shared with them.
 //
-// Sources: Microchip DS39589C, "PIC16F87XA Flash Memory Programming
-// Specification": the command mapping (Chip Erase 011111, End Programming
+// Sources: Microchip DS39589C, the PIC16F87XA's flash memory programming
+// document: the command mapping (Chip Erase 011111, End Programming
 // 010111, Begin Programming 011000 externally timed, Begin Erase/Programming
 // 001000 internally timed), the program memory write in blocks of eight words
 // through the write latches (the latch is chosen by the low three bits of the
 // address counter; a programming cycle writes the block the counter is in), and
-// the timing characteristics. Where the programming specification gives a longest time for
-// an internally timed cycle (the chip erase, the configuration word and data
+// the timing characteristics. Where DS39589C gives a longest time for an
+// internally timed cycle (the chip erase, the configuration word and data
 // EEPROM writes) we wait 8 ms, at least that long; an externally timed
 // programming cycle gets 2 ms, more than its shortest time, as the PIC16F877's
 // words get in the window's run. Checked against the device lists and

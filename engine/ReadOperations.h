@@ -4,8 +4,8 @@
 // target in programming mode; ReadChip and ReadCells enter it themselves and
 // leave the chip running when they are done.
 //
-// Sources: Microchip DS39025 (PIC16F87X EEPROM Memory Programming
-// Specification), the Read Data from Program Memory, Read Data from Data Memory,
+// Sources: Microchip DS39025 (the PIC16F87X's EEPROM memory programming
+// document), the Read Data from Program Memory, Read Data from Data Memory,
 // Increment Address and Load Configuration commands; DS39589 (PIC16F87XA) has
 // the same commands and codes.
 #pragma once

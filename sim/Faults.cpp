@@ -71,4 +71,10 @@ void ApplyFaults(const FaultSet& set, SimulatedAdapter& adapter, SimulatedChip& 
     chip.SetDeviceId(set.deviceId.value_or(chip.GetDevice().id));
 }
 
+std::string FaultNameError(std::string_view text) {
+    FaultSet probe;
+    std::string error;
+    return AddFault(probe, text, error) ? std::string() : error;
+}
+
 } // namespace korvex::sim

@@ -41,6 +41,9 @@ struct FaultSet {
 // Adds the fault `text` names to `set`; false, with `error`, when it names none.
 bool AddFault(FaultSet& set, std::string_view text, std::string& error);
 
+// Why `text` names no fault; empty when it names one (for checking a command line).
+std::string FaultNameError(std::string_view text);
+
 // Gives the adapter and the chip these faults and no others (protection, once
 // switched on, stays until the chip is erased). A slow chip needs the adapter to
 // have a clock (SimulatedAdapter::SetClock).

@@ -1,7 +1,7 @@
 // The In-Circuit Serial Programming commands as the chip decodes them: the
 // 6-bit code (sent LSB first), its name, and whether a 16-clock data frame
-// follows it to the chip or back from it. Written from Microchip's "PIC16F87X
-// EEPROM Memory Programming Specification" (DS39025), its command mapping and
+// follows it to the chip or back from it. Written from Microchip DS39025, the
+// PIC16F87X's EEPROM memory programming document, its command mapping and
 // the code-protect disable sequence, independently of the programmer's own
 // tables, so that a wrong code on either side shows as a failure.
 #pragma once
@@ -56,8 +56,8 @@ inline constexpr IcspCommand kCommands[] = {
 
 } // namespace pic16f87x
 
-// The PIC16F87XA's, from Microchip's "PIC16F87XA Flash Memory Programming
-// Specification" (DS39589), its command mapping: the same loads, reads and
+// The PIC16F87XA's, from Microchip DS39589, the PIC16F87XA's flash memory
+// programming document, its command mapping: the same loads, reads and
 // Increment Address as the PIC16F87X, no code-protect disable steps, and three
 // of its own.
 namespace pic16f87xa {

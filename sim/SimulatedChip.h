@@ -16,7 +16,7 @@
 // sequence 01H, 07H, Begin Erase/Programming with the counter at 2007H erases
 // program memory, ID locations, configuration word and data EEPROM.
 //
-// The PIC16F87XA, from its programming specification (DS39589): eight write
+// The PIC16F87XA, from Microchip's programming document DS39589: eight write
 // latches, the one a Load Data (or Load Configuration, at 2000H) fills chosen
 // by the low three bits of the counter; a programming cycle writes the loaded
 // latches into the eight-word block the counter is in, and the latches are

@@ -1,6 +1,6 @@
 // The PIC16F87x family: each device programmed with its own algorithm on its
-// simulated chip, and the PIC16F87XA's run on the wire as its programming
-// specification lays it out.
+// simulated chip, and the PIC16F87XA's run on the wire as Microchip's
+// programming document DS39589 lays it out.
 #include "DeviceOperations.h"
 #include "ExpectedWire.h"
 #include "HexRecords.h"
@@ -33,7 +33,7 @@ using Lines = std::vector<std::string>;
 const Device& A877 = *FindDevice("PIC16F877A");
 
 // The PIC16F87XA's run for two program words and the configuration word, built
-// from its programming specification's sequences (DS39589):
+// from the sequences of Microchip's programming document DS39589:
 //   erase:   programming mode; Load Configuration (the counter at 2000H, so that
 //            the IDs and the configuration word go too); Chip Erase 1FH and its
 //            8 ms; out of programming mode and in again (the counter at 0);
@@ -43,7 +43,7 @@ const Device& A877 = *FindDevice("PIC16F877A");
 //   verify:  a new entry into programming mode, every written word read back;
 //   config:  Load Configuration, seven increments to 2007H, Load Data, Begin
 //            Erase/Program Cycle 08H and its 8 ms, read back, Increment Address.
-TEST(Pic16F87xaRun, WireFollowsTheProgrammingSpecification) {
+TEST(Pic16F87xaRun, WireFollowsMicrochipsProgrammingSequence) {
     sim::SimulatedChip chip(A877);
     sim::SimulatedAdapter adapter(chip);
     testing::RecordedWire wire(&adapter);

@@ -53,13 +53,7 @@ std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, int
                    std::string("with -p sim: a fault of the simulated adapter or chip (") +
                        sim::kFaultNames + "); may be given more than once")
         ->type_name("NAME")
-        ->check(CLI::Validator(
-            [](std::string& name) {
-                sim::FaultSet probe;
-                std::string error;
-                return sim::AddFault(probe, name, error) ? std::string() : error;
-            },
-            ""));
+        ->check(CLI::Validator([](std::string& name) { return sim::FaultNameError(name); }, ""));
     std::string device = "auto";
     app.add_option("--device", device,
                    "auto (the default): the device ID read first chooses the device and its "
@@ -68,9 +62,7 @@ std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, int
                    "simulated chip is")
         ->check(CLI::Validator(
             [](std::string& name) {
-                return name == "auto" || FindDevice(name) != nullptr
-                           ? std::string()
-                           : "not a device of the PIC16F87x family: " + name;
+                return name == "auto" ? std::string() : DeviceNameError(name);
             },
             ""))
         ->type_name("auto|NAME");

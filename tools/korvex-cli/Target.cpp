@@ -17,52 +17,52 @@ constexpr std::size_t kLargestStateFile = 1 << 20;
 constexpr uint16_t kEepromInFile = 0x2100;
 } // namespace
 
-std::optional<PortSpec> ParsePort(const std::string& text, std::string& error) {
-    PortSpec spec;
-    spec.text = text;
+std::optional<PortArgument> ParsePort(const std::string& text, std::string& error) {
+    PortArgument port;
+    port.text = text;
     if (text == "lpt1" || text == "lpt2") {
-        spec.kind = PortSpec::Kind::Lpt;
-        spec.lpt = text == "lpt1" ? 1 : 2;
-        return spec;
+        port.kind = PortArgument::Kind::Lpt;
+        port.lpt = text == "lpt1" ? 1 : 2;
+        return port;
     }
     if (std::regex_match(text, std::regex("/dev/parport[0-9]+"))) {
-        spec.kind = PortSpec::Kind::Device;
-        spec.device = text;
-        return spec;
+        port.kind = PortArgument::Kind::Device;
+        port.device = text;
+        return port;
     }
     if (text == "sim" || text.rfind("sim:", 0) == 0) {
-        spec.kind = PortSpec::Kind::Sim;
-        spec.stateFile = text.size() > 4 ? text.substr(4) : "";
+        port.kind = PortArgument::Kind::Sim;
+        port.stateFile = text.size() > 4 ? text.substr(4) : "";
         if (text == "sim:") {
             error = "sim: needs a file name after the colon";
             return std::nullopt;
         }
-        return spec;
+        return port;
     }
     error = "unknown port " + text + " (lpt1, lpt2, /dev/parportN or sim[:FILE])";
     return std::nullopt;
 }
 
-Target::Target(PortSpec spec, const sim::FaultSet& faults, const Device* simulated)
-    : spec_(std::move(spec)), faults_(faults), simulated_(simulated), precise_(&scheduling_),
+Target::Target(PortArgument port, const sim::FaultSet& faults, const Device* simulated)
+    : port_(std::move(port)), faults_(faults), simulated_(simulated), precise_(&scheduling_),
       adapter_(chip_, wiring::kLpt1Base) {
     adapter_.SetClock(&clock_);
-    if (spec_.kind != PortSpec::Kind::Sim) {
+    if (port_.kind != PortArgument::Kind::Sim) {
         ports_.emplace(system_);
-        if (spec_.kind == PortSpec::Kind::Device) {
-            ports_->UseDevice(spec_.device);
+        if (port_.kind == PortArgument::Kind::Device) {
+            ports_->UseDevice(port_.device);
         }
     }
 }
 
 bool Target::Load(std::string& error) {
-    if (spec_.kind != PortSpec::Kind::Sim) {
+    if (port_.kind != PortArgument::Kind::Sim) {
         return true;
     }
     if (simulated_ != nullptr) {
         chip_.SetDevice(*simulated_);
     }
-    if (!spec_.stateFile.empty() && std::filesystem::exists(spec_.stateFile) && !LoadState(error)) {
+    if (!port_.stateFile.empty() && std::filesystem::exists(port_.stateFile) && !LoadState(error)) {
         return false;
     }
     sim::ApplyFaults(faults_, adapter_, chip_);
@@ -71,15 +71,15 @@ bool Target::Load(std::string& error) {
 
 bool Target::LoadState(std::string& error) {
     std::FILE* handle = nullptr;
-    const HexFileText file = ReadHexFile(spec_.stateFile, kLargestStateFile, handle);
+    const HexFileText file = ReadHexFile(port_.stateFile, kLargestStateFile, handle);
     if (file.outcome != HexFileText::Outcome::Read) {
-        error = "cannot read the simulated chip's file " + spec_.stateFile + ": " +
+        error = "cannot read the simulated chip's file " + port_.stateFile + ": " +
                 (file.outcome == HexFileText::Outcome::TooLarge ? "too large" : file.errorText);
         return false;
     }
     const FileCells cells = CellsOfText(file.text);
     if (cells.ending != RunOutcome::Completed) {
-        error = "the simulated chip's file " + spec_.stateFile + " is not an Intel HEX file";
+        error = "the simulated chip's file " + port_.stateFile + " is not an Intel HEX file";
         return false;
     }
     // The device the chip was, unless another was asked for.
@@ -103,7 +103,7 @@ bool Target::LoadState(std::string& error) {
 }
 
 bool Target::Save(std::string& error) const {
-    if (spec_.kind != PortSpec::Kind::Sim || spec_.stateFile.empty()) {
+    if (port_.kind != PortArgument::Kind::Sim || port_.stateFile.empty()) {
         return true;
     }
     ChipImage image;
@@ -116,10 +116,10 @@ bool Target::Save(std::string& error) const {
     for (int a = 0; a < chip_.EepromBytes(); ++a) {
         image.eeprom.push_back(chip_.EepromByte(static_cast<uint8_t>(a)));
     }
-    std::ofstream out(spec_.stateFile, std::ios::binary | std::ios::trunc);
+    std::ofstream out(port_.stateFile, std::ios::binary | std::ios::trunc);
     out << WriteInhx32(image, true);
     if (!out.flush()) {
-        error = "cannot write the simulated chip's file " + spec_.stateFile;
+        error = "cannot write the simulated chip's file " + port_.stateFile;
         return false;
     }
     return true;
@@ -135,14 +135,14 @@ PortBackend& Target::Port() {
 WaitService& Target::Waits() {
     // The simulated chip takes every cycle at once: nothing to wait for, but its
     // clock follows what the waits ask for.
-    if (spec_.kind == PortSpec::Kind::Sim) {
+    if (port_.kind == PortArgument::Kind::Sim) {
         return clock_;
     }
     return precise_;
 }
 
 PortChoice Target::Choice() const {
-    if (spec_.kind == PortSpec::Kind::Lpt && spec_.lpt == 2) {
+    if (port_.kind == PortArgument::Kind::Lpt && port_.lpt == 2) {
         return PortChoice::Lpt2;
     }
     return PortChoice::Lpt1;

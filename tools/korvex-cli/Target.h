@@ -18,7 +18,7 @@
 
 namespace korvex::cli {
 
-struct PortSpec {
+struct PortArgument {
     enum class Kind { Lpt, Device, Sim };
     Kind kind = Kind::Lpt;
     int lpt = 1;
@@ -28,14 +28,14 @@ struct PortSpec {
 };
 
 // lpt1, lpt2, /dev/parportN or sim[:FILE]; nothing, with `error`, for anything else.
-std::optional<PortSpec> ParsePort(const std::string& text, std::string& error);
+std::optional<PortArgument> ParsePort(const std::string& text, std::string& error);
 
 class Target {
 public:
     // `faults` are given to the simulated adapter and chip; `simulated` is the
     // device the simulated chip is (null: the one its state file names, or a
     // PIC16F877).
-    explicit Target(PortSpec spec, const sim::FaultSet& faults = {},
+    explicit Target(PortArgument port, const sim::FaultSet& faults = {},
                     const Device* simulated = nullptr);
 
     // Makes the simulated chip: the device, its memories from its state file
@@ -51,13 +51,12 @@ public:
     // The Options dialog's choice the command stands for, and the base it gives.
     PortChoice Choice() const;
     uint16_t Base() const;
-    const PortSpec& Spec() const { return spec_; }
-    sim::SimulatedChip* Chip() { return spec_.kind == PortSpec::Kind::Sim ? &chip_ : nullptr; }
+    sim::SimulatedChip* Chip() { return port_.kind == PortArgument::Kind::Sim ? &chip_ : nullptr; }
 
 private:
     bool LoadState(std::string& error);
 
-    PortSpec spec_;
+    PortArgument port_;
     sim::FaultSet faults_;
     const Device* simulated_;
     platform::RealLinuxSystem system_;

@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
         return exitStatus;
     }
     std::string error;
-    const auto spec = ParsePort(options->port, error);
-    if (!spec) {
+    const auto port = ParsePort(options->port, error);
+    if (!port) {
         std::fprintf(stderr, "korvex-cli: %s\n", error.c_str());
         return kExitUsage;
     }
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     for (const std::string& fault : options->faults) {
         sim::AddFault(faults, fault, error);
     }
-    Target target(*spec, faults, options->device);
+    Target target(*port, faults, options->device);
     if (!target.Load(error)) {
         std::fprintf(stderr, "korvex-cli: %s\n", error.c_str());
         return kExitUsage;

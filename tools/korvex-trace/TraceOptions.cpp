@@ -61,25 +61,13 @@ std::optional<TraceOptions> ParseTraceOptions(int argc, const char* const* argv,
     app.add_option("--device", options.device,
                    "with --target sim: the device the simulated chip is (default PIC16F877); "
                    "the commands stay the window's")
-        ->check(CLI::Validator(
-            [](std::string& name) {
-                return FindDevice(name) != nullptr
-                           ? std::string()
-                           : "not a device of the PIC16F87x family: " + name;
-            },
-            ""))
+        ->check(CLI::Validator([](std::string& name) { return DeviceNameError(name); }, ""))
         ->type_name("NAME");
     app.add_option("--fault", options.faults,
                    std::string("with --target sim: a fault of the adapter or chip (") +
                        sim::kFaultNames + "); may be given more than once")
         ->type_name("NAME")
-        ->check(CLI::Validator(
-            [](std::string& name) {
-                sim::FaultSet probe;
-                std::string error;
-                return sim::AddFault(probe, name, error) ? std::string() : error;
-            },
-            ""));
+        ->check(CLI::Validator([](std::string& name) { return sim::FaultNameError(name); }, ""));
     app.add_subcommand("erase", "the Erase command")->callback([&] { options.command = "erase"; });
     app.add_subcommand("reset", "the Reset command")->callback([&] { options.command = "reset"; });
     CLI::App* program = app.add_subcommand("program", "Open FILE, then the Program command");
