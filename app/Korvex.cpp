@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Korvex: the programmer's window on the machine's real parallel ports.
 #include "Application.h"
 #include "LinuxParallelPorts.h"

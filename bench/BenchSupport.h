@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the benchmarks share: the clock, the length of one delay unit, a waiting
 // service that adds up what was asked of it, and a file that fills the chip.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of speed figures: each benchmark's results are kept as they are
 // reported, and the table names what was measured and what was not.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A full-chip run (8192 words, the ID locations and the configuration word) into
 // the simulated chip with the real waits, at Delay 0 and 1, on a quiet machine
 // and beside two CPU-bound neighbours, against its floor: what the protocol

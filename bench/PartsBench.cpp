@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parts of a run: the millisecond sleep, one delay unit, a port write, and
 // loading the largest file.
 #include "BenchSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a whole chip back, and verifying a full-chip file against it, at
 // Delay 0 on the simulated chip with the real waits: wall time and port
 // operations per cell.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Korvex's speed figures: runs the benchmarks, prints the table of figures and
 // writes it where KORVEX_BENCH_TABLE names.
 #include "Figures.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts in place besides the programs: the desktop entries,
 # the icons, the AppStream metainfo, the man pages and the README.
 set(CMAKE_INSTALL_DOCDIR share/doc/korvex) # the package's name, in lower case

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration word (2007H) spelled out, field by field, as the data sheets
 // of the PIC16F87X (DS30292) and the PIC16F87XA (DS39582) define it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device operations of the PIC16F87X built on the serial transfer: enter and
 // leave programming mode, erase, program and verify one word, advance the address
 // counter, reset the target.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PIC16F87x family as a programmer sees it: one row per device, found by
 // the device ID word the chip holds at 2006H. Its high bits name the device, its
 // low bits are the silicon revision (five bits on the PIC16F87X, four on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A waiting service that returns at once: for tests, tools and simulated runs
 // where only the order of what is sent matters, not its timing.
 #pragma once

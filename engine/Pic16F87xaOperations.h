@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device operations of the PIC16F87XA, which the PIC16F87X's do not serve:
 // its chip erase, and programming through its eight write latches. Entering and
 // leaving programming mode, the serial transfer, the reads, Increment Address

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lowest layer: one byte out to a port, one byte in, and the busy-wait that
 // times the wire. Both the register-level backend and the waiting service are
 // installed by the program (real hardware, the simulated chip, or a recorder), so

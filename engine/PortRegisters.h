@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Register addresses of the parallel port the state names.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one record of the programmer: settings, the loaded HEX text, the address
 // counters, the shadow of the adapter's output lines and the run flags.
 #pragma once

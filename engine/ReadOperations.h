@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a chip back, beside the operations of a run (which are unchanged):
 // a program word, a data EEPROM byte, walking the address counter forward, the
 // configuration space, and whole reads built on them. Each works with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bits on the adapter's clock and data lines, framed as In-Circuit Serial
 // Programming for the PIC16F87X: a 6-bit command, optionally a 16-bit data frame
 // carrying a 14-bit word, or a 16-clock read-back frame.

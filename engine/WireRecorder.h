@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A port backend and waiting service that write one trace line per event
 // ("out 37A 01", "in 379 40", "spin 75", "sleep 2") and pass port operations on
 // to the target behind it. It waits only where it is given a waiting service

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programming adapter's wiring on a PC parallel port: which register bit
 // drives or reads which line of the target, and where the two ports lie. Every
 // part of Korvex that writes or decodes the lines takes its numbers from here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzing the whole Open and Program path: arbitrary bytes are loaded as a HEX
 // file and programmed into the simulated chip. Besides what the sanitizers find,
 // it checks that the run ends, that no word lands at an address the file's data

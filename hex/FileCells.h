@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cells a HEX text's data records give, read the way the programming run
 // reads them: for verifying a chip against a file, and for loading a simulated
 // chip's memories from one.

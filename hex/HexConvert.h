@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hexadecimal digits and bytes as the HEX file writes them.
 #pragma once
 

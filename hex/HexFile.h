@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a HEX file as 8-bit text. The text ends at the physical end of the file
 // or at the first Ctrl-Z (1AH), which is not part of it.
 #pragma once

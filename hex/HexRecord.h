@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One record of an Intel HEX text, read the way the programming run reads it, so
 // that the run and Open's word count walk a file in exactly the same way.
 #pragma once

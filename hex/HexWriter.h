@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A chip's contents as an Intel HEX file in the INHX32 form gpasm writes: the
 // extended linear address record first, data records of at most 16 bytes that
 // never cross a 16-byte boundary, program memory from byte address 0000H, the

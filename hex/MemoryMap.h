@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a PIC16F877's memories lie in a HEX file, as word addresses (half the
 // file's byte addresses), the record type that carries data, and where the run
 // sends each word of a data record.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Open command: choose a file, count its words, keep its text for Program.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Pic16F87xaRun.h"
 
 #include "DeviceOperations.h"

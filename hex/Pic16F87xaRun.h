@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programming run of the PIC16F87XA: the file walked as the window's run
 // walks it, with the same outcomes and messages (the verify message with the
 // word address, the checksum message, the completion message with the count),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Erase and Reset as the window runs them, and the port checks every command
 // makes: a port that cannot be had is reported once and the command does nothing;
 // a port lost in the middle of a command is reported when the command stops.

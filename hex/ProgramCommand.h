@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Program command: erase the target, then walk the loaded HEX text record by
 // record, programming and verifying each word, and report how the run ended.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the Open and Program commands need from the window. The Qt window
 // implements it; tests and the trace tool implement it without a screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window that shows nothing: the open dialog picks a given file, the Options
 // dialog stands at a given port and Delay, and every message is kept instead of
 // shown. For the command line, benchmarks and the fuzzer.

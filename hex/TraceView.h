@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as the trace tool and the tests play it: every change the commands make to it is a
 // trace line, message boxes are dismissed at once.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real parallel ports on Linux. A port is reached through the kernel's ppdev
 // driver (/dev/parportN, group lp), which needs no special rights; failing that,
 // through raw port I/O (ioperm), which only root or CAP_SYS_RAWIO may do. The

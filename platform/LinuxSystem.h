@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system calls the Linux port backend makes, behind a seam so that tests can
 // check every call without a parallel port.
 #pragma once

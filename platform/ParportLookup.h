@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which /dev/parportN serves the port at a base address.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Waits for a real run on Linux.
 //
 // Delay units are the 500-iteration spin. A millisecond wait sleeps on an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calling thread's scheduling policy, behind a seam so that tests can check
 // what a command asks for without real priorities.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // korvex-sim's Chip menu: the faults of a real bench, switched on and off on the
 // simulated adapter and chip, so that a user can see in the real window what
 // each looks like (and what `korvex-cli doctor` says of it).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // korvex-sim: Korvex with the simulated PIC16F877 behind LPT1 (LPT2 has nothing
 // attached, like an empty port), and a window beside it that shows the chip.
 #include "Application.h"

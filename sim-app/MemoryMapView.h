@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A picture of a memory, one small square a cell, row by row from address 0:
 // blank cells light, programmed cells dark, the cell being written highlighted,
 // a cell whose latest write did not take (its verify fails) red. The cell under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where korvex-sim puts its monitor window: beside the main window, never over it.
 #pragma once
 

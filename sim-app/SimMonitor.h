@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Simulated PIC16F877": a window that shows the simulated chip behind LPT1 —
 // its lines, mode and address counter, a map of its program memory and data
 // EEPROM, the configuration word spelled out, the memories in hexadecimal and

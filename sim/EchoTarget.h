@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A target that answers every read with the last 14-bit word it was sent in a
 // data frame: enough to run any command "successfully" and see the whole wire.
 #pragma once

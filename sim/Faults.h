@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The faults a simulated adapter and chip can be given, each by the name a user
 // types: what goes wrong on a real bench, so that a diagnosis can be tried
 // without one.

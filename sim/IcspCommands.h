@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The In-Circuit Serial Programming commands as the chip decodes them: the
 // 6-bit code (sent LSB first), its name, and whether a 16-clock data frame
 // follows it to the chip or back from it. Written from Microchip DS39025, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The target's side of the In-Circuit Serial Programming wire: follows the supply,
 // programming-voltage, clock and data lines, decodes 6-bit commands (LSB first,
 // latched on the falling clock edge), takes the 16-clock data frame after a load

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time as the simulated adapter and chip see it: advanced by the waits a command
 // asks for and by a nominal cost for each port operation, never by the real
 // clock, so that what a slow chip does depends only on what the PC sends, and a

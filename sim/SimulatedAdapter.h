@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programming adapter on a parallel port, with a target behind it, wired as
 // Wiring.h says. Only one base address has the adapter; at any other nothing is
 // attached.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A chip of the PIC16F87x family as its programming interface shows it: any
 // device of the table (PIC16F873, 874, 876, 877 and their A versions), with its
 // own memory sizes, device ID, commands and way of writing.

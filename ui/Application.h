@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting the application: the three windows in their order, then the event loop.
 #pragma once
 

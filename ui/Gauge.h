@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress gauge: a 1-pixel black frame, white background, a blue bar from
 // the left, and the percentage centred, drawn inverted over bar and background.
 // It repaints at once when the percentage changes, because no event loop runs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows are laid out for a screen of 120 pixels per inch; every position,
 // size and font height goes through Scaled() to follow the screen's logical DPI.
 #pragma once

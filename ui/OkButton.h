@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs' OK button: "OK" with a check-mark glyph, the default button.
 #pragma once
 

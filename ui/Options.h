@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Options dialog: the parallel port and the Delay that stretches the bit
 // timing. It keeps its controls' state for the life of the process.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the Options dialog and the About box share: shown modelessly while the
 // main window is disabled, kept above the main window, centred the first time
 // and left where the user put it afterwards, no Cancel (Esc does nothing), and

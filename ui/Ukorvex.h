@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: menu, tool buttons, word count, progress gauge and status
 // bar. It owns the programmer state and routes each command to its work.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The boxes and dialogs a command opens and waits for. The window gets them
 // injected, so that tests can record the text and answer at once.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files a user may pick that are not what a toolchain writes: each ends with its
 // own message, and the chip holds nothing the file does not give.
 #include "MemoryDump.h"

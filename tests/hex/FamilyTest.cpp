@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PIC16F87x family: each device programmed with its own algorithm on its
 // simulated chip, and the PIC16F87XA's run on the wire as Microchip's
 // programming document DS39589 lays it out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's Program on a simulated bench that fails as real ones do: each
 // fault ends the run as the window reports it.
 #include "Faults.h"

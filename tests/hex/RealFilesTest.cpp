@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files written by gpasm, programmed into the simulated chip from Open to the end.
 #include "MemoryDump.h"
 #include "NoWaits.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // korvex-cli on a machine whose kernel the stand-in plays: the real port code
 // (ppdev's ioctls, the /proc lookups) runs as it would on a user's machine,
 // with a simulated chip behind each port.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for the kernel, loaded with LD_PRELOAD into a Korvex program: it
 // answers open, ioctl and close of /dev/parport0 and /dev/parport1, and reads of
 // /proc/sys/dev/parport/*/base-addr and /proc/ioports, as a machine with

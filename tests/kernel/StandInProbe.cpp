@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens /dev/parport0, claims it and makes one ioctl request given in
 // hexadecimal: with the kernel stand-in loaded, a request Korvex must not make
 // ends the probe with the stand-in's status 97.

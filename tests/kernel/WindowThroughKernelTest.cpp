@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on a machine whose kernel the stand-in plays (the test runs with
 // it preloaded): Program goes through the real port code to /dev/parport0 and
 // the simulated chip behind it.

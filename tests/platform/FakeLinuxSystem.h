@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A LinuxSystem that records every call and answers as a test sets it up.
 #pragma once
 

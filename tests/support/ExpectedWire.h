@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the trace lines a command is expected to put on the wire, from the
 // protocol's own description: each bit is a wait of Delay x 75 units, the
 // control write of the inverted bit, then clock high (0BH) and low (0AH).

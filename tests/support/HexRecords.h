@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Intel HEX records with correct checksums, for building test files.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Installs a recorder (optionally in front of a target) for one test and keeps
 // the lines it wrote.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A UserDialogs that records every box and answers it at once; the open dialog
 // returns `nextFile`.
 #pragma once

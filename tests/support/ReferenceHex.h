@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An independent reading of an Intel HEX file into word addresses and values,
 // following extended linear addresses, to check what the chip ended up holding.
 #pragma once

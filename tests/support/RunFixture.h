@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Program run against a target behind the recorder, with the window played by
 // a TraceView writing into the same trace, so that the wire and what the user
 // sees appear in one sequence. Each test says which target it runs against.

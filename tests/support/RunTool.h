@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a command line and collects its standard output (and, where asked, its
 // standard error) as lines; or runs a program with a terminal for its standard
 // error, as a user at a shell has.

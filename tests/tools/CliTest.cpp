@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // korvex-cli as a script uses it: on the simulated chip, whose memories live in
 // a HEX file between commands.
 #include "ReferenceHex.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real windows, driven by object name, actions and keys on the offscreen
 // platform, with the simulated chip behind a recorder.
 #include "Application.h"

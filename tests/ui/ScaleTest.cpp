@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window at a device pixel ratio of 1.25, as a 120 dpi screen gives
 // with Qt's scaling: the picture is drawn pixel for pixel, and the gauge's frame
 // is one pixel wide on every side.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // korvex-sim as the user sees it: the window programs a real file into the
 // simulated chip and the monitor beside it follows the chip.
 #include "SimMonitor.h"

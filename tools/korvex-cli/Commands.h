@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands of korvex-cli, each run against a target with the options given,
 // returning what happened for the program to print and to exit with.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Why a chip does not answer: the checks of `korvex-cli doctor`, each with a
 // verdict and, where it fails, what to do; and the search for a Delay at which
 // the chip reads reliably, which `--delay auto` runs first. Nothing is written

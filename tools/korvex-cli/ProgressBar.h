@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A progress line on a terminal, redrawn in place at most 20 times a second:
 //   Programming [########------------]  41%  3361/8197 words  9.9 s left
 #pragma once

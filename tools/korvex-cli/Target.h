@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a command runs against: a real parallel port (LPT1, LPT2 or a ppdev
 // device named by its path), or a simulated PIC16F877 whose memories can live in
 // a HEX file between commands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // korvex-cli: programs, verifies, reads, erases, resets and identifies a chip
 // from a shell, with the window's own loader and programming run, an exit status
 // a script can test and a progress line a person can watch.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // korvex-shots: draws the three windows and the simulated chip's monitor into PNG
 // files for the documentation, after opening and programming a file on the
 // simulated chip when one is given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the adapter's lines as a value change dump that waveform viewers such as
 // GTKWave open. Time is nominal: each port operation takes 1 us, each delay unit
 // 250 ns, each sleep its milliseconds. It passes every operation on unchanged.

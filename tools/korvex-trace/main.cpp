@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // korvex-trace: runs one command against a simulated or fixed target and prints
 // every port operation and wait, one per line.
 #include "EchoTarget.h"
