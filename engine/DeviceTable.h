@@ -28,6 +28,7 @@ struct Device {
     uint16_t revisionMask; // the revision bits of the device ID word
     uint16_t programWords;
     uint16_t eepromBytes;
+    uint16_t latches; // program-memory write latches: words written by one cycle
     Algorithm algorithm;
 
     uint16_t Revision(uint16_t deviceIdWord) const {
@@ -36,14 +37,14 @@ struct Device {
 };
 
 inline constexpr Device kDevices[] = {
-    {"PIC16F873", 0x0960, 0x001F, 4096, 128, Algorithm::Pic16F87x},
-    {"PIC16F874", 0x0920, 0x001F, 4096, 128, Algorithm::Pic16F87x},
-    {"PIC16F876", 0x09E0, 0x001F, 8192, 256, Algorithm::Pic16F87x},
-    {"PIC16F877", 0x09A0, 0x001F, 8192, 256, Algorithm::Pic16F87x},
-    {"PIC16F873A", 0x0E40, 0x000F, 4096, 128, Algorithm::Pic16F87xA},
-    {"PIC16F874A", 0x0E60, 0x000F, 4096, 128, Algorithm::Pic16F87xA},
-    {"PIC16F876A", 0x0E00, 0x000F, 8192, 256, Algorithm::Pic16F87xA},
-    {"PIC16F877A", 0x0E20, 0x000F, 8192, 256, Algorithm::Pic16F87xA},
+    {"PIC16F873", 0x0960, 0x001F, 4096, 128, 1, Algorithm::Pic16F87x},
+    {"PIC16F874", 0x0920, 0x001F, 4096, 128, 1, Algorithm::Pic16F87x},
+    {"PIC16F876", 0x09E0, 0x001F, 8192, 256, 1, Algorithm::Pic16F87x},
+    {"PIC16F877", 0x09A0, 0x001F, 8192, 256, 1, Algorithm::Pic16F87x},
+    {"PIC16F873A", 0x0E40, 0x000F, 4096, 128, 8, Algorithm::Pic16F87xA},
+    {"PIC16F874A", 0x0E60, 0x000F, 4096, 128, 8, Algorithm::Pic16F87xA},
+    {"PIC16F876A", 0x0E00, 0x000F, 8192, 256, 8, Algorithm::Pic16F87xA},
+    {"PIC16F877A", 0x0E20, 0x000F, 8192, 256, 8, Algorithm::Pic16F87xA},
 };
 
 // The device the window programs.
