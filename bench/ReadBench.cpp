@@ -3,9 +3,9 @@
 // Delay 0 on the simulated chip with the real waits: wall time and port
 // operations per cell.
 #include "BenchSupport.h"
-#include "FileCells.h"
+#include "ChipReads.h"
+#include "ChipState.h"
 #include "PreciseWaits.h"
-#include "ReadOperations.h"
 #include "SimulatedAdapter.h"
 #include "SimulatedChip.h"
 
@@ -37,9 +37,17 @@ private:
 
 void ReadOrVerify(benchmark::State& state, bool verify) {
     sim::SimulatedChip chip;
-    const FileCells file = CellsOfText(FullChipImage());
-    for (const auto& [address, word] : file.words) {
+    std::string error;
+    const auto file = ParseChipState(FullChipImage(), error);
+    if (!file) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (const auto& [address, word] : file->words) {
         chip.SetWord(address, word);
+    }
+    for (const auto& [address, value] : file->eeprom) {
+        chip.SetEepromByte(static_cast<uint8_t>(address), value);
     }
     sim::SimulatedAdapter adapter(chip);
     CountingPort port(adapter);
@@ -48,17 +56,21 @@ void ReadOrVerify(benchmark::State& state, bool verify) {
     auto programmer = std::make_unique<ProgrammerState>();
     programmer->PortBase = 0x378;
     programmer->Delay = 0;
-    std::vector<CellRead> cells;
-    for (const auto& [address, word] : file.words) {
+    const ProgrammingAlgorithm& algorithm = AlgorithmFor(kPic16F877);
+    std::vector<jobs::CellRead> cells;
+    for (const auto& [address, word] : file->words) {
         cells.push_back({address});
+    }
+    for (const auto& [address, value] : file->eeprom) {
+        cells.push_back({static_cast<uint16_t>(memory::kEepromFirst + address)});
     }
     std::size_t read = 0;
     for (auto _ : state) {
         port.operations = 0;
         if (verify) {
-            read = ReadCells(*programmer, cells).size();
+            read = jobs::ReadCells(algorithm, *programmer, cells).cells.size();
         } else {
-            const ChipImage image = ReadChip(*programmer, 8192, 256);
+            const ChipImage image = jobs::ReadChip(algorithm, *programmer).image;
             read = image.program.size() + image.config.size() + image.eeprom.size();
         }
     }

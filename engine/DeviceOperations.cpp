@@ -55,12 +55,12 @@ void DisableCodeProtect(ProgrammerState& state) {
     for (int i = 0; i < 7; ++i) {
         Command(state, icsp::IncrementAddress);
     }
-    Command(state, icsp::CodeProtectStep1);
-    Command(state, icsp::CodeProtectStep2);
+    Command(state, icsp::BulkEraseSetup1);
+    Command(state, icsp::BulkEraseSetup2);
     Command(state, icsp::BeginEraseProgramming);
-    Sleep(10);
-    Command(state, icsp::CodeProtectStep1);
-    Command(state, icsp::CodeProtectStep2);
+    Sleep(kChipEraseProcedureMs);
+    Command(state, icsp::BulkEraseSetup1);
+    Command(state, icsp::BulkEraseSetup2);
 }
 
 void EraseDevice(ProgrammerState& state) {
@@ -88,7 +88,7 @@ void ProgramWord(ProgrammerState& state, uint8_t high, uint8_t low) {
         SendCommand(state, icsp::LoadDataProgram, word, kModeWithData);
     }
     Command(state, icsp::BeginProgrammingOnly);
-    Sleep(2);
+    Sleep(kProgramOnlyMs);
 }
 
 bool VerifyWord(ProgrammerState& state, uint8_t high, uint8_t low) {
@@ -123,6 +123,11 @@ void ResetTarget(ProgrammerState& state) {
     PortOut(DataPort(state), 0); // held in reset
     PortOut(ControlPort(state), wiring::kDataLineReleased);
     PortOut(DataPort(state), wiring::kRunLine);
+}
+
+void ShutDownLines(ProgrammerState& state) {
+    PortOut(ControlPort(state), wiring::kDataLineReleased);
+    PortOut(DataPort(state), wiring::kRunLine | wiring::kClockLine);
 }
 
 void EraseOnly(ProgrammerState& state) {

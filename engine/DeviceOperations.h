@@ -10,17 +10,20 @@
 
 namespace korvex {
 
-// ICSP command codes of the PIC16F87X.
+// ICSP command codes, named as Microchip's programming documents name them:
+// DS39025 (PIC16F87X) section 2.4 and its erase procedures in section 2.5, and
+// DS39589 (PIC16F87XA) for its own commands.
 namespace icsp {
 inline constexpr uint8_t LoadConfiguration = 0x00;
-inline constexpr uint8_t CodeProtectStep1 = 0x01; // command 000001 of the chip-erase procedure
+inline constexpr uint8_t BulkEraseSetup1 = 0x01; // DS39025 section 2.5.1
 inline constexpr uint8_t LoadDataProgram = 0x02;
 inline constexpr uint8_t LoadDataData = 0x03;
 inline constexpr uint8_t ReadDataProgram = 0x04;
 inline constexpr uint8_t ReadDataData = 0x05;
 inline constexpr uint8_t IncrementAddress = 0x06;
-inline constexpr uint8_t CodeProtectStep2 = 0x07; // command 000111 of the chip-erase procedure
+inline constexpr uint8_t BulkEraseSetup2 = 0x07; // DS39025 section 2.5.1
 inline constexpr uint8_t BeginEraseProgramming = 0x08;
+// Sent by the window's erase sequence after the chip erase, as its design has it.
 inline constexpr uint8_t BulkEraseProgram = 0x09;
 inline constexpr uint8_t BulkEraseData = 0x0B;
 inline constexpr uint8_t BeginProgrammingOnly = 0x18;
@@ -29,6 +32,12 @@ inline constexpr uint8_t BeginProgrammingOnly = 0x18;
 inline constexpr uint8_t EndProgramming = 0x17;
 inline constexpr uint8_t ChipErase = 0x1F;
 } // namespace icsp
+
+// The window's waits: after the Begin Erase/Programming Cycle of the chip-erase
+// procedure (DS39025 section 2.5.2 asks for 8 ms), and after each Begin
+// Programming Only Cycle (DS39025 Table 6-1: tprog 2 ms, at most 4 ms).
+inline constexpr uint32_t kChipEraseProcedureMs = 10;
+inline constexpr uint32_t kProgramOnlyMs = 2;
 
 void EnterProgramMode(ProgrammerState& state);
 void LeaveProgramMode(ProgrammerState& state);
@@ -62,5 +71,8 @@ void AdvanceTo(ProgrammerState& state);
 void ResetTarget(ProgrammerState& state);
 // The Erase command.
 void EraseOnly(ProgrammerState& state);
+// The lines as the window leaves them when it closes: the data line released,
+// the target running with the clock line high.
+void ShutDownLines(ProgrammerState& state);
 
 } // namespace korvex

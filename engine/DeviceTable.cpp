@@ -16,6 +16,9 @@ const Device* IdentifyDevice(uint16_t deviceIdWord) {
 }
 
 const Device* FindDevice(std::string_view name) {
+    if (name.size() > 32) {
+        return nullptr;
+    }
     std::string wanted;
     for (char c : name) {
         wanted += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -31,10 +34,20 @@ const Device* FindDevice(std::string_view name) {
     return nullptr;
 }
 
+std::string DeviceList() {
+    std::string list;
+    const std::size_t count = std::size(kDevices);
+    for (std::size_t i = 0; i < count; ++i) {
+        list += i == 0 ? "" : i + 1 == count ? " and " : ", ";
+        list += kDevices[i].name;
+    }
+    return list;
+}
+
 std::string DeviceNameError(std::string_view name) {
     return FindDevice(name) != nullptr
                ? std::string()
-               : "not a device of the PIC16F87x family: " + std::string(name);
+               : "unknown device " + std::string(name.substr(0, 32)) + " (" + DeviceList() + ")";
 }
 
 } // namespace korvex

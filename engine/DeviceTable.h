@@ -1,25 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The PIC16F87x family as a programmer sees it: one row per device, found by
-// the device ID word the chip holds at 2006H. Its high bits name the device, its
-// low bits are the silicon revision (five bits on the PIC16F87X, four on the
-// PIC16F87XA).
+// The devices Korvex programs, as a programmer sees them: one row per device,
+// found by the device ID word the chip holds at 2006H. Its high bits name the
+// device, its low bits are the silicon revision.
 //
-// Sources: Microchip DS39025, the PIC16F87X's EEPROM memory programming
-// document, the device ID word and its table of device IDs; Microchip DS39589,
-// the PIC16F87XA's flash memory programming document, the same for the A
-// versions; the data sheets DS30292 (PIC16F87X) and DS39582 (PIC16F87XA) for
-// the memory sizes. Checked against the device lists of public programmer
-// tools.
+// Sources, for the IDs, revision bits and memory sizes:
+//   PIC16F873/874/876/877     DS39025 (EEPROM memory programming), the device
+//                             ID table and section 2.2; DS30292 (data sheet)
+//   PIC16F873A/874A/876A/877A DS39589 (flash memory programming), the device
+//                             ID table; DS39582 (data sheet) Table 1-1
+// The IDs and sizes were checked against the device lists of public programmer
+// tools and gputils' processor headers. The simulated chips have sheets of
+// their own, written apart from this table; a test compares the two.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace korvex {
 
-// How a device is programmed: the PIC16F87X's word-at-a-time sequence (the
-// window's), or the PIC16F87XA's, with other erase commands and write latches.
+// How a device is programmed: one implementation each in algorithms/.
 enum class Algorithm : uint8_t { Pic16F87x, Pic16F87xA };
 
 struct Device {
@@ -28,7 +29,9 @@ struct Device {
     uint16_t revisionMask; // the revision bits of the device ID word
     uint16_t programWords;
     uint16_t eepromBytes;
-    uint16_t latches; // program-memory write latches: words written by one cycle
+    uint16_t latches;         // program-memory write latches: words written by one cycle
+    uint8_t configWords;      // configuration words from 2007H
+    uint8_t calibrationWords; // factory calibration words after them, never written
     Algorithm algorithm;
 
     uint16_t Revision(uint16_t deviceIdWord) const {
@@ -37,14 +40,14 @@ struct Device {
 };
 
 inline constexpr Device kDevices[] = {
-    {"PIC16F873", 0x0960, 0x001F, 4096, 128, 1, Algorithm::Pic16F87x},
-    {"PIC16F874", 0x0920, 0x001F, 4096, 128, 1, Algorithm::Pic16F87x},
-    {"PIC16F876", 0x09E0, 0x001F, 8192, 256, 1, Algorithm::Pic16F87x},
-    {"PIC16F877", 0x09A0, 0x001F, 8192, 256, 1, Algorithm::Pic16F87x},
-    {"PIC16F873A", 0x0E40, 0x000F, 4096, 128, 8, Algorithm::Pic16F87xA},
-    {"PIC16F874A", 0x0E60, 0x000F, 4096, 128, 8, Algorithm::Pic16F87xA},
-    {"PIC16F876A", 0x0E00, 0x000F, 8192, 256, 8, Algorithm::Pic16F87xA},
-    {"PIC16F877A", 0x0E20, 0x000F, 8192, 256, 8, Algorithm::Pic16F87xA},
+    {"PIC16F873", 0x0960, 0x001F, 4096, 128, 1, 1, 0, Algorithm::Pic16F87x},
+    {"PIC16F874", 0x0920, 0x001F, 4096, 128, 1, 1, 0, Algorithm::Pic16F87x},
+    {"PIC16F876", 0x09E0, 0x001F, 8192, 256, 1, 1, 0, Algorithm::Pic16F87x},
+    {"PIC16F877", 0x09A0, 0x001F, 8192, 256, 1, 1, 0, Algorithm::Pic16F87x},
+    {"PIC16F873A", 0x0E40, 0x000F, 4096, 128, 8, 1, 0, Algorithm::Pic16F87xA},
+    {"PIC16F874A", 0x0E60, 0x000F, 4096, 128, 8, 1, 0, Algorithm::Pic16F87xA},
+    {"PIC16F876A", 0x0E00, 0x000F, 8192, 256, 8, 1, 0, Algorithm::Pic16F87xA},
+    {"PIC16F877A", 0x0E20, 0x000F, 8192, 256, 8, 1, 0, Algorithm::Pic16F87xA},
 };
 
 // The device the window programs.
@@ -57,6 +60,10 @@ const Device* FindDevice(std::string_view name);
 
 // Why `name` names no device of the table; empty when it names one.
 std::string DeviceNameError(std::string_view name);
+
+// The devices in words, for help texts and messages: "PIC16F873, PIC16F874,
+// ... and PIC16F877A".
+std::string DeviceList();
 
 // What a device ID word read from the chip means when no device has it: the data
 // line stayed high (3FFFH) or low (0000H) through the whole read, so no chip

@@ -2,7 +2,7 @@
 #include "FileCells.h"
 
 #include "HexRecord.h"
-#include "MemoryMap.h"
+#include "WindowMemoryMap.h"
 
 namespace korvex {
 

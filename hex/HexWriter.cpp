@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HexWriter.h"
 
-#include "MemoryMap.h"
+#include "WindowMemoryMap.h"
 
 #include <cstdio>
 #include <optional>
@@ -11,8 +11,8 @@ namespace korvex {
 
 namespace {
 
-constexpr uint16_t kBlankWord = 0x3FFF;
-constexpr uint8_t kBlankByte = 0xFF;
+using memory::kBlankByte;
+using memory::kBlankWord;
 
 std::string Record(uint16_t byteAddress, uint8_t type, const std::vector<uint8_t>& bytes) {
     char field[8];
@@ -70,23 +70,25 @@ std::string WriteInhx32(const ChipImage& image, bool withDeviceId) {
         words.push_back(w != kBlankWord ? std::optional<uint16_t>(w) : std::nullopt);
     }
     Words(text, 0, words);
-    // The ID locations and the configuration word; 2004H-2006H hold no memory of
-    // the file's (the device ID is the chip's own).
-    words.assign(8, std::nullopt);
-    for (uint16_t a = kConfigFirstWord; a <= kConfigLastWord; ++a) {
+    // The ID locations and the configuration words; 2004H-2006H hold no memory
+    // of the file's (the device ID is the chip's own), and calibration words
+    // after the configuration words are the factory's, never programmed.
+    const auto lastConfig = static_cast<uint16_t>(memory::kConfigFirst + image.configWords - 1);
+    words.assign(lastConfig - memory::kConfigSpace + 1U, std::nullopt);
+    for (uint16_t a = memory::kConfigSpace; a <= lastConfig; ++a) {
         const uint16_t w = image.Config(a);
-        const bool kept = a < kConfigFirstWord + 4 || a == kConfigLastWord ||
-                          (withDeviceId && a == kDeviceIdWord);
+        const bool kept = a < memory::kIdFirst + memory::kIdWords || a >= memory::kConfigFirst ||
+                          (withDeviceId && a == memory::kDeviceId);
         if (kept && w != kBlankWord) {
-            words[a - kConfigFirstWord] = w;
+            words[a - memory::kConfigSpace] = w;
         }
     }
-    Words(text, kConfigFirstWord, words);
+    Words(text, memory::kConfigSpace, words);
     words.clear();
     for (uint8_t b : image.eeprom) {
         words.push_back(b != kBlankByte ? std::optional<uint16_t>(b) : std::nullopt);
     }
-    Words(text, kEepromFirstWord, words);
+    Words(text, memory::kEepromFirst, words);
     return text + ":00000001FF\n";
 }
 

@@ -7,7 +7,7 @@
 // left out, and the end-of-file record.
 #pragma once
 
-#include "ReadOperations.h"
+#include "ChipImage.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 
 #include "HexFile.h"
 #include "HexRecord.h"
-#include "MemoryMap.h"
+#include "WindowMemoryMap.h"
 
 #include <algorithm>
 

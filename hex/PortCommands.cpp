@@ -2,10 +2,7 @@
 #include "PortCommands.h"
 
 #include "DeviceOperations.h"
-#include "Pic16F87xaOperations.h"
 #include "PortLines.h"
-#include "PortRegisters.h"
-#include "Wiring.h"
 
 namespace korvex {
 
@@ -25,17 +22,12 @@ bool ReportPortFault(ProgrammerView& view) {
     return false;
 }
 
-bool EraseCommand(ProgrammerState& state, ProgrammerView& view, Algorithm algorithm) {
+bool EraseCommand(ProgrammerState& state, ProgrammerView& view) {
     const CommandScope command;
     if (!PortAvailable(state, view)) {
         return false;
     }
-    if (algorithm == Algorithm::Pic16F87xA) {
-        ChipErase87xa(state);
-        PortOut(ControlPort(state), wiring::kDataLineReleased);
-    } else {
-        EraseOnly(state);
-    }
+    EraseOnly(state);
     return !ReportPortFault(view);
 }
 

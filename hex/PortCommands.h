@@ -4,7 +4,6 @@
 // a port lost in the middle of a command is reported when the command stops.
 #pragma once
 
-#include "DeviceTable.h"
 #include "ProgrammerState.h"
 #include "ProgrammerView.h"
 
@@ -15,10 +14,8 @@ bool PortAvailable(const ProgrammerState& state, ProgrammerView& view);
 // Shows the fault and returns true when the port stopped working.
 bool ReportPortFault(ProgrammerView& view);
 
-// Each returns true when it ran to its end on a working port. The erase is the
-// window's (the PIC16F87X's) unless another algorithm is named.
-bool EraseCommand(ProgrammerState& state, ProgrammerView& view,
-                  Algorithm algorithm = Algorithm::Pic16F87x);
+// Each returns true when it ran to its end on a working port.
+bool EraseCommand(ProgrammerState& state, ProgrammerView& view);
 bool ResetCommand(ProgrammerState& state, ProgrammerView& view);
 
 } // namespace korvex

@@ -2,7 +2,7 @@
 #include "ProgramCommand.h"
 
 #include "DeviceOperations.h"
-#include "MemoryMap.h"
+#include "WindowMemoryMap.h"
 #include "PortCommands.h"
 #include "PortLines.h"
 #include "PortRegisters.h"

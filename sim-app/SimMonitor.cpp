@@ -3,7 +3,7 @@
 
 #include "ChipMenu.h"
 
-#include "ConfigWord.h"
+#include "ProgrammingAlgorithm.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -71,9 +71,10 @@ QString ConfigurationText(const Chip& chip) {
                  Hex(chip.Word(0x2003), 4), Hex(chip.Word(Chip::kDeviceIdAddress), 4));
     const uint16_t word = chip.Word(Chip::kConfigWordAddress);
     text += QStringLiteral("Configuration word: %1H\n").arg(Hex(word, 4));
-    for (const auto& [field, setting] : DescribeConfigWord(word)) {
+    const uint16_t words[] = {word};
+    for (const ConfigField& field : AlgorithmFor(chip.GetDevice()).DescribeConfiguration(words)) {
         text += QStringLiteral("  %1: %2\n")
-                    .arg(QString::fromStdString(field), QString::fromStdString(setting));
+                    .arg(QString::fromStdString(field.name), QString::fromStdString(field.setting));
     }
     return text;
 }

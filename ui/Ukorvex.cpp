@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Ukorvex.h"
 
+#include "DeviceOperations.h"
 #include "Gauge.h"
 #include "Layout.h"
 #include "OpenCommand.h"
@@ -242,9 +243,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormClose() {
-    // The data line released, the target running with the clock line high.
-    PortOut(ControlPort(*state_), wiring::kDataLineReleased);
-    PortOut(DataPort(*state_), wiring::kRunLine | wiring::kClockLine);
+    ShutDownLines(*state_);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DeviceTable.h"
-#include "ConfigWord.h"
 
 #include <gtest/gtest.h>
 
@@ -54,42 +53,6 @@ TEST(FindDevice, ByNameInEitherCaseWithOrWithoutPic) {
     EXPECT_EQ(FindDevice(""), nullptr);
     EXPECT_EQ(FindDevice("PIC16F873")->programWords, 4096);
     EXPECT_EQ(FindDevice("PIC16F876A")->eepromBytes, 256);
-}
-
-using Fields = std::vector<std::pair<std::string, std::string>>;
-
-TEST(ConfigWord, Pic16F877Fields) {
-    // All protected, RC oscillator, everything else at its 0 setting.
-    EXPECT_EQ(DescribeConfigWord(0x0003), (Fields{{"Oscillator", "RC"},
-                                                  {"Watchdog timer", "off"},
-                                                  {"Power-up timer", "on"},
-                                                  {"Brown-out reset", "off"},
-                                                  {"Low-voltage programming", "off"},
-                                                  {"Data EEPROM protection", "on"},
-                                                  {"Flash write enable", "off"},
-                                                  {"In-circuit debugger", "on"},
-                                                  {"Code protection", "all (0000H-1FFFH)"}}));
-    EXPECT_EQ(DescribeConfigWord(0x1FEF).back().second, "1F00H-1FFFH (bits 13:12 disagree)");
-    // gpasm's _CP_HALF of the 4K-word PIC16F873.
-    EXPECT_EQ(DescribeConfigWord(0x1FDF, *FindDevice("PIC16F873")).back().second, "0800H-0FFFH");
-    EXPECT_TRUE(ProgramMemoryProtected(0x2FEF));
-    EXPECT_FALSE(ProgramMemoryProtected(0x3F72));
-}
-
-TEST(ConfigWord, Pic16F877aFields) {
-    const Device& a877 = *FindDevice("PIC16F877A");
-    // gpasm's _CP_ALL & _WRT_HALF & _HS_OSC & _WDT_OFF.
-    const Fields fields = DescribeConfigWord(0x1FFF & 0x39FF & 0x3FFE & 0x3FFB, a877);
-    EXPECT_EQ(fields.front(), (std::pair<std::string, std::string>{"Oscillator", "HS"}));
-    EXPECT_EQ(fields[1].second, "off");
-    EXPECT_EQ(fields[6], (std::pair<std::string, std::string>{"Flash write protection",
-                                                              "protected 0000H-0FFFH"}));
-    EXPECT_EQ(fields.back().second, "all (0000H-1FFFH)");
-    // _WRT_1FOURTH of the 4K-word PIC16F873A.
-    EXPECT_EQ(DescribeConfigWord(0x3BFF, *FindDevice("PIC16F873A"))[6].second,
-              "protected 0000H-03FFH");
-    EXPECT_TRUE(ProgramMemoryProtected(0x1FFF, a877));
-    EXPECT_FALSE(ProgramMemoryProtected(0x3FFF, a877));
 }
 
 } // namespace

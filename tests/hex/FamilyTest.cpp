@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The PIC16F87x family: each device programmed with its own algorithm on its
-// simulated chip, and the PIC16F87XA's run on the wire as Microchip's
-// programming document DS39589 lays it out.
+// The window's run on another device of the family, and the PIC16F87XA's write
+// latches as its simulated chip keeps them.
 #include "DeviceOperations.h"
-#include "ExpectedWire.h"
 #include "HexRecords.h"
 #include "MemoryDump.h"
 #include "NoWaits.h"
 #include "OpenCommand.h"
-#include "Pic16F87xaRun.h"
+#include "ProgramCommand.h"
 #include "RecordedWire.h"
-#include "ReferenceHex.h"
 #include "SerialTransfer.h"
 #include "SimulatedAdapter.h"
 #include "SimulatedChip.h"
@@ -18,158 +15,32 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
-
 namespace korvex {
 namespace {
 
 using testing::DataRecord;
-using testing::ExpectedWire;
 using testing::HexText;
 using testing::kEndRecord;
 using Lines = std::vector<std::string>;
 
 const Device& A877 = *FindDevice("PIC16F877A");
 
-// The PIC16F87XA's run for two program words and the configuration word, built
-// from the sequences of Microchip's programming document DS39589:
-//   erase:   programming mode; Load Configuration (the counter at 2000H, so that
-//            the IDs and the configuration word go too); Chip Erase 1FH and its
-//            8 ms; out of programming mode and in again (the counter at 0);
-//   words:   Load Data for Program Memory into the latch the counter selects,
-//            Increment Address; the block written when the record ends: Begin
-//            Programming 18H, 2 ms, End Programming 17H;
-//   verify:  a new entry into programming mode, every written word read back;
-//   config:  Load Configuration, seven increments to 2007H, Load Data, Begin
-//            Erase/Program Cycle 08H and its 8 ms, read back, Increment Address.
-TEST(Pic16F87xaRun, WireFollowsMicrochipsProgrammingSequence) {
+// The window programs a PIC16F877 whatever is in the socket: on an A version
+// its run stops at a verify error, as it would on silicon.
+TEST(Family, ThePic16F877RunFailsVerifyOnAPic16F877aAsOnSilicon) {
     sim::SimulatedChip chip(A877);
-    sim::SimulatedAdapter adapter(chip);
-    testing::RecordedWire wire(&adapter);
-    auto state = testing::StartupState(1);
-    LoadText(*state, HexText({DataRecord(0x0000, {0x300A, 0x300B}), DataRecord(0x400E, {0x3F72}),
-                              kEndRecord}));
-    TraceView view(wire.trace.Sink(), "", 1, 1);
-    Pic16F87xaRun run(*state, view);
-    run.SpeedButton1Click();
-
-    ExpectedWire expected(0x378, 1);
-    expected.Line("status0 Current LPT Port :1  (378H)").Line("gauge 0");
-    expected.Enter().CommandWithData(0x00, 0x3FFF).Command(0x1F).Sleep(8);
-    expected.Leave().Spin(1).Enter();
-    expected.Line("gauge 0").CommandWithData(0x02, 0x300A).Command(0x06);
-    expected.Line("gauge 50").CommandWithData(0x02, 0x300B).Command(0x06);
-    expected.Command(0x18).Sleep(2).Command(0x17);
-    expected.Leave().Spin(1).Enter();
-    expected.ReadBackWord(0x300A).Command(0x06).ReadBackWord(0x300B);
-    expected.Line("gauge 100").CommandWithData(0x00, 0x3FFF);
-    for (int i = 0; i < 7; ++i) {
-        expected.Command(0x06);
-    }
-    expected.CommandWithData(0x02, 0x3F72).Command(0x08).Sleep(8).ReadBackWord(0x3F72);
-    expected.Command(0x06).Spin(10);
-    expected.Line("message Down load data 3 words complete").Data(0).Control(0).Data(2);
-    EXPECT_EQ(wire.trace.lines, expected.lines);
-    EXPECT_EQ(run.Outcome(), RunOutcome::Completed);
-    EXPECT_EQ(sim::MemoryDump(chip), (Lines{"pm 0000 300A", "pm 0001 300B", "cfg 2007 3F72"}));
-}
-
-// A run into a simulated chip of a device; the view's last line.
-struct Programmed {
-    std::string last;
-    RunOutcome outcome;
-};
-
-Programmed ProgramInto(sim::SimulatedChip& chip, const std::string& text, bool ownRun) {
     sim::SimulatedAdapter adapter(chip);
     NoWaits waits;
     ScopedPort installed(&adapter, &waits);
     auto state = testing::StartupState(1);
-    LoadText(*state, text);
+    LoadText(*state, HexText({DataRecord(0x0000, {0x2805, 0x0000}), kEndRecord}));
     TraceLines events;
     TraceView view(events.Sink(), "", 1, 1);
-    const std::unique_ptr<ProgrammingRun> run =
-        ownRun ? RunFor(chip.GetDevice(), *state, view)
-               : std::make_unique<ProgrammingRun>(*state, view);
-    run->SpeedButton1Click();
-    return {events.lines.back(), run->Outcome()};
+    ProgrammingRun run(*state, view);
+    run.SpeedButton1Click();
+    EXPECT_EQ(run.Outcome(), RunOutcome::VerifyFailed);
+    EXPECT_EQ(events.lines.back(), "message Verify error ! at Address 0000H\\n\\rPlease change Delay");
 }
-
-TEST(Family, ThePic16F877RunFailsVerifyOnAPic16F877aAsOnSilicon) {
-    sim::SimulatedChip chip(A877);
-    const std::string text = HexText({DataRecord(0x0000, {0x2805, 0x0000}), kEndRecord});
-    const Programmed window = ProgramInto(chip, text, false);
-    EXPECT_EQ(window.outcome, RunOutcome::VerifyFailed);
-    EXPECT_EQ(window.last, "message Verify error ! at Address 0000H\\n\\rPlease change Delay");
-    // Its own run programs it.
-    const Programmed own = ProgramInto(chip, text, true);
-    EXPECT_EQ(own.outcome, RunOutcome::Completed);
-    EXPECT_EQ(sim::MemoryDump(chip), (Lines{"pm 0000 2805", "pm 0001 0000"}));
-}
-
-TEST(Family, Pic16F87xaVerifyNamesTheWordThatDidNotTake) {
-    sim::SimulatedChip chip(A877);
-    chip.SetStuck(0x0009);
-    const Programmed own = ProgramInto(
-        chip, HexText({DataRecord(0x0010, {0x0001, 0x0002, 0x0003}), kEndRecord}), true);
-    EXPECT_EQ(own.outcome, RunOutcome::VerifyFailed);
-    EXPECT_EQ(own.last, "message Verify error ! at Address 0009H\\n\\rPlease change Delay");
-}
-
-// Every device of the table, with each gpasm file that fits it: its own run
-// leaves exactly the file's cells in the chip.
-struct DeviceFile {
-    const char* device;
-    const char* file;
-    friend void PrintTo(const DeviceFile& c, std::ostream* os) { *os << c.device << " " << c.file; }
-};
-
-class EveryDevice : public ::testing::TestWithParam<DeviceFile> {};
-
-TEST_P(EveryDevice, ProgramsTheFilesThatFitIt) {
-    const Device& device = *FindDevice(GetParam().device);
-    sim::SimulatedChip chip(device);
-    const std::string path = std::string(KORVEX_FIXTURES_DIR) + "/" + GetParam().file + ".hex";
-    std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const Programmed own = ProgramInto(chip, text, true);
-    ASSERT_EQ(own.outcome, RunOutcome::Completed) << own.last;
-    Lines expected;
-    Lines eeprom;
-    for (const auto& [address, word] : testing::ReferenceWords(path)) {
-        char line[32];
-        if (address >= 0x2100) {
-            std::snprintf(line, sizeof line, "ee %02X %02X", address - 0x2100, word & 0xFFU);
-            eeprom.push_back(line);
-        } else {
-            std::snprintf(line, sizeof line, "%s %04X %04X", address < 0x2000 ? "pm" : "cfg",
-                          address, static_cast<unsigned>(word));
-            expected.push_back(line);
-        }
-    }
-    expected.insert(expected.end(), eeprom.begin(), eeprom.end());
-    EXPECT_EQ(sim::MemoryDump(chip), expected);
-    EXPECT_EQ(chip.Word(0x2006), device.id);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Gpasm, EveryDevice,
-    ::testing::Values(
-        DeviceFile{"PIC16F873", "tables4k-inhx32"}, DeviceFile{"PIC16F873", "eeprom-inhx8m"},
-        DeviceFile{"PIC16F874", "tables4k-inhx8m"}, DeviceFile{"PIC16F874", "blink-inhx32"},
-        DeviceFile{"PIC16F876", "tables-inhx32"}, DeviceFile{"PIC16F876", "eeprom-inhx32"},
-        DeviceFile{"PIC16F877", "tables-inhx8m"}, DeviceFile{"PIC16F873A", "tables4k-inhx32"},
-        DeviceFile{"PIC16F873A", "eeprom-inhx32"}, DeviceFile{"PIC16F874A", "tables4k-inhx8m"},
-        DeviceFile{"PIC16F876A", "tables-inhx32"}, DeviceFile{"PIC16F876A", "blinka-inhx8m"},
-        DeviceFile{"PIC16F877A", "blinka-inhx32"}, DeviceFile{"PIC16F877A", "tables-inhx32"},
-        DeviceFile{"PIC16F877A", "eeprom-inhx8m"}),
-    [](const auto& info) {
-        std::string name = std::string(info.param.device) + "_" + info.param.file;
-        name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
-        return name;
-    });
 
 // The PIC16F87XA's latches: words load into the latch the counter selects, and
 // reach the cells only when an externally timed cycle is ended.
@@ -188,7 +59,7 @@ TEST(Pic16F87xaChip, LatchesReachTheCellsAtEndProgramming) {
     EXPECT_EQ(chip.Word(0x0A), 0x3FFF); // not yet
     SendCommand(*state, 0x17, 0, kModeCommandOnly);
     EXPECT_EQ(sim::MemoryDump(chip), (Lines{"pm 000A 1234", "pm 000B 0567"}));
-    // The PIC16F87X's code-protect disable steps are not its commands.
+    // The PIC16F87X's Bulk Erase Setup steps are not its commands.
     SendCommand(*state, 0x01, 0, kModeCommandOnly);
     EXPECT_EQ(chip.Faults().unknownCommands, 1U);
 }

@@ -22,9 +22,9 @@
 //                         (PPCLAIM refused: another program holds the port),
 //                         enodev:N or eio:N (the port fails after N more data
 //                         requests: unplugged), absent (no /dev/parport at all)
-#include "FileCells.h"
-#include "HexFile.h"
-#include "HexWriter.h"
+#include "AtomicFile.h"
+#include "ChipState.h"
+#include "SimulatedChipState.h"
 #include "MemoryDump.h"
 #include "SimulatedAdapter.h"
 #include "SimulatedChip.h"
@@ -39,6 +39,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <linux/ppdev.h>
 #include <memory>
 #include <mutex>
@@ -112,7 +113,7 @@ struct Port {
 };
 
 struct Machine {
-    std::mutex lock;
+    std::recursive_mutex lock; // a save on close opens and closes files itself
     std::array<std::unique_ptr<Port>, 2> ports;
     std::string fault;
     long failAfter = -1; // data requests left before the port fails
@@ -163,16 +164,19 @@ void Load(Port& port) {
     if (path.empty() || !std::filesystem::exists(path)) {
         return;
     }
-    std::FILE* handle = nullptr;
-    const HexFileText file = ReadHexFile(path, 1 << 20, handle);
-    for (const auto& [address, value] : CellsOfText(file.text).words) {
-        if (address >= 0x2100) {
-            port.chip.SetEepromByte(static_cast<uint8_t>(address - 0x2100),
-                                    static_cast<uint8_t>(value));
-        } else {
-            port.chip.SetWord(address, value);
-        }
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    const auto state = ParseChipState(text, error);
+    if (!state) {
+        std::fprintf(stderr, "kernel stand-in: %s: %s\n", path.c_str(), error.c_str());
+        std::_Exit(98);
     }
+    // The chip is the device its file keeps.
+    if (const Device* device = state->deviceId ? IdentifyDevice(*state->deviceId) : nullptr) {
+        port.chip.SetDevice(*device);
+    }
+    tools::Restore(port.chip, *state);
 }
 
 void Save(const Port& port) {
@@ -180,17 +184,11 @@ void Save(const Port& port) {
     if (path.empty()) {
         return;
     }
-    ChipImage image;
-    for (uint16_t a = 0; a < port.chip.ProgramWords(); ++a) {
-        image.program.push_back(port.chip.Word(a));
+    std::string error;
+    auto file = platform::AtomicFile::Begin(path, error);
+    if (!file || !file->Commit(FormatChipState(tools::ImageOf(port.chip)), error)) {
+        std::fprintf(stderr, "kernel stand-in: cannot save %s: %s\n", path.c_str(), error.c_str());
     }
-    for (uint16_t a = 0; a < image.config.size(); ++a) {
-        image.config[a] = port.chip.Word(static_cast<uint16_t>(0x2000 + a));
-    }
-    for (int a = 0; a < port.chip.EepromBytes(); ++a) {
-        image.eeprom.push_back(port.chip.EepromByte(static_cast<uint8_t>(a)));
-    }
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << WriteInhx32(image);
 }
 
 Port* PortOfPath(const char* path) {
@@ -333,7 +331,7 @@ extern "C" {
 
 int open(const char* path, int flags, ...) {
     if (Port* port = PortOfPath(path)) {
-        std::lock_guard<std::mutex> hold(TheMachine().lock);
+        std::lock_guard<std::recursive_mutex> hold(TheMachine().lock);
         return OpenPort(*port);
     }
     if (std::strncmp(path, "/dev/parport", 12) == 0) {
@@ -357,7 +355,7 @@ int open64(const char* path, int flags, ...) {
 
 int close(int fd) {
     {
-        std::lock_guard<std::mutex> hold(TheMachine().lock);
+        std::lock_guard<std::recursive_mutex> hold(TheMachine().lock);
         if (Port* port = PortOfFd(fd)) {
             Save(*port);
             port->fd = -1;
@@ -373,7 +371,7 @@ int ioctl(int fd, unsigned long request, ...) {
     void* argument = va_arg(args, void*);
     va_end(args);
     {
-        std::lock_guard<std::mutex> hold(TheMachine().lock);
+        std::lock_guard<std::recursive_mutex> hold(TheMachine().lock);
         if (Port* port = PortOfFd(fd)) {
             return PortIoctl(*port, request, argument);
         }
@@ -403,13 +401,13 @@ FILE* fopen64(const char* path, const char* mode) {
 // For a test in the same process: a fault from now on ("" for none), and what a
 // port's chip holds, one line a cell as MemoryDump writes them.
 void korvex_standin_set_fault(const char* fault) {
-    std::lock_guard<std::mutex> hold(TheMachine().lock);
+    std::lock_guard<std::recursive_mutex> hold(TheMachine().lock);
     TheMachine().SetFault(fault != nullptr ? fault : "");
 }
 
 const char* korvex_standin_memory(int port) {
     static std::string text;
-    std::lock_guard<std::mutex> hold(TheMachine().lock);
+    std::lock_guard<std::recursive_mutex> hold(TheMachine().lock);
     text.clear();
     for (const std::string& line :
          sim::MemoryDump(TheMachine().ports[static_cast<std::size_t>(port & 1)]->chip)) {

@@ -122,7 +122,7 @@ TEST_F(ChipFixture, ChipEraseSequenceAwayFromTheConfigWordErasesProgramMemoryOnl
     chip.SetEepromByte(0, 0x00);
     EnterProgramMode(*state);
     for (uint8_t code :
-         {icsp::CodeProtectStep1, icsp::CodeProtectStep2, icsp::BeginEraseProgramming}) {
+         {icsp::BulkEraseSetup1, icsp::BulkEraseSetup2, icsp::BeginEraseProgramming}) {
         SendCommand(*state, code, 0, kModeCommandOnly);
     }
     EXPECT_EQ(sim::MemoryDump(chip), (std::vector<std::string>{"cfg 2007 3F32", "ee 00 00"}));

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The command line of korvex-cli.
+// The command line of korvex-cli, checked whole before anything else happens.
 #pragma once
 
 #include "DeviceTable.h"
@@ -17,16 +17,26 @@ struct CliOptions {
     bool autoDelay = false;          // --delay auto: the doctor's timing check picks it
     std::vector<std::string> faults; // of the simulated chip
     const Device* device = nullptr;  // --device NAME; null: auto, by the device ID
+    bool force = false;              // a chip whose ID names another device is still taken
     bool quiet = false;
     bool json = false;
     std::string trace;   // every port operation and wait written here when set
     std::string command; // program, verify, read, erase, reset, id or doctor
-    std::string file;    // for program, verify and read
+    std::string file;    // for program, verify and read; "-" is standard input
 };
 
-// Parses argv. Nothing when the program is to end at once with `exitStatus`
-// (after --help or --version, 0; after a bad command line, 2, with the error on
-// standard error).
-std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, int& exitStatus);
+struct ParsedCommandLine {
+    std::optional<CliOptions> options; // nothing: end at once with `exitStatus`
+    int exitStatus = 0;                // 0 after --help or --version, 2 after a bad command line
+    std::string error;                 // what is wrong with the command line
+    bool json = false;                 // --json was asked for, even on a bad command line
+    std::string command;               // as far as it was understood
+};
+
+ParsedCommandLine ParseCliOptions(int argc, const char* const* argv);
+
+// The checks of single arguments, for the parser and the tests.
+std::string DelayError(const std::string& text);
+std::string PortError(const std::string& text);
 
 } // namespace korvex::cli

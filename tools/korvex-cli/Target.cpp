@@ -1,51 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Target.h"
 
-#include "FileCells.h"
-#include "HexFile.h"
-#include "HexWriter.h"
+#include "AtomicFile.h"
+#include "ChipState.h"
+#include "SimulatedChipState.h"
 #include "Wiring.h"
-
-#include <filesystem>
-#include <fstream>
-#include <regex>
 
 namespace korvex::cli {
 
 namespace {
-// A state file holds a whole chip: far more than the window's 50,001 characters.
-constexpr std::size_t kLargestStateFile = 1 << 20;
-constexpr uint16_t kEepromInFile = 0x2100;
-} // namespace
 
-std::optional<PortArgument> ParsePort(const std::string& text, std::string& error) {
-    PortArgument port;
-    port.text = text;
-    if (text == "lpt1" || text == "lpt2") {
-        port.kind = PortArgument::Kind::Lpt;
-        port.lpt = text == "lpt1" ? 1 : 2;
-        return port;
-    }
-    if (std::regex_match(text, std::regex("/dev/parport[0-9]+"))) {
-        port.kind = PortArgument::Kind::Device;
-        port.device = text;
-        return port;
-    }
-    if (text == "sim" || text.rfind("sim:", 0) == 0) {
-        port.kind = PortArgument::Kind::Sim;
-        port.stateFile = text.size() > 4 ? text.substr(4) : "";
-        if (text == "sim:") {
-            error = "sim: needs a file name after the colon";
-            return std::nullopt;
-        }
-        return port;
-    }
-    error = "unknown port " + text + " (lpt1, lpt2, /dev/parportN or sim[:FILE])";
-    return std::nullopt;
+std::string Hex4(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04XH", value);
+    return text;
 }
 
-Target::Target(PortArgument port, const sim::FaultSet& faults, const Device* simulated)
-    : port_(std::move(port)), faults_(faults), simulated_(simulated), precise_(&scheduling_),
+} // namespace
+
+PortArgument ParsePort(const std::string& text) {
+    PortArgument port;
+    if (text == "lpt1" || text == "lpt2") {
+        port.lpt = text == "lpt1" ? 1 : 2;
+    } else if (text.rfind("/dev/", 0) == 0) {
+        port.kind = PortArgument::Kind::Device;
+        port.device = text;
+    } else {
+        port.kind = PortArgument::Kind::Sim;
+        port.stateFile = text.size() > 4 ? text.substr(4) : "";
+    }
+    return port;
+}
+
+Target::Target(PortArgument port, const sim::FaultSet& faults, const Device* named)
+    : port_(std::move(port)), faults_(faults), named_(named), precise_(&scheduling_),
       adapter_(chip_, wiring::kLpt1Base) {
     adapter_.SetClock(&clock_);
     if (port_.kind != PortArgument::Kind::Sim) {
@@ -57,72 +45,63 @@ Target::Target(PortArgument port, const sim::FaultSet& faults, const Device* sim
 }
 
 bool Target::Load(std::string& error) {
-    if (port_.kind != PortArgument::Kind::Sim) {
+    if (!Simulated()) {
         return true;
     }
-    if (simulated_ != nullptr) {
-        chip_.SetDevice(*simulated_);
+    const Device* device = named_ != nullptr ? named_ : &kPic16F877;
+    std::optional<ChipState> state;
+    if (!port_.stateFile.empty()) {
+        const std::string& file = port_.stateFile;
+        state_ = platform::LockedFile::Open(file, error);
+        if (!state_) {
+            error = "cannot use the simulated chip's file " + file + ": " + error;
+            return false;
+        }
+        if (!state_->Contents().empty()) {
+            state = ParseChipState(state_->Contents(), error);
+            if (!state) {
+                error = "the simulated chip's file " + file + " is not one korvex-cli wrote: " +
+                        error;
+                return false;
+            }
+            const Device* kept = state->deviceId ? IdentifyDevice(*state->deviceId) : &kPic16F877;
+            if (kept == nullptr) {
+                error = "the simulated chip's file " + file + " keeps device ID " +
+                        Hex4(*state->deviceId) + ", which names no device Korvex knows";
+                return false;
+            }
+            if (named_ != nullptr && kept != named_) {
+                error = "the simulated chip in " + file + " is a " + kept->name + ", not a " +
+                        named_->name + ": use another file for a " + named_->name;
+                return false;
+            }
+            device = kept;
+        }
     }
-    if (!port_.stateFile.empty() && std::filesystem::exists(port_.stateFile) && !LoadState(error)) {
-        return false;
+    chip_.SetDevice(*device);
+    if (state) {
+        tools::Restore(chip_, *state);
     }
     sim::ApplyFaults(faults_, adapter_, chip_);
+    loaded_ = FormatChipState(tools::ImageOf(chip_));
     return true;
 }
 
-bool Target::LoadState(std::string& error) {
-    std::FILE* handle = nullptr;
-    const HexFileText file = ReadHexFile(port_.stateFile, kLargestStateFile, handle);
-    if (file.outcome != HexFileText::Outcome::Read) {
-        error = "cannot read the simulated chip's file " + port_.stateFile + ": " +
-                (file.outcome == HexFileText::Outcome::TooLarge ? "too large" : file.errorText);
-        return false;
-    }
-    const FileCells cells = CellsOfText(file.text);
-    if (cells.ending != RunOutcome::Completed) {
-        error = "the simulated chip's file " + port_.stateFile + " is not an Intel HEX file";
-        return false;
-    }
-    // The device the chip was, unless another was asked for.
-    const auto id = cells.words.find(kDeviceIdWord);
-    if (id != cells.words.end() && simulated_ == nullptr) {
-        if (const Device* device = IdentifyDevice(id->second)) {
-            chip_.SetDevice(*device);
-        } else {
-            chip_.SetDeviceId(id->second);
-        }
-    }
-    for (const auto& [address, value] : cells.words) {
-        if (address >= kEepromInFile) {
-            chip_.SetEepromByte(static_cast<uint8_t>(address - kEepromInFile),
-                                static_cast<uint8_t>(value));
-        } else {
-            chip_.SetWord(address, value);
-        }
-    }
-    return true;
-}
-
-bool Target::Save(std::string& error) const {
-    if (port_.kind != PortArgument::Kind::Sim || port_.stateFile.empty()) {
+bool Target::Save(std::string& error) {
+    if (!state_) {
         return true;
     }
-    ChipImage image;
-    for (uint16_t a = 0; a < chip_.ProgramWords(); ++a) {
-        image.program.push_back(chip_.Word(a));
+    const std::string now = FormatChipState(tools::ImageOf(chip_));
+    if (now == loaded_) {
+        return true; // nothing the command did changed the chip
     }
-    for (uint16_t a = 0; a < image.config.size(); ++a) { // the device ID too
-        image.config[a] = chip_.Word(static_cast<uint16_t>(kIdFirstWord + a));
-    }
-    for (int a = 0; a < chip_.EepromBytes(); ++a) {
-        image.eeprom.push_back(chip_.EepromByte(static_cast<uint8_t>(a)));
-    }
-    std::ofstream out(port_.stateFile, std::ios::binary | std::ios::trunc);
-    out << WriteInhx32(image, true);
-    if (!out.flush()) {
-        error = "cannot write the simulated chip's file " + port_.stateFile;
+    auto file = platform::AtomicFile::Begin(port_.stateFile, error);
+    if (!file || !file->Commit(now, error)) {
+        error = "cannot save the simulated chip to " + port_.stateFile + ": " + error +
+                " (the file keeps the chip as it was before this command)";
         return false;
     }
+    state_->Replaced();
     return true;
 }
 
@@ -134,9 +113,9 @@ PortBackend& Target::Port() {
 }
 
 WaitService& Target::Waits() {
-    // The simulated chip takes every cycle at once: nothing to wait for, but its
-    // clock follows what the waits ask for.
-    if (port_.kind == PortArgument::Kind::Sim) {
+    // The simulated chip needs no real waiting, but its clock follows what the
+    // waits ask for.
+    if (Simulated()) {
         return clock_;
     }
     return precise_;

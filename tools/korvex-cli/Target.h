@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a command runs against: a real parallel port (LPT1, LPT2 or a ppdev
-// device named by its path), or a simulated PIC16F877 whose memories can live in
-// a HEX file between commands.
+// device named by its path), or a simulated chip whose memories can live in a
+// file between commands. That file is locked for the command's whole length and
+// replaced only when the chip changed, so that two commands on one file never
+// lose each other's work and a kill or a full disk never loses the chip.
 #pragma once
 
+#include "DeviceTable.h"
 #include "Faults.h"
 #include "LinuxParallelPorts.h"
+#include "LockedFile.h"
 #include "NoWaits.h"
 #include "PreciseWaits.h"
 #include "ProgrammerView.h"
@@ -25,41 +29,35 @@ struct PortArgument {
     int lpt = 1;
     std::string device;    // Device: /dev/parportN
     std::string stateFile; // Sim: where the chip's memories live, if anywhere
-    std::string text;      // as the user gave it
 };
 
-// lpt1, lpt2, /dev/parportN or sim[:FILE]; nothing, with `error`, for anything else.
-std::optional<PortArgument> ParsePort(const std::string& text, std::string& error);
+// lpt1, lpt2, /dev/parportN or sim[:FILE], as CliOptions has checked it.
+PortArgument ParsePort(const std::string& text);
 
 class Target {
 public:
-    // `faults` are given to the simulated adapter and chip; `simulated` is the
-    // device the simulated chip is (null: the one its state file names, or a
-    // PIC16F877).
-    explicit Target(PortArgument port, const sim::FaultSet& faults = {},
-                    const Device* simulated = nullptr);
+    // `faults` are given to the simulated adapter and chip for this command
+    // only; `named` is the device --device names (null: auto).
+    Target(PortArgument port, const sim::FaultSet& faults, const Device* named);
 
-    // Makes the simulated chip: the device, its memories from its state file
-    // when it names one that exists (the file keeps the device ID, so the chip
-    // stays the device it was), then the faults. False, with `error`, when that
-    // file cannot be read as HEX.
+    // Makes the simulated chip: the device its file keeps (or the one named, or
+    // a PIC16F877), its memories, then the faults. False, with `error`, when the
+    // file cannot be had or read, or keeps another device than the one named.
     bool Load(std::string& error);
-    // Saves them back to the state file, when there is one.
-    bool Save(std::string& error) const;
+    // Saves the chip back to its file when the command changed it.
+    bool Save(std::string& error);
 
     PortBackend& Port();
     WaitService& Waits();
     // The Options dialog's choice the command stands for, and the base it gives.
     PortChoice Choice() const;
     uint16_t Base() const;
-    sim::SimulatedChip* Chip() { return port_.kind == PortArgument::Kind::Sim ? &chip_ : nullptr; }
+    bool Simulated() const { return port_.kind == PortArgument::Kind::Sim; }
 
 private:
-    bool LoadState(std::string& error);
-
     PortArgument port_;
     sim::FaultSet faults_;
-    const Device* simulated_;
+    const Device* named_;
     platform::RealLinuxSystem system_;
     std::optional<platform::LinuxParallelPorts> ports_;
     platform::ThreadScheduling scheduling_;
@@ -68,6 +66,8 @@ private:
     sim::SimulatedAdapter adapter_;
     NoWaits noWaits_;
     sim::SimClock clock_{&noWaits_}; // the simulated chip's time: what the waits ask for
+    std::optional<platform::LockedFile> state_;
+    std::string loaded_; // the chip as the command found it, faults applied
 };
 
 } // namespace korvex::cli

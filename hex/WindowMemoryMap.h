@@ -1,19 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Where a PIC16F877's memories lie in a HEX file, as word addresses (half the
-// file's byte addresses), the record type that carries data, and where the run
-// sends each word of a data record.
+// Where the window's programming run sends each word of a data record: the
+// memory map of the PIC16F877 it programs, and the record type that carries data.
 #pragma once
+
+#include "MemoryMap.h"
 
 #include <cstdint>
 
 namespace korvex {
 
 inline constexpr uint8_t kDataRecord = 0x00;
-inline constexpr uint16_t kConfigRegionByteAddress = 0x4000; // records from here up
-inline constexpr uint16_t kConfigFirstWord = 0x2000;         // ID locations
-inline constexpr uint16_t kConfigLastWord = 0x2007;          // configuration word
-inline constexpr uint16_t kEepromFirstWord = 0x2100;         // data EEPROM, one byte a word
-inline constexpr uint16_t kEepromLastWord = 0x21FF;
+inline constexpr uint16_t kConfigRegionByteAddress = 2 * memory::kConfigSpace; // records from here up
+inline constexpr uint16_t kConfigFirstWord = memory::kConfigSpace;
+inline constexpr uint16_t kConfigLastWord = memory::kConfigFirst; // the window's configuration word
+inline constexpr uint16_t kEepromFirstWord = memory::kEepromFirst;
+inline constexpr uint16_t kEepromLastWord = memory::kEepromFirst + memory::kEepromMostBytes - 1;
 
 enum class Destination : uint8_t { ProgramMemory, Configuration, DataEeprom, Nowhere };
 

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Doctor.h"
 
-#include "ConfigWord.h"
 #include "DeviceTable.h"
-#include "ExitStatus.h"
+#include "ProgrammingAlgorithm.h"
 
 #include <algorithm>
 #include <cstdio>
 
-namespace korvex::cli {
+namespace korvex::jobs {
 
 namespace {
 
@@ -33,6 +32,11 @@ std::optional<Identity> AgreeingReads(ProgrammerState& state) {
 const char* kLowAdvice =
     "Check the target's supply and look for a short of the data line (RB7) to ground.";
 
+const char* kNoProgrammingMode =
+    "the adapter is there (the data line follows the PC), but no chip answers at any Delay: "
+    "the chip does not enter programming mode. Check the programming voltage (about 13 V) at "
+    "MCLR and the target's supply.";
+
 } // namespace
 
 std::string Check::Line() const {
@@ -46,10 +50,16 @@ int32_t Timing::Recommended() const {
     return std::clamp<int32_t>(2 * smallest.value_or(kMostDelay), 1, kMostDelay);
 }
 
-Timing FindReliableDelay(ProgrammerState& state) {
+Timing FindReliableDelay(ProgrammerState& state, JobView* view) {
     const int32_t chosen = state.Delay;
     Timing timing;
     for (int32_t delay = 0; delay <= kMostDelay; ++delay) {
+        if (view != nullptr && view->StopRequested()) {
+            break;
+        }
+        if (view != nullptr) {
+            view->Progress("Trying each Delay", delay, kMostDelay + 1);
+        }
         state.Delay = delay;
         const auto identity = AgreeingReads(state);
         if (identity && !NoChipAnswers(identity->deviceId)) {
@@ -62,33 +72,66 @@ Timing FindReliableDelay(ProgrammerState& state) {
     return timing;
 }
 
-Diagnosis Diagnose(ProgrammerState& state) {
+std::optional<std::string> TimingAdvice(ProgrammerState& state, JobView* view) {
+    const Timing timing = FindReliableDelay(state, view);
+    if (!timing.smallest || *timing.smallest <= state.Delay) {
+        return std::nullopt;
+    }
+    return "try a larger --delay: the chip reads reliably only from Delay " +
+           std::to_string(*timing.smallest) + " (use --delay " +
+           std::to_string(timing.Recommended()) + ", or --delay auto)";
+}
+
+Check CableCheck(DataLine line) {
+    using V = Check::Verdict;
+    switch (line) {
+    case DataLine::Follows:
+        return {V::Ok, "cable",
+                "the data line follows the PC: low when it pulls it low, high when it lets go"};
+    case DataLine::StaysHigh:
+        return {V::Fail, "cable",
+                "nothing answers on the cable: the data line stays high even while the PC "
+                "pulls it low. Check that the adapter is plugged into this port and that its "
+                "cable reaches the target."};
+    case DataLine::StaysLow:
+        return {V::Fail, "cable",
+                std::string("the data line stays low even when the PC lets go: the target or "
+                            "the adapter has no supply, or the line is shorted. ") +
+                    kLowAdvice};
+    case DataLine::Inverted:
+        break;
+    }
+    return {V::Fail, "cable",
+            "the data line reads the opposite of what the PC drives: this is not a Korvex "
+            "adapter, or it is wired otherwise."};
+}
+
+Check NoAnswerCheck(const Identity& identity, int32_t delay) {
+    const std::string at = "at Delay " + std::to_string(delay);
+    if (identity.deviceId == 0x3FFF) {
+        return {Check::Verdict::Fail, "chip",
+                "the adapter is there (the data line follows the PC), but no chip answers " + at +
+                    ": the chip does not enter programming mode. Check the programming voltage "
+                    "(about 13 V) at MCLR and the target's supply; korvex-cli doctor tries "
+                    "every Delay."};
+    }
+    return {Check::Verdict::Fail, "chip",
+            "the data line stays low while the chip should answer " + at +
+                ": an unpowered target, or a short. " + kLowAdvice};
+}
+
+Diagnosis Diagnose(ProgrammerState& state, JobView* view) {
     Diagnosis d;
     using V = Check::Verdict;
     const auto fail = [&d](const std::string& name, const std::string& text) {
         d.checks.push_back({V::Fail, name, text});
-        d.exit = kExitChipFailed;
+        d.healthy = false;
     };
 
-    switch (CheckDataLine(state)) {
-    case DataLine::Follows:
-        d.checks.push_back({V::Ok, "cable",
-                            "the data line follows the PC: low when it pulls it "
-                            "low, high when it lets go"});
-        break;
-    case DataLine::StaysHigh:
-        fail("cable", "nothing answers on the cable: the data line stays high even while the PC "
-                      "pulls it low. Check that the adapter is plugged into this port and that "
-                      "its cable reaches the target.");
-        return d;
-    case DataLine::StaysLow:
-        fail("cable", std::string("the data line stays low even when the PC lets go: the "
-                                  "target or the adapter has no supply, or the line is shorted. ") +
-                          kLowAdvice);
-        return d;
-    case DataLine::Inverted:
-        fail("cable", "the data line reads the opposite of what the PC drives: this is not a "
-                      "Korvex adapter, or it is wired otherwise.");
+    const Check cable = CableCheck(CheckDataLine(state));
+    d.checks.push_back(cable);
+    if (cable.verdict == V::Fail) {
+        d.healthy = false;
         return d;
     }
 
@@ -96,7 +139,7 @@ Diagnosis Diagnose(ProgrammerState& state) {
     const std::string at = "at Delay " + std::to_string(chosen);
     const Identity first = ReadIdentity(state);
     const bool answers = !NoChipAnswers(first.deviceId);
-    d.timing = FindReliableDelay(state);
+    d.timing = FindReliableDelay(state, view);
     if (answers) {
         d.checks.push_back(
             {V::Ok, "chip", "a chip answers " + at + ": device ID " + Hex4(first.deviceId) + "H"});
@@ -106,9 +149,7 @@ Diagnosis Diagnose(ProgrammerState& state) {
                          " up: the chip is slower than this PC at Delay " + std::to_string(chosen) +
                          " (see timing).");
     } else if (first.deviceId == 0x3FFF) {
-        fail("chip", "the adapter is there (the data line follows the PC), but no chip answers "
-                     "at any Delay: the chip does not enter programming mode. Check the "
-                     "programming voltage (about 13 V) at MCLR and the target's supply.");
+        fail("chip", kNoProgrammingMode);
         return d;
     } else {
         fail("chip", "the data line stays low while the chip should answer: an unpowered "
@@ -126,8 +167,7 @@ Diagnosis Diagnose(ProgrammerState& state) {
     const Device* device = IdentifyDevice(identity.deviceId);
     if (device == nullptr) {
         fail("device", "unknown device (device ID " + Hex4(identity.deviceId) +
-                           "H): Korvex programs the PIC16F873, 874, 876 and 877 and their A "
-                           "versions.");
+                           "H): Korvex programs the " + DeviceList() + ".");
     } else {
         std::string text = std::string(device->name) + " revision " +
                            std::to_string(device->Revision(identity.deviceId)) + " (device ID " +
@@ -140,12 +180,10 @@ Diagnosis Diagnose(ProgrammerState& state) {
 
     if (answers) {
         state.Delay = chosen;
-        const auto stable = AgreeingReads(state);
-        if (stable) {
-            d.checks.push_back({V::Ok, "stable",
-                                "five reads of the device ID and the "
-                                "configuration word agree " +
-                                    at});
+        if (AgreeingReads(state)) {
+            d.checks.push_back(
+                {V::Ok, "stable",
+                 "five reads of the device ID and the configuration word agree " + at});
         } else {
             fail("stable", "five reads " + at + " do not agree: use a larger Delay.");
         }
@@ -164,14 +202,16 @@ Diagnosis Diagnose(ProgrammerState& state) {
         d.checks.push_back({V::Ok, "timing", timing});
     }
 
-    if (device != nullptr && ProgramMemoryProtected(identity.configuration, *device)) {
-        d.checks.push_back({V::Note, "protection",
-                            "program memory is protected "
-                            "(configuration word " +
-                                Hex4(identity.configuration) +
-                                "H); Program erases the chip first"});
+    if (device != nullptr) {
+        const Protection protection = AlgorithmFor(*device).ProtectionOf(identity.configuration);
+        if (protection.Any()) {
+            d.checks.push_back({V::Note, "protection",
+                                protection.Sentence() + " (configuration word " +
+                                    Hex4(identity.configuration) +
+                                    "H); Program erases the chip first"});
+        }
     }
     return d;
 }
 
-} // namespace korvex::cli
+} // namespace korvex::jobs

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The PIC16F873A/874A/876A/877A, from Microchip DS39589 (PIC16F87XA flash
+// memory programming):
+//   erase    Chip Erase (011111) with the counter in the configuration space,
+//            so that the ID locations and the configuration word go too, then a
+//            new entry into programming mode (the counter at 0);
+//   a block  eight write latches, the one a Load Data fills chosen by the low
+//            three bits of the counter; Begin Programming Only (011000, timed by
+//            the programmer) writes the loaded latches into the block the
+//            counter is in, and End Programming (010111) ends it;
+//   config   the ID locations through their latches one at a time, externally
+//            timed; the configuration word with Begin Erase/Programming
+//            (001000), timed by the chip;
+//   EEPROM   Load Data for Data Memory, Begin Erase/Programming, the wait.
+// The PIC16F87X's Bulk Erase Setup1 and Setup2 are not its commands.
+//
+// Waits. The externally timed cycle needs at least 1 ms (DS39589, the
+// programming algorithm's "1 ms per operation"; no longest time applies, the
+// programmer ends it): we wait 2 ms. The internally timed cycles (the
+// configuration word, a data EEPROM byte) last at most 8 ms (DS39582, the data
+// sheet, parameters D133 and D122: 4 ms typical, 8 ms maximum): we wait 8 ms.
+// The chip erase's own time was not in the copy of DS39589 at hand; we wait
+// the same 8 ms, the longest erase/write time the data sheet gives, as public
+// programmer tools do.
+//
+// Code protection, from DS39582's configuration word: CP (bit 13) clear
+// protects all of program memory, CPD (bit 8) clear the data EEPROM; WRT1:WRT0
+// (bits 10:9) keep the program from writing to the lowest 256 words, the first
+// quarter or the first half of its own memory.
+#pragma once
+
+#include "ProgrammingAlgorithm.h"
+
+namespace korvex {
+
+class Pic16F87xa : public ProgrammingAlgorithm {
+public:
+    using ProgrammingAlgorithm::ProgrammingAlgorithm;
+
+    static constexpr uint8_t kEndProgramming = 0x17;
+    static constexpr uint8_t kChipErase = 0x1F;
+    static constexpr uint32_t kChipEraseMs = 8;
+    static constexpr uint32_t kExternallyTimedMs = 2;
+    static constexpr uint32_t kInternallyTimedMs = 8;
+
+    const char* Name() const override { return "PIC16F87XA (Microchip DS39589)"; }
+    StepTimes Times() const override;
+    void EraseChip(ProgrammerState& s) const override;
+    void EraseProgramMemory(ProgrammerState& s) const override;
+    void EraseDataMemory(ProgrammerState& s) const override;
+    void WriteLoadedWords(ProgrammerState& s) const override;
+    void WriteConfigurationWord(ProgrammerState& s, uint16_t address,
+                                uint16_t word) const override;
+    std::vector<ConfigField> DescribeConfiguration(std::span<const uint16_t> words) const override;
+    Protection ProtectionOf(uint16_t configurationWord) const override;
+    uint16_t ReadBackMask(uint16_t address) const override;
+};
+
+} // namespace korvex

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How a family of devices is programmed, one implementation each, in the spirit
+// of a programmer's operations table: entering and leaving programming mode,
+// the erases, writing program memory through the write latches, the ID
+// locations and configuration words, the data EEPROM, reading a word or a
+// byte, and the time each step waits. A device row names its algorithm, and
+// AlgorithmFor() is the one place that turns that name into an implementation:
+// every caller works through this interface.
+//
+// All of them keep ProgrammerState::CurrentAddress as their image of the chip's
+// address counter, and send everything through the serial transfer, so that a
+// recording or simulated port sees every step.
+#pragma once
+
+#include "DeviceTable.h"
+#include "ProgrammerState.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace korvex {
+
+struct ConfigField {
+    std::string name;
+    std::string setting;
+};
+
+// What a configuration word protects: the program-memory words and the data
+// EEPROM that read as zeros.
+struct Protection {
+    bool program = false;
+    uint16_t programFirst = 0;
+    uint16_t programLast = 0;
+    bool eeprom = false;
+    bool Any() const { return program || eeprom; }
+    // "program memory 0000H-1FFFH and the data EEPROM", or empty when nothing is.
+    std::string Describe() const;
+    // "program memory 0000H-1FFFH is protected", "... and the data EEPROM are protected".
+    std::string Sentence() const;
+};
+
+// How long each step waits, in milliseconds.
+struct StepTimes {
+    uint32_t chipEraseMs;
+    uint32_t programMs;       // one program-memory write cycle
+    uint32_t configurationMs; // an ID location or a configuration word
+    uint32_t dataMs;          // a data EEPROM byte
+};
+
+class ProgrammingAlgorithm {
+public:
+    explicit ProgrammingAlgorithm(const Device& device) : device_(device) {}
+    virtual ~ProgrammingAlgorithm() = default;
+    ProgrammingAlgorithm(const ProgrammingAlgorithm&) = delete;
+    ProgrammingAlgorithm& operator=(const ProgrammingAlgorithm&) = delete;
+
+    const Device& GetDevice() const { return device_; }
+    // The family and the Microchip document its sequences come from.
+    virtual const char* Name() const = 0;
+    virtual StepTimes Times() const = 0;
+
+    // Programming mode from any state, the counter at 0.
+    virtual void Enter(ProgrammerState& s) const;
+    // A new entry into programming mode from within it: the only way back to
+    // address 0 once the counter is in the configuration space.
+    virtual void Reenter(ProgrammerState& s) const;
+    // Out of programming mode with the data line released: the chip runs.
+    virtual void Leave(ProgrammerState& s) const;
+
+    // Each leaves the chip in programming mode with the counter at 0. The chip
+    // erase takes program memory, the ID locations, the configuration words and
+    // the data EEPROM (and ends code protection); calibration words stay.
+    virtual void EraseChip(ProgrammerState& s) const = 0;
+    virtual void EraseProgramMemory(ProgrammerState& s) const = 0;
+    virtual void EraseDataMemory(ProgrammerState& s) const = 0;
+
+    // Program memory: each word goes into the latch the counter selects, and a
+    // write cycle takes the loaded latches into the block the counter is in.
+    void LoadProgramWord(ProgrammerState& s, uint16_t word) const;
+    virtual void WriteLoadedWords(ProgrammerState& s) const = 0;
+    // An ID location or configuration word; the counter ends at `address`.
+    virtual void WriteConfigurationWord(ProgrammerState& s, uint16_t address,
+                                        uint16_t word) const = 0;
+    // The data EEPROM byte the counter addresses (in program-memory space).
+    virtual void WriteDataByte(ProgrammerState& s, uint8_t value) const;
+
+    // The same on every family of the mid-range.
+    uint16_t ReadProgramWord(ProgrammerState& s) const;
+    uint8_t ReadDataByte(ProgrammerState& s) const;
+    void Increment(ProgrammerState& s) const;
+    // Increment Address up to `address`; never backwards. Stops when the port fails.
+    void WalkTo(ProgrammerState& s, uint16_t address) const;
+    // Load Configuration with a blank word: the counter moves to 2000H.
+    void EnterConfigurationSpace(ProgrammerState& s) const;
+
+    // The configuration words (from 2007H) field by field.
+    virtual std::vector<ConfigField> DescribeConfiguration(std::span<const uint16_t> words) const = 0;
+    virtual Protection ProtectionOf(uint16_t configurationWord) const = 0;
+    // The bits of a configuration-space word that read back as written.
+    virtual uint16_t ReadBackMask(uint16_t address) const;
+
+private:
+    const Device& device_;
+};
+
+// The algorithm of a device of the table.
+const ProgrammingAlgorithm& AlgorithmFor(const Device& device);
+
+} // namespace korvex

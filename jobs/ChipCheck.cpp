@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ChipCheck.h"
+
+#include "Doctor.h"
+#include "PortLines.h"
+
+#include <cstdio>
+
+namespace korvex::jobs {
+
+namespace {
+
+std::string Hex4(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04XH", value);
+    return text;
+}
+
+ChipFound Failed(Outcome outcome, std::string message) {
+    ChipFound found;
+    found.failure = JobResult::Failure(outcome, std::move(message));
+    return found;
+}
+
+std::optional<ChipFound> PortLostNow() {
+    if (const auto fault = PortFault()) {
+        return Failed(Outcome::PortLost, *fault);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+ChipFound FindChip(ProgrammerState& state, const Device* named, bool force) {
+    const Check cable = CableCheck(CheckDataLine(state));
+    if (auto lost = PortLostNow()) {
+        return *lost;
+    }
+    if (cable.verdict == Check::Verdict::Fail) {
+        return Failed(Outcome::NoChip, cable.text);
+    }
+    ChipFound found;
+    found.identity = ReadIdentity(state);
+    if (auto lost = PortLostNow()) {
+        return *lost;
+    }
+    const uint16_t id = found.identity.deviceId;
+    if (NoChipAnswers(id)) {
+        return Failed(Outcome::NoChip, NoAnswerCheck(found.identity, state.Delay).text);
+    }
+    const Device* device = IdentifyDevice(id);
+    if (named == nullptr) {
+        if (device == nullptr) {
+            return Failed(Outcome::UnknownDevice, "unknown device (device ID " + Hex4(id) +
+                                                      "): Korvex programs the " + DeviceList() +
+                                                      "; korvex-cli doctor tells more");
+        }
+        found.device = device;
+        return found;
+    }
+    if (device != named && !force) {
+        const std::string is = device != nullptr ? std::string("a ") + device->name + " (device ID " +
+                                                       Hex4(id) + ")"
+                                                 : "of no device Korvex knows (device ID " +
+                                                       Hex4(id) + ")";
+        return Failed(Outcome::WrongDevice,
+                      "the chip is " + is + ", not a " + named->name +
+                          ": check the chip in the socket, or give --force to treat it as a " +
+                          named->name);
+    }
+    found.device = named;
+    return found;
+}
+
+} // namespace korvex::jobs

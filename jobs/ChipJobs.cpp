@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ChipJobs.h"
+
+#include "DeviceOperations.h"
+#include "MemoryMap.h"
+#include "PortLines.h"
+
+#include <cstdio>
+
+namespace korvex::jobs {
+
+namespace {
+
+using memory::Region;
+
+std::string Hex4(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04XH", value);
+    return text;
+}
+
+std::optional<JobResult> PortLost() {
+    if (const auto fault = PortFault()) {
+        return JobResult::Failure(Outcome::PortLost, *fault);
+    }
+    return std::nullopt;
+}
+
+JobResult StoppedWhileReading(int32_t done, int32_t total) {
+    return JobResult::Failure(Outcome::Interrupted, "interrupted at cell " +
+                                                        std::to_string(done + 1) + " of " +
+                                                        std::to_string(total) +
+                                                        ": nothing was written to the chip");
+}
+
+bool IsProtected(const Protection& p, Region region, uint16_t address) {
+    if (region == Region::Eeprom) {
+        return p.eeprom;
+    }
+    return region == Region::Program && p.program && address >= p.programFirst &&
+           address <= p.programLast;
+}
+
+uint16_t MaskOf(const ProgrammingAlgorithm& a, Region region, uint16_t address) {
+    if (region == Region::Configuration) {
+        return a.ReadBackMask(address);
+    }
+    return memory::CellMask(region);
+}
+
+} // namespace
+
+JobResult VerifyChip(const ProgrammingAlgorithm& algorithm, ProgrammerState& state,
+                     const DeviceImage& image, uint16_t configurationWord, JobView& view) {
+    const Device& device = algorithm.GetDevice();
+    const Protection protection = algorithm.ProtectionOf(configurationWord);
+    std::vector<CellRead> cells;
+    int32_t hidden = 0;
+    for (const auto& [address, value] : image.cells) {
+        if (IsProtected(protection, memory::RegionOf(device, address), address)) {
+            ++hidden;
+        } else {
+            cells.push_back({address});
+        }
+    }
+    const auto total = static_cast<int32_t>(cells.size());
+    const CellsRead read = ReadCells(algorithm, state, std::move(cells), &view);
+    if (auto lost = PortLost()) {
+        return *lost;
+    }
+    if (read.stopped) {
+        return StoppedWhileReading(static_cast<int32_t>(read.cells.size()), total);
+    }
+    JobResult r;
+    for (const CellRead& cell : read.cells) {
+        const Region region = memory::RegionOf(device, cell.address);
+        const uint16_t mask = MaskOf(algorithm, region, cell.address);
+        const auto want = static_cast<uint16_t>(image.cells.at(cell.address) & mask);
+        const auto got = static_cast<uint16_t>(cell.value & mask);
+        if (want != got) {
+            if (r.differences.empty()) {
+                r.firstFailing = cell.address;
+            }
+            r.differences.push_back({cell.address, want, got});
+        }
+    }
+    r.cells = static_cast<int32_t>(read.cells.size());
+    const std::string unverified =
+        hidden > 0 ? protection.Sentence() + " and reads as zeros: " + std::to_string(hidden) +
+                         " of the file's words there cannot be verified"
+                   : std::string();
+    if (!r.differences.empty()) {
+        r.outcome = Outcome::Differences;
+        r.message = std::to_string(r.differences.size()) +
+                    (r.differences.size() == 1 ? " difference" : " differences") +
+                    (hidden > 0 ? "; " + unverified : std::string());
+    } else if (hidden > 0) {
+        r.outcome = Outcome::Protected;
+        r.message = "verified " + std::to_string(r.cells) + " words; " + unverified;
+    } else {
+        r.message = "verified " + std::to_string(r.cells) + " words";
+    }
+    return r;
+}
+
+ReadResult ReadWholeChip(const ProgrammingAlgorithm& algorithm, ProgrammerState& state,
+                         JobView& view) {
+    ReadResult r;
+    const ChipRead read = ReadChip(algorithm, state, &view);
+    if (auto lost = PortLost()) {
+        r.result = *lost;
+        return r;
+    }
+    const Device& device = algorithm.GetDevice();
+    const int32_t total = device.programWords + memory::kConfigSpaceWords + device.eepromBytes;
+    if (read.stopped) {
+        r.result = StoppedWhileReading(0, total);
+        return r;
+    }
+    r.image = read.image;
+    r.protection = algorithm.ProtectionOf(read.image.Config(memory::kConfigFirst));
+    r.result.cells = static_cast<int32_t>(read.image.program.size() + read.image.eeprom.size() +
+                                          memory::kIdWords + device.configWords);
+    if (r.protection.Any()) {
+        r.result.outcome = Outcome::Protected;
+        r.result.message = r.protection.Sentence() + ": it reads as zeros, and the file holds "
+                                                     "those zeros, not the chip's contents";
+    }
+    return r;
+}
+
+JobResult EraseWithBlankCheck(const ProgrammingAlgorithm& algorithm, ProgrammerState& state,
+                              JobView& view) {
+    view.Progress("Erasing", 0, 1);
+    algorithm.EraseChip(state);
+    if (auto lost = PortLost()) {
+        return *lost;
+    }
+    view.Progress("Erasing", 1, 1);
+    const Device& device = algorithm.GetDevice();
+    std::vector<CellRead> cells;
+    for (uint16_t a = 0; a < device.programWords; ++a) {
+        cells.push_back({a});
+    }
+    for (uint16_t a = memory::kIdFirst; a < memory::kIdFirst + memory::kIdWords; ++a) {
+        cells.push_back({a});
+    }
+    for (uint16_t a = memory::kConfigFirst; a <= memory::ConfigLast(device); ++a) {
+        cells.push_back({a});
+    }
+    for (uint16_t a = 0; a < device.eepromBytes; ++a) {
+        cells.push_back({static_cast<uint16_t>(memory::kEepromFirst + a)});
+    }
+    const auto total = static_cast<int32_t>(cells.size());
+    const CellsRead read = ReadCells(algorithm, state, std::move(cells), &view);
+    if (auto lost = PortLost()) {
+        return *lost;
+    }
+    if (read.stopped) {
+        return JobResult::Failure(Outcome::Interrupted,
+                                  "interrupted while checking that the chip is blank: the chip "
+                                  "was erased");
+    }
+    JobResult r;
+    r.cells = total;
+    for (const CellRead& cell : read.cells) {
+        const Region region = memory::RegionOf(device, cell.address);
+        const uint16_t mask = MaskOf(algorithm, region, cell.address);
+        const uint16_t blank = memory::BlankOf(region);
+        if (((cell.value ^ blank) & mask) != 0) {
+            r.outcome = Outcome::NotBlank;
+            r.firstFailing = cell.address;
+            r.differences.push_back({cell.address, static_cast<uint16_t>(blank & mask),
+                                     static_cast<uint16_t>(cell.value & mask)});
+            r.message = "the chip is not blank after the erase: " + Hex4(cell.address) +
+                        " reads " + Hex4(cell.value & mask) + ", not " + Hex4(blank & mask);
+            return r;
+        }
+    }
+    r.message = "erased the chip and checked that all " + std::to_string(total) +
+                " cells are blank";
+    return r;
+}
+
+JobResult ResetChip(ProgrammerState& state) {
+    ResetTarget(state);
+    if (auto lost = PortLost()) {
+        return *lost;
+    }
+    JobResult r;
+    r.message = "the target was reset and runs";
+    return r;
+}
+
+Identification IdentifyChip(ProgrammerState& state, const Identity& identity) {
+    Identification id;
+    id.deviceId = identity.deviceId;
+    id.device = IdentifyDevice(identity.deviceId);
+    id.configurationWords = {identity.configuration};
+    if (id.device == nullptr) {
+        id.result = JobResult::Failure(Outcome::UnknownDevice,
+                                       "unknown device (device ID " + Hex4(identity.deviceId) +
+                                           "): Korvex programs the " + DeviceList());
+        return id;
+    }
+    if (id.device->configWords > 1) {
+        const Identity both = ReadIdentity(state, true);
+        if (auto lost = PortLost()) {
+            id.result = *lost;
+            return id;
+        }
+        id.configurationWords = {both.configuration, both.configuration2};
+    }
+    const ProgrammingAlgorithm& algorithm = AlgorithmFor(*id.device);
+    id.fields = algorithm.DescribeConfiguration(id.configurationWords);
+    id.protection = algorithm.ProtectionOf(identity.configuration);
+    id.result.message = std::string(id.device->name) + " revision " +
+                        std::to_string(id.device->Revision(identity.deviceId)) + " (device ID " +
+                        Hex4(identity.deviceId) + ")";
+    return id;
+}
+
+} // namespace korvex::jobs

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DeviceImage.h"
+
+#include <cstdio>
+
+namespace korvex::jobs {
+
+namespace {
+
+using memory::Region;
+
+std::string Hex(unsigned value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*XH", digits, value);
+    return text;
+}
+std::string Hex4(unsigned value) {
+    return Hex(value, 4);
+}
+
+// Why nothing may be written at the word address, for a device.
+std::string Outside(const Device& device, uint32_t byteAddress, uint32_t word, Region region) {
+    const std::string at = "byte address " + Hex4(byteAddress) + " (word " + Hex4(word) + ")";
+    switch (region) {
+    case Region::DeviceId:
+        return at + " is the device ID, which is the chip's own and cannot be written";
+    case Region::Calibration:
+        return at + " is a calibration word, which holds the chip's factory values and is "
+                    "never written";
+    default:
+        break;
+    }
+    return at + " lies outside the " + std::string(device.name) + "'s memories (program 0000H-" +
+           Hex4(device.programWords - 1U) + ", IDs 2000H-2003H, configuration " +
+           Hex4(memory::kConfigFirst) +
+           (device.configWords > 1 ? "-" + Hex4(memory::ConfigLast(device)) : std::string()) +
+           ", EEPROM 2100H-" + Hex4(memory::EepromLast(device)) + ")";
+}
+
+} // namespace
+
+int32_t DeviceImage::Count(Region region, const Device& device) const {
+    int32_t n = 0;
+    for (const auto& [address, value] : cells) {
+        n += memory::RegionOf(device, address) == region ? 1 : 0;
+    }
+    return n;
+}
+
+ImageBuilt BuildImage(const HexData& data, const Device& device) {
+    ImageBuilt built;
+    DeviceImage image;
+    bool highBitsNoted = false;
+    for (auto it = data.bytes.begin(); it != data.bytes.end(); ++it) {
+        const uint32_t byteAddress = it->first;
+        const uint32_t word = byteAddress / 2;
+        const Region region =
+            word <= 0xFFFF ? memory::RegionOf(device, static_cast<uint16_t>(word)) : Region::None;
+        if (region == Region::None || region == Region::DeviceId ||
+            region == Region::Calibration) {
+            built.error = {it->second.line, Outside(device, byteAddress, word, region)};
+            return built;
+        }
+        // The word's two bytes: this one and, when it is the low byte, the next.
+        const bool low = (byteAddress & 1U) == 0;
+        const auto next = std::next(it);
+        const bool pair = low && next != data.bytes.end() && next->first == byteAddress + 1;
+        const auto address = static_cast<uint16_t>(word);
+        if (region == Region::Eeprom) {
+            const uint8_t high = pair ? next->second.value : low ? 0 : it->second.value;
+            if (high != 0) {
+                built.notes.push_back("EEPROM cell " + Hex4(address - memory::kEepromFirst) +
+                                      " (line " +
+                                      std::to_string(pair ? next->second.line : it->second.line) +
+                                      "): the high byte " + Hex(high, 2) +
+                                      " is not the chip's; only the low byte is written");
+            }
+            if (low) {
+                image.cells[address] = it->second.value;
+            }
+        } else {
+            if (!pair) {
+                built.error = {it->second.line,
+                               "the word at " + Hex4(address) + " has only its " +
+                                   (low ? "low" : "high") + " byte (byte address " +
+                                   Hex4(byteAddress) + ")"};
+                return built;
+            }
+            const auto value = static_cast<uint16_t>(next->second.value * 256 + it->second.value);
+            if ((value & ~memory::kWordMask) != 0 && !highBitsNoted) {
+                built.notes.push_back("the file has words with bits 14-15 set (the first at " +
+                                      Hex4(address) + ", line " +
+                                      std::to_string(it->second.line) +
+                                      "); a word has 14 bits, so they are taken as their low 14");
+                highBitsNoted = true;
+            }
+            image.cells[address] = static_cast<uint16_t>(value & memory::kWordMask);
+        }
+        if (pair) {
+            ++it;
+        }
+    }
+    built.image = std::move(image);
+    return built;
+}
+
+} // namespace korvex::jobs

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AtomicFile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace korvex::platform {
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool WriteAll(int fd, std::string_view contents) {
+    while (!contents.empty()) {
+        const ssize_t n = ::write(fd, contents.data(), contents.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        contents.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+} // namespace
+
+std::string ErrorText(int error) {
+    return std::strerror(error);
+}
+
+std::optional<AtomicFile> AtomicFile::Begin(const std::string& path, std::string& error) {
+    if (path.empty()) {
+        error = "no file name";
+        return std::nullopt;
+    }
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+        error = ErrorText(EISDIR);
+        return std::nullopt;
+    }
+    std::string name = path + ".XXXXXX";
+    std::vector<char> buffer(name.begin(), name.end());
+    buffer.push_back('\0');
+    const int fd = ::mkstemp(buffer.data());
+    if (fd < 0) {
+        error = ErrorText(errno);
+        return std::nullopt;
+    }
+    // The new file keeps the old one's permissions; a new one gets the usual.
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    ::fchmod(fd, ::stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777
+                                                       : 0666 & ~umask);
+    return AtomicFile(path, buffer.data(), fd);
+}
+
+AtomicFile::AtomicFile(std::string path, std::string temporary, int fd)
+    : path_(std::move(path)), temporary_(std::move(temporary)), fd_(fd) {}
+
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept
+    : path_(std::move(other.path_)), temporary_(std::move(other.temporary_)), fd_(other.fd_) {
+    other.fd_ = -1;
+    other.temporary_.clear();
+}
+
+AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
+    if (this != &other) {
+        Discard();
+        path_ = std::move(other.path_);
+        temporary_ = std::move(other.temporary_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+        other.temporary_.clear();
+    }
+    return *this;
+}
+
+AtomicFile::~AtomicFile() {
+    Discard();
+}
+
+void AtomicFile::Discard() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+}
+
+bool AtomicFile::Commit(std::string_view contents, std::string& error) {
+    if (fd_ < 0) {
+        error = "already written";
+        return false;
+    }
+    if (!WriteAll(fd_, contents) || ::fsync(fd_) != 0) {
+        error = ErrorText(errno);
+        return false;
+    }
+    if (::close(fd_) != 0) {
+        fd_ = -1;
+        error = ErrorText(errno);
+        return false;
+    }
+    fd_ = -1;
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+        error = ErrorText(errno);
+        return false;
+    }
+    temporary_.clear();
+    // The rename itself reaches the disk with the folder.
+    const int folder = ::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+} // namespace korvex::platform

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A user's file replaced whole or not at all: the new contents go to a
+// temporary file in the same folder, which is synced and renamed over the old
+// one, so that a full disk, a crash or a kill leaves the old file as it was.
+// The temporary file is made first, so that a folder that cannot take the file
+// is found before any work is done.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvex::platform {
+
+class AtomicFile {
+public:
+    // Nothing, with the reason in `error`, when the folder cannot take the file.
+    static std::optional<AtomicFile> Begin(const std::string& path, std::string& error);
+
+    AtomicFile(AtomicFile&& other) noexcept;
+    AtomicFile& operator=(AtomicFile&& other) noexcept;
+    AtomicFile(const AtomicFile&) = delete;
+    ~AtomicFile(); // an uncommitted temporary file is removed
+
+    // Writes, syncs and renames; false with the reason in `error`.
+    bool Commit(std::string_view contents, std::string& error);
+
+    const std::string& Path() const { return path_; }
+
+private:
+    AtomicFile(std::string path, std::string temporary, int fd);
+    void Discard();
+
+    std::string path_;
+    std::string temporary_;
+    int fd_ = -1;
+};
+
+// "No space left on device", the reason of an errno.
+std::string ErrorText(int error);
+
+} // namespace korvex::platform

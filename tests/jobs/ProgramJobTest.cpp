@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Programming a chip from a file's image, on each device's simulated chip:
+// what the chip holds afterwards, read by an independent reader of the file.
+#include "DeviceImage.h"
+#include "HexRecords.h"
+#include "IntelHexReader.h"
+#include "MemoryDump.h"
+#include "ProgramJob.h"
+#include "ReferenceHex.h"
+#include "SimulatedBench.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace korvex {
+namespace {
+
+using testing::DataRecord;
+using testing::HexText;
+using testing::kEndRecord;
+using Lines = std::vector<std::string>;
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+jobs::DeviceImage ImageOf(const std::string& text, const Device& device) {
+    const HexReading reading = ReadIntelHex(text);
+    EXPECT_TRUE(reading.data) << reading.error.Text();
+    jobs::ImageBuilt built = jobs::BuildImage(*reading.data, device);
+    EXPECT_TRUE(built.image) << built.error.Text();
+    return built.image.value_or(jobs::DeviceImage{});
+}
+
+jobs::JobResult Program(testing::SimulatedBench& bench, const std::string& text) {
+    const Device& device = *FindDevice(bench.chip.GetDevice().name);
+    return jobs::ProgramChip(AlgorithmFor(device), *bench.state, ImageOf(text, device),
+                             bench.view);
+}
+
+// The memory dump a file asks for, from the independent reader.
+Lines Expected(const std::string& path) {
+    Lines program;
+    Lines eeprom;
+    for (const auto& [address, word] : testing::ReferenceWords(path)) {
+        char line[32];
+        if (address >= 0x2100) {
+            std::snprintf(line, sizeof line, "ee %02X %02X", address - 0x2100, word & 0xFFU);
+            eeprom.push_back(line);
+        } else {
+            std::snprintf(line, sizeof line, "%s %04X %04X", address < 0x2000 ? "pm" : "cfg",
+                          address, static_cast<unsigned>(word));
+            program.push_back(line);
+        }
+    }
+    program.insert(program.end(), eeprom.begin(), eeprom.end());
+    return program;
+}
+
+struct DeviceFile {
+    const char* device;
+    const char* file;
+    friend void PrintTo(const DeviceFile& c, std::ostream* os) { *os << c.device << " " << c.file; }
+};
+
+class EveryDevice : public ::testing::TestWithParam<DeviceFile> {};
+
+// Each device's algorithm leaves exactly the file's cells in its chip.
+TEST_P(EveryDevice, ProgramsTheFilesThatFitIt) {
+    const Device& device = *FindDevice(GetParam().device);
+    testing::SimulatedBench bench(device, 1);
+    const std::string path = std::string(KORVEX_FIXTURES_DIR) + "/" + GetParam().file + ".hex";
+    const jobs::JobResult result = Program(bench, Slurp(path));
+    ASSERT_EQ(result.outcome, jobs::Outcome::Success) << result.message;
+    EXPECT_EQ(sim::MemoryDump(bench.chip), Expected(path));
+    EXPECT_EQ(bench.chip.Word(0x2006), device.id);
+    EXPECT_EQ(bench.chip.Mode(), sim::TargetMode::Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gpasm, EveryDevice,
+    ::testing::Values(
+        DeviceFile{"PIC16F873", "tables4k-inhx32"}, DeviceFile{"PIC16F873", "eeprom-inhx8m"},
+        DeviceFile{"PIC16F874", "tables4k-inhx8m"}, DeviceFile{"PIC16F874", "blink-inhx32"},
+        DeviceFile{"PIC16F876", "tables-inhx32"}, DeviceFile{"PIC16F876", "eeprom-inhx32"},
+        DeviceFile{"PIC16F877", "tables-inhx8m"}, DeviceFile{"PIC16F873A", "tables4k-inhx32"},
+        DeviceFile{"PIC16F873A", "eeprom-inhx32"}, DeviceFile{"PIC16F874A", "tables4k-inhx8m"},
+        DeviceFile{"PIC16F876A", "tables-inhx32"}, DeviceFile{"PIC16F876A", "blinka-inhx8m"},
+        DeviceFile{"PIC16F877A", "blinka-inhx32"}, DeviceFile{"PIC16F877A", "tables-inhx32"},
+        DeviceFile{"PIC16F877A", "eeprom-inhx8m"}),
+    [](const auto& info) {
+        std::string name = std::string(info.param.device) + "_" + info.param.file;
+        name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+        return name;
+    });
+
+// A worn cell: the job names it, with what was written and what came back,
+// on both kinds of algorithm, and leaves the chip running.
+TEST(ProgramJob, VerifyNamesTheWordThatDidNotTake) {
+    for (const char* name : {"PIC16F877", "PIC16F877A"}) {
+        testing::SimulatedBench bench(*FindDevice(name));
+        bench.chip.SetStuck(0x0009);
+        const jobs::JobResult result =
+            Program(bench, HexText({DataRecord(0x0010, {0x0001, 0x0002, 0x0003}), kEndRecord}));
+        EXPECT_EQ(result.outcome, jobs::Outcome::VerifyFailed) << name;
+        EXPECT_EQ(result.message, "verify failed at 0009H: wrote 0002H, read 3FFFH") << name;
+        ASSERT_TRUE(result.firstFailing) << name;
+        EXPECT_EQ(*result.firstFailing, 0x0009) << name;
+        EXPECT_EQ(bench.chip.Mode(), sim::TargetMode::Running) << name;
+    }
+}
+
+// Blank cells of the image are not written: after the erase they already are,
+// and the read-back checks it.
+TEST(ProgramJob, BlankCellsAreReadBackButNotWritten) {
+    for (const char* name : {"PIC16F877", "PIC16F877A"}) {
+        testing::SimulatedBench bench(*FindDevice(name));
+        const jobs::JobResult result = Program(
+            bench, HexText({DataRecord(0x0000, {0x3FFF, 0x1234, 0x3FFF, 0x3FFF}), kEndRecord}));
+        ASSERT_EQ(result.outcome, jobs::Outcome::Success) << name << ": " << result.message;
+        EXPECT_EQ(result.message, "programmed 4 words and verified them") << name;
+        EXPECT_EQ(sim::MemoryDump(bench.chip), (Lines{"pm 0001 1234"})) << name;
+        // One load of program memory: the one word that is not blank.
+        EXPECT_EQ(bench.chip.Decoded(0x02), 1U) << name;
+    }
+}
+
+// Asked to stop, the job stops between cells, says what the chip holds, and
+// leaves the target running.
+TEST(ProgramJob, AStopLeavesTheChipRunningAndSaysWhatItHolds) {
+    testing::SimulatedBench bench;
+    bench.view.stopAfter = 3;
+    const jobs::JobResult result = Program(
+        bench, HexText({DataRecord(0x0000, {0x0001, 0x0002, 0x0003, 0x0004, 0x0005}), kEndRecord}));
+    EXPECT_EQ(result.outcome, jobs::Outcome::Interrupted);
+    EXPECT_EQ(result.message,
+              "interrupted at word 4 of 5: the chip was erased and is partly written");
+    EXPECT_EQ(sim::MemoryDump(bench.chip), (Lines{"pm 0000 0001", "pm 0001 0002", "pm 0002 0003"}));
+    EXPECT_EQ(bench.chip.Mode(), sim::TargetMode::Running);
+}
+
+} // namespace
+} // namespace korvex

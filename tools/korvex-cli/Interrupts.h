@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Ctrl+C (SIGINT) and SIGTERM during a command: noted, not acted on at once, so
+// that the port operation under way finishes and the job stops where the chip
+// can be left safely.
+#pragma once
+
+namespace korvex::cli {
+
+// Installs the handlers for the rest of the process.
+void CatchInterrupts();
+// The signal that asked the command to stop, or 0.
+int InterruptSignal();
+
+} // namespace korvex::cli

@@ -1,0 +1,490 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Session.h"
+
+#include "AtomicFile.h"
+#include "ChipCheck.h"
+#include "ChipJobs.h"
+#include "ConsoleView.h"
+#include "DeviceImage.h"
+#include "DeviceOperations.h"
+#include "Doctor.h"
+#include "HexWriter.h"
+#include "Interrupts.h"
+#include "IntelHexReader.h"
+#include "MemoryMap.h"
+#include "PortLines.h"
+#include "ProgramJob.h"
+#include "Target.h"
+#include "WireRecorder.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvex::cli {
+
+namespace {
+
+using jobs::JobResult;
+using jobs::Outcome;
+
+constexpr std::size_t kMostDifferencesShown = 20;
+
+std::string Hex4(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", value);
+    return text;
+}
+
+void End(Report& report, const JobResult& result) {
+    report.End(jobs::OutcomeName(result.outcome), jobs::ExitStatusOf(result.outcome),
+               result.message, result.cells, result.firstFailing);
+}
+
+void EndWith(Report& report, Outcome outcome, const std::string& message) {
+    End(report, JobResult::Failure(outcome, message));
+}
+
+// The whole input: the file, or standard input for "-". Nothing, with the
+// reason in `error`, when it cannot be read or is far too large.
+std::optional<std::string> ReadInput(const std::string& path, std::string& error) {
+    std::FILE* in = stdin;
+    if (path != "-") {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            error = platform::ErrorText(errno);
+            return std::nullopt;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            error = S_ISDIR(info.st_mode) ? platform::ErrorText(EISDIR) : "not a regular file";
+            return std::nullopt;
+        }
+        in = std::fopen(path.c_str(), "rb");
+        if (in == nullptr) {
+            error = platform::ErrorText(errno);
+            return std::nullopt;
+        }
+    }
+    std::string text;
+    char chunk[65536];
+    for (;;) {
+        const std::size_t got = std::fread(chunk, 1, sizeof chunk, in);
+        text.append(chunk, got);
+        if (text.size() > kLargestHexFile) {
+            error = "larger than 16 MiB: no chip's image comes near that";
+            break;
+        }
+        if (got < sizeof chunk) {
+            if (std::ferror(in)) {
+                error = platform::ErrorText(errno);
+            }
+            break;
+        }
+    }
+    if (in != stdin) {
+        std::fclose(in);
+    }
+    if (!error.empty()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::string Shown(const std::string& path) {
+    return path == "-" ? "standard input" : path;
+}
+
+// The file's image for `device`, or nothing with the report's end set.
+std::optional<jobs::DeviceImage> ImageFor(const HexData& data, const Device& device,
+                                          const std::string& file, Report& report,
+                                          jobs::JobView* view) {
+    jobs::ImageBuilt built = jobs::BuildImage(data, device);
+    if (!built.image) {
+        EndWith(report, Outcome::BadFile, Shown(file) + ": " + built.error.Text());
+        return std::nullopt;
+    }
+    if (view != nullptr) {
+        for (const std::string& note : built.notes) {
+            view->Note(Shown(file) + ": " + note);
+        }
+    }
+    return std::move(built.image);
+}
+
+// Before the port is opened: the file must fit the device given, or, with
+// --device auto, at least one device; the device found later is checked again.
+bool FitsBeforeTouching(const HexData& data, const Device* named, const std::string& file,
+                        Report& report) {
+    if (named != nullptr) {
+        return ImageFor(data, *named, file, report, nullptr).has_value();
+    }
+    const Device* largest = &kDevices[0];
+    for (const Device& device : kDevices) {
+        if (jobs::BuildImage(data, device).image) {
+            return true;
+        }
+        largest = device.programWords > largest->programWords ? &device : largest;
+    }
+    return ImageFor(data, *largest, file, report, nullptr).has_value();
+}
+
+// The lines of the trace file, written as they come; a write that fails is
+// remembered and reported at the end.
+class TraceFile {
+public:
+    bool Open(const std::string& path, std::string& error) {
+        file_ = std::fopen(path.c_str(), "w");
+        if (file_ == nullptr) {
+            error = platform::ErrorText(errno);
+            return false;
+        }
+        return true;
+    }
+    ~TraceFile() {
+        if (file_ != nullptr) {
+            std::fclose(file_);
+        }
+    }
+    void Line(std::string_view line) {
+        if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() ||
+            std::fputc('\n', file_) == EOF) {
+            failed_ = failed_ != 0 ? failed_ : (errno != 0 ? errno : EIO);
+        }
+    }
+    // 0, or the errno of the first write that failed.
+    int Close() {
+        if (std::fflush(file_) != 0 && failed_ == 0) {
+            failed_ = errno != 0 ? errno : EIO;
+        }
+        if (std::fclose(file_) != 0 && failed_ == 0) {
+            failed_ = errno != 0 ? errno : EIO;
+        }
+        file_ = nullptr;
+        return failed_;
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+    int failed_ = 0;
+};
+
+std::unique_ptr<ProgrammerState> StateFor(const Target& target, int32_t delay) {
+    auto state = std::make_unique<ProgrammerState>();
+    state->PortNumber = target.Choice() == PortChoice::Lpt2 ? 2 : 1;
+    state->PortBase = target.Base();
+    state->Delay = delay;
+    return state;
+}
+
+// The command's work once the port is had.
+class Work {
+public:
+    Work(const CliOptions& o, Report& report, ProgrammerState& state, ConsoleView& view)
+        : o_(o), report_(report), s_(state), view_(view) {}
+
+    void Run(const std::optional<HexData>& data, std::optional<platform::AtomicFile>& output) {
+        if (o_.command == "doctor") {
+            Doctor();
+            return;
+        }
+        if (o_.autoDelay && !PickDelay()) {
+            return;
+        }
+        report_.SetDelay(s_.Delay);
+        const jobs::ChipFound found = jobs::FindChip(s_, o_.device, o_.force);
+        if (found.failure) {
+            End(report_, *found.failure);
+            return;
+        }
+        const Device& device = *found.device;
+        report_.Detail("device", device.name);
+        const ProgrammingAlgorithm& algorithm = AlgorithmFor(device);
+        if (o_.command == "program" || o_.command == "verify") {
+            const auto image = ImageFor(*data, device, o_.file, report_, &view_);
+            if (!image) {
+                return;
+            }
+            if (o_.command == "program") {
+                Program(algorithm, *image);
+            } else {
+                Verify(algorithm, *image, found.identity.configuration);
+            }
+        } else if (o_.command == "read") {
+            Read(algorithm, *output);
+        } else if (o_.command == "erase") {
+            End(report_, jobs::EraseWithBlankCheck(algorithm, s_, view_));
+        } else if (o_.command == "reset") {
+            End(report_, jobs::ResetChip(s_));
+        } else {
+            Identify(found.identity);
+        }
+    }
+
+private:
+    void Doctor() {
+        const jobs::Diagnosis diagnosis = jobs::Diagnose(s_, &view_);
+        view_.Finish();
+        if (const auto fault = PortFault()) {
+            EndWith(report_, Outcome::PortLost, *fault);
+            return;
+        }
+        if (view_.StopRequested()) {
+            EndWith(report_, Outcome::Interrupted, "interrupted: nothing was written to the chip");
+            return;
+        }
+        nlohmann::json checks = nlohmann::json::array();
+        std::string verdict;
+        for (const jobs::Check& check : diagnosis.checks) {
+            report_.Out(check.Line());
+            const char* tag = check.verdict == jobs::Check::Verdict::Ok     ? "ok"
+                              : check.verdict == jobs::Check::Verdict::Fail ? "fail"
+                                                                            : "note";
+            checks.push_back({{"check", check.name}, {"verdict", tag}, {"text", check.text}});
+            if (check.verdict == jobs::Check::Verdict::Fail && verdict.empty()) {
+                verdict = check.name + ": " + check.text;
+            }
+        }
+        report_.Detail("checks", checks);
+        if (diagnosis.timing.smallest) {
+            report_.Detail("smallest_reliable_delay", *diagnosis.timing.smallest);
+            report_.Detail("recommended_delay", diagnosis.timing.Recommended());
+        }
+        report_.End(diagnosis.healthy ? "success" : "diagnosed", diagnosis.healthy ? 0 : 1,
+                    diagnosis.healthy ? "the chip answers reliably at Delay " +
+                                            std::to_string(s_.Delay)
+                                      : verdict);
+    }
+
+    // --delay auto: the doctor's timing check, then twice the smallest reliable Delay.
+    bool PickDelay() {
+        const jobs::Timing timing = jobs::FindReliableDelay(s_, &view_);
+        view_.Finish();
+        if (timing.smallest) {
+            s_.Delay = timing.Recommended();
+            report_.Detail("smallest_reliable_delay", *timing.smallest);
+            view_.Tell("Delay " + std::to_string(s_.Delay) + " (smallest reliable " +
+                       std::to_string(*timing.smallest) + ")");
+            return true;
+        }
+        if (view_.StopRequested()) {
+            EndWith(report_, Outcome::Interrupted, "interrupted: nothing was written to the chip");
+            return false;
+        }
+        // No Delay reads the chip: the doctor says why.
+        const jobs::Diagnosis diagnosis = jobs::Diagnose(s_, &view_);
+        std::string verdict = "no Delay from 0 to 100 reads the chip";
+        for (const jobs::Check& check : diagnosis.checks) {
+            if (check.verdict == jobs::Check::Verdict::Fail) {
+                verdict = check.name + ": " + check.text;
+                break;
+            }
+        }
+        EndWith(report_, Outcome::NoChip, verdict);
+        return false;
+    }
+
+    void Program(const ProgrammingAlgorithm& algorithm, const jobs::DeviceImage& image) {
+        const JobResult result = jobs::ProgramChip(algorithm, s_, image, view_);
+        view_.Finish();
+        End(report_, result);
+        if (result.outcome == Outcome::VerifyFailed) {
+            if (const auto advice = jobs::TimingAdvice(s_)) {
+                report_.Also(*advice);
+            }
+        }
+    }
+
+    void Verify(const ProgrammingAlgorithm& algorithm, const jobs::DeviceImage& image,
+                uint16_t configuration) {
+        const JobResult result = jobs::VerifyChip(algorithm, s_, image, configuration, view_);
+        view_.Finish();
+        for (std::size_t i = 0; i < result.differences.size() && i < kMostDifferencesShown; ++i) {
+            const jobs::CellDifference& d = result.differences[i];
+            report_.Out(Hex4(d.address) + "H  file " + Hex4(d.expected) + "  chip " +
+                        Hex4(d.actual));
+        }
+        if (!result.differences.empty()) {
+            report_.Detail("differences", result.differences.size());
+        }
+        End(report_, result);
+    }
+
+    void Read(const ProgrammingAlgorithm& algorithm, platform::AtomicFile& output) {
+        const jobs::ReadResult read = jobs::ReadWholeChip(algorithm, s_, view_);
+        view_.Finish();
+        if (read.result.outcome != Outcome::Success && read.result.outcome != Outcome::Protected) {
+            End(report_, read.result);
+            return;
+        }
+        std::string error;
+        if (!output.Commit(WriteInhx32(read.image), error)) {
+            EndWith(report_, Outcome::FileError, "cannot write " + o_.file + ": " + error);
+            return;
+        }
+        const Device& device = algorithm.GetDevice();
+        JobResult done = read.result;
+        const std::string what = "read " + std::to_string(device.programWords) +
+                                 " program words, the ID locations, the configuration word" +
+                                 (device.configWords > 1 ? "s" : "") + " and " +
+                                 std::to_string(device.eepromBytes) + " EEPROM bytes into " +
+                                 o_.file;
+        done.message = done.message.empty() ? what : what + "; but " + done.message;
+        End(report_, done);
+    }
+
+    void Identify(const jobs::Identity& identity) {
+        const jobs::Identification id = jobs::IdentifyChip(s_, identity);
+        report_.Detail("device_id", Hex4(id.deviceId) + "H");
+        report_.Detail("configuration_word", Hex4(identity.configuration) + "H");
+        if (!id.result.Succeeded()) {
+            End(report_, id.result);
+            return;
+        }
+        report_.Detail("revision", id.device->Revision(id.deviceId));
+        report_.Out(id.result.message);
+        for (std::size_t i = 0; i < id.configurationWords.size(); ++i) {
+            report_.Out(std::string("Configuration word") +
+                        (id.configurationWords.size() > 1 ? " " + std::to_string(i + 1) : "") +
+                        " " + Hex4(id.configurationWords[i]) + "H");
+        }
+        nlohmann::json fields = nlohmann::json::object();
+        for (const ConfigField& field : id.fields) {
+            report_.Out("  " + field.name + ": " + field.setting);
+            fields[field.name] = field.setting;
+        }
+        report_.Detail("configuration", fields);
+        if (id.protection.Any()) {
+            report_.Detail("protected", id.protection.Describe());
+        }
+        report_.End("success", 0, "", 0); // the identity is the output
+    }
+
+    const CliOptions& o_;
+    Report& report_;
+    ProgrammerState& s_;
+    ConsoleView& view_;
+};
+
+} // namespace
+
+void RunSession(const CliOptions& o, Report& report) {
+    report.SetDelay(o.delay);
+    sim::FaultSet faults;
+    for (const std::string& fault : o.faults) {
+        std::string ignored;
+        sim::AddFault(faults, fault, ignored); // checked with the command line
+    }
+
+    // The input, read whole and checked before anything else.
+    std::optional<HexData> data;
+    if (o.command == "program" || o.command == "verify") {
+        std::string error;
+        const auto text = ReadInput(o.file, error);
+        if (!text) {
+            EndWith(report, Outcome::FileError, "cannot read " + Shown(o.file) + ": " + error);
+            return;
+        }
+        HexReading reading = ReadIntelHex(*text);
+        if (!reading.data) {
+            EndWith(report, Outcome::BadFile, Shown(o.file) + ": " + reading.error.Text());
+            return;
+        }
+        data = std::move(reading.data);
+        if (!FitsBeforeTouching(*data, o.device, o.file, report)) {
+            return;
+        }
+    }
+    // The files written, made ready before the chip is touched.
+    std::optional<platform::AtomicFile> output;
+    if (o.command == "read") {
+        std::string error;
+        output = platform::AtomicFile::Begin(o.file, error);
+        if (!output) {
+            EndWith(report, Outcome::FileError, "cannot write " + o.file + ": " + error);
+            return;
+        }
+    }
+    TraceFile trace;
+    if (!o.trace.empty()) {
+        std::string error;
+        if (!trace.Open(o.trace, error)) {
+            EndWith(report, Outcome::FileError, "cannot write the trace " + o.trace + ": " + error);
+            return;
+        }
+    }
+
+    Target target(ParsePort(o.port), faults, o.device);
+    {
+        std::string error;
+        if (!target.Load(error)) {
+            EndWith(report, Outcome::FileError, error);
+            return;
+        }
+    }
+    CatchInterrupts();
+    const bool progress = !o.quiet && !o.json && ::isatty(STDERR_FILENO) == 1;
+    ConsoleView view(progress, o.quiet || o.json);
+    auto state = StateFor(target, o.delay);
+    {
+        std::optional<WireRecorder> recorder;
+        if (!o.trace.empty()) {
+            recorder.emplace(
+                &target.Port(), [&trace](std::string_view line) { trace.Line(line); }, 0,
+                &target.Waits());
+        }
+        const ScopedPort installed(recorder ? static_cast<PortBackend*>(&*recorder)
+                                            : &target.Port(),
+                                   recorder ? static_cast<WaitService*>(&*recorder)
+                                            : &target.Waits());
+        const CommandScope command;
+        if (const auto refusal = AcquirePort(state->PortBase)) {
+            if (o.command == "doctor") {
+                report.Out(jobs::Check{jobs::Check::Verdict::Fail, "port", *refusal}.Line());
+            }
+            EndWith(report, Outcome::PortRefused, *refusal);
+        } else {
+            if (o.command == "doctor") {
+                char base[8];
+                std::snprintf(base, sizeof base, "%03X", static_cast<unsigned>(state->PortBase));
+                report.Out(jobs::Check{jobs::Check::Verdict::Ok, "port",
+                                       std::string("the port at ") + base + "H can be used"}
+                               .Line());
+            }
+            Work(o, report, *state, view).Run(data, output);
+            view.Finish();
+            if (const int signal = InterruptSignal(); signal != 0) {
+                if (!PortFault()) {
+                    ShutDownLines(*state); // the lines as the window leaves them
+                }
+                if (report.Outcome() == jobs::OutcomeName(Outcome::Interrupted)) {
+                    report.SetExitStatus(128 + signal);
+                }
+            }
+        }
+    }
+    if (!view.Notes().empty()) {
+        report.Detail("notes", view.Notes());
+    }
+    std::string error;
+    if (!target.Save(error)) {
+        report.Also(error);
+        if (report.ExitStatus() == 0) {
+            report.End("file-error", 2, error);
+        }
+    }
+    if (!o.trace.empty()) {
+        if (const int failed = trace.Close(); failed != 0) {
+            const std::string why =
+                "cannot write the trace " + o.trace + ": " + platform::ErrorText(failed);
+            report.Also(why);
+            if (report.ExitStatus() == 0) {
+                report.End("file-error", 2, why);
+            }
+        }
+    }
+}
+
+} // namespace korvex::cli
