@@ -256,7 +256,7 @@ void SimMonitor::RequestRefresh() {
 
 void SimMonitor::Refresh() {
     pending_.stop();
-    setWindowTitle(QStringLiteral("Simulated ") + QString::fromLatin1(chip_.GetDevice().name));
+    setWindowTitle(QStringLiteral("Simulated ") + QString::fromLatin1(chip_.Sheet().name));
     lastRefresh_ = std::chrono::steady_clock::now();
     Lines->setText(LinesText(chip_) + QStringLiteral("   (port %1H: data %2H, control %3H)")
                                           .arg(Hex(adapter_.Base(), 3),

@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The PIC16F87x family: each device programmed with its own algorithm on its
-// simulated chip, and the PIC16F87XA's run on the wire as Microchip's
-// programming document DS39589 lays it out.
+// simulated chip, on the chip's clock, so that every cycle must have had the
+// time the chip's sheet says; and the PIC16F87XA's run as Microchip's
+// programming document DS39589 lays it out, as the chip decoded it.
+#include "ChipSheets.h"
 #include "DeviceOperations.h"
-#include "ExpectedWire.h"
 #include "HexRecords.h"
 #include "MemoryDump.h"
-#include "NoWaits.h"
 #include "OpenCommand.h"
 #include "Pic16F87xaRun.h"
 #include "RecordedWire.h"
 #include "ReferenceHex.h"
 #include "SerialTransfer.h"
+#include "SimClock.h"
 #include "SimulatedAdapter.h"
 #include "SimulatedChip.h"
 #include "TraceView.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -26,54 +28,89 @@ namespace korvex {
 namespace {
 
 using testing::DataRecord;
-using testing::ExpectedWire;
 using testing::HexText;
 using testing::kEndRecord;
 using Lines = std::vector<std::string>;
 
-const Device& A877 = *FindDevice("PIC16F877A");
+const sim::ChipSheet& A877 = *sim::FindSheet("PIC16F877A");
 
-// The PIC16F87XA's run for two program words and the configuration word, built
-// from the sequences of Microchip's programming document DS39589:
-//   erase:   programming mode; Load Configuration (the counter at 2000H, so that
-//            the IDs and the configuration word go too); Chip Erase 1FH and its
-//            8 ms; out of programming mode and in again (the counter at 0);
+// Every command the chip decoded, as "CODE[ DATA] at COUNTER".
+Lines DecodedCommands(const sim::SimulatedChip& chip) {
+    Lines lines;
+    for (const sim::DecodedCommand& c : chip.Log()) {
+        char line[32];
+        if (c.hasData) {
+            std::snprintf(line, sizeof line, "%02X %04X at %04X", c.code, c.data, c.counter);
+        } else {
+            std::snprintf(line, sizeof line, "%02X at %04X", c.code, c.counter);
+        }
+        lines.emplace_back(line);
+    }
+    return lines;
+}
+
+// The cells whose latest write or erase did not take.
+Lines FailedCells(const sim::SimulatedChip& chip) {
+    Lines failed;
+    char line[16];
+    for (unsigned a = 0; a <= sim::SimulatedChip::kConfigWordAddress; ++a) {
+        if (chip.WriteFailed(static_cast<uint16_t>(a))) {
+            std::snprintf(line, sizeof line, "%04X", a);
+            failed.emplace_back(line);
+        }
+    }
+    for (int a = 0; a < chip.EepromBytes(); ++a) {
+        if (chip.EepromWriteFailed(static_cast<uint8_t>(a))) {
+            std::snprintf(line, sizeof line, "ee %02X", static_cast<unsigned>(a));
+            failed.emplace_back(line);
+        }
+    }
+    return failed;
+}
+
+// The PIC16F87XA's run for two program words and the configuration word, on
+// the chip's clock. The chip decodes the sequences of DS39589:
+//   erase:   Load Configuration, so that Chip Erase 1FH takes the IDs and the
+//            configuration word too; then a new entry into programming mode
+//            (the counter at 0);
 //   words:   Load Data for Program Memory into the latch the counter selects,
-//            Increment Address; the block written when the record ends: Begin
-//            Programming 18H, 2 ms, End Programming 17H;
-//   verify:  a new entry into programming mode, every written word read back;
+//            Increment Address; the block written while the counter is still in
+//            it: Begin Programming 18H, End Programming 17H;
+//   verify:  from a new entry, every written word read back;
 //   config:  Load Configuration, seven increments to 2007H, Load Data, Begin
-//            Erase/Program Cycle 08H and its 8 ms, read back, Increment Address.
-TEST(Pic16F87xaRun, WireFollowsMicrochipsProgrammingSequence) {
+//            Erase/Program Cycle 08H, read back, Increment Address.
+// Each cycle had its time: no cell is left half written.
+TEST(Pic16F87xaRun, ChipDecodesMicrochipsProgrammingSequence) {
     sim::SimulatedChip chip(A877);
     sim::SimulatedAdapter adapter(chip);
-    testing::RecordedWire wire(&adapter);
+    sim::SimClock clock;
+    adapter.SetClock(&clock);
+    ScopedPort installed(&adapter, &clock);
     auto state = testing::StartupState(1);
     LoadText(*state, HexText({DataRecord(0x0000, {0x300A, 0x300B}), DataRecord(0x400E, {0x3F72}),
                               kEndRecord}));
-    TraceView view(wire.trace.Sink(), "", 1, 1);
+    TraceLines events;
+    TraceView view(events.Sink(), "", 1, 1);
     Pic16F87xaRun run(*state, view);
     run.SpeedButton1Click();
 
-    ExpectedWire expected(0x378, 1);
-    expected.Line("status0 Current LPT Port :1  (378H)").Line("gauge 0");
-    expected.Enter().CommandWithData(0x00, 0x3FFF).Command(0x1F).Sleep(8);
-    expected.Leave().Spin(1).Enter();
-    expected.Line("gauge 0").CommandWithData(0x02, 0x300A).Command(0x06);
-    expected.Line("gauge 50").CommandWithData(0x02, 0x300B).Command(0x06);
-    expected.Command(0x18).Sleep(2).Command(0x17);
-    expected.Leave().Spin(1).Enter();
-    expected.ReadBackWord(0x300A).Command(0x06).ReadBackWord(0x300B);
-    expected.Line("gauge 100").CommandWithData(0x00, 0x3FFF);
-    for (int i = 0; i < 7; ++i) {
-        expected.Command(0x06);
-    }
-    expected.CommandWithData(0x02, 0x3F72).Command(0x08).Sleep(8).ReadBackWord(0x3F72);
-    expected.Command(0x06).Spin(10);
-    expected.Line("message Down load data 3 words complete").Data(0).Control(0).Data(2);
-    EXPECT_EQ(wire.trace.lines, expected.lines);
     EXPECT_EQ(run.Outcome(), RunOutcome::Completed);
     EXPECT_EQ(sim::MemoryDump(chip), (Lines{"pm 0000 300A", "pm 0001 300B", "cfg 2007 3F72"}));
+    EXPECT_EQ(FailedCells(chip), Lines{});
+    Lines expected = {"00 3FFF at 0000", "1F at 2000",                    // erase
+                      "02 300A at 0000", "06 at 0000", "02 300B at 0001", // words
+                      "06 at 0001",      "18 at 0002", "17 at 0002",      //
+                      "04 at 0000",      "06 at 0000", "04 at 0001",      // verify
+                      "00 3FFF at 0001"};                                 // config
+    for (int a = 0x2000; a < 0x2007; ++a) {
+        char line[16];
+        std::snprintf(line, sizeof line, "06 at %04X", a);
+        expected.emplace_back(line);
+    }
+    for (const char* line : {"02 3F72 at 2007", "08 at 2007", "04 at 2007", "06 at 2007"}) {
+        expected.emplace_back(line);
+    }
+    EXPECT_EQ(DecodedCommands(chip), expected);
 }
 
 // A run into a simulated chip of a device; the view's last line.
@@ -84,14 +121,15 @@ struct Programmed {
 
 Programmed ProgramInto(sim::SimulatedChip& chip, const std::string& text, bool ownRun) {
     sim::SimulatedAdapter adapter(chip);
-    NoWaits waits;
-    ScopedPort installed(&adapter, &waits);
+    sim::SimClock clock; // the chip's time: what the run's waits ask for
+    adapter.SetClock(&clock);
+    ScopedPort installed(&adapter, &clock);
     auto state = testing::StartupState(1);
     LoadText(*state, text);
     TraceLines events;
     TraceView view(events.Sink(), "", 1, 1);
     const std::unique_ptr<ProgrammingRun> run =
-        ownRun ? RunFor(chip.GetDevice(), *state, view)
+        ownRun ? RunFor(*FindDevice(chip.Sheet().name), *state, view)
                : std::make_unique<ProgrammingRun>(*state, view);
     run->SpeedButton1Click();
     return {events.lines.back(), run->Outcome()};
@@ -119,7 +157,7 @@ TEST(Family, Pic16F87xaVerifyNamesTheWordThatDidNotTake) {
 }
 
 // Every device of the table, with each gpasm file that fits it: its own run
-// leaves exactly the file's cells in the chip.
+// leaves exactly the file's cells in the chip, none of them half written.
 struct DeviceFile {
     const char* device;
     const char* file;
@@ -129,8 +167,8 @@ struct DeviceFile {
 class EveryDevice : public ::testing::TestWithParam<DeviceFile> {};
 
 TEST_P(EveryDevice, ProgramsTheFilesThatFitIt) {
-    const Device& device = *FindDevice(GetParam().device);
-    sim::SimulatedChip chip(device);
+    const sim::ChipSheet& sheet = *sim::FindSheet(GetParam().device);
+    sim::SimulatedChip chip(sheet);
     const std::string path = std::string(KORVEX_FIXTURES_DIR) + "/" + GetParam().file + ".hex";
     std::ifstream in(path, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -151,7 +189,8 @@ TEST_P(EveryDevice, ProgramsTheFilesThatFitIt) {
     }
     expected.insert(expected.end(), eeprom.begin(), eeprom.end());
     EXPECT_EQ(sim::MemoryDump(chip), expected);
-    EXPECT_EQ(chip.Word(0x2006), device.id);
+    EXPECT_EQ(FailedCells(chip), Lines{});
+    EXPECT_EQ(chip.Word(0x2006), sheet.deviceId);
 }
 
 INSTANTIATE_TEST_SUITE_P(

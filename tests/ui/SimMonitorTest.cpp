@@ -189,7 +189,7 @@ private slots:
         // Another device: blank, of its own size; the window's run does not program
         // an A version, as it would not on silicon.
         action("PIC16F873A")->trigger();
-        QCOMPARE(QString::fromLatin1(chip.GetDevice().name), QStringLiteral("PIC16F873A"));
+        QCOMPARE(QString::fromLatin1(chip.Sheet().name), QStringLiteral("PIC16F873A"));
         QCOMPARE(monitor.windowTitle(), QStringLiteral("Simulated PIC16F873A"));
         QCOMPARE(monitor.ProgramMap->State(0x0FFF), CellState::Blank);
         QCOMPARE(monitor.ProgramMap->State(0x1000), CellState::NoMemory);

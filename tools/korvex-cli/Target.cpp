@@ -60,13 +60,23 @@ bool Target::Load(std::string& error) {
     if (port_.kind != PortArgument::Kind::Sim) {
         return true;
     }
-    if (simulated_ != nullptr) {
-        chip_.SetDevice(*simulated_);
+    if (simulated_ != nullptr && !Become(*simulated_, error)) {
+        return false;
     }
     if (!port_.stateFile.empty() && std::filesystem::exists(port_.stateFile) && !LoadState(error)) {
         return false;
     }
     sim::ApplyFaults(faults_, adapter_, chip_);
+    return true;
+}
+
+bool Target::Become(const Device& device, std::string& error) {
+    const sim::ChipSheet* sheet = sim::FindSheet(device.name);
+    if (sheet == nullptr) {
+        error = std::string("the simulated chip cannot be a ") + device.name;
+        return false;
+    }
+    chip_.SetSheet(*sheet);
     return true;
 }
 
@@ -87,7 +97,9 @@ bool Target::LoadState(std::string& error) {
     const auto id = cells.words.find(kDeviceIdWord);
     if (id != cells.words.end() && simulated_ == nullptr) {
         if (const Device* device = IdentifyDevice(id->second)) {
-            chip_.SetDevice(*device);
+            if (!Become(*device, error)) {
+                return false;
+            }
         } else {
             chip_.SetDeviceId(id->second);
         }
@@ -134,8 +146,8 @@ PortBackend& Target::Port() {
 }
 
 WaitService& Target::Waits() {
-    // The simulated chip takes every cycle at once: nothing to wait for, but its
-    // clock follows what the waits ask for.
+    // Nothing to wait for in real time: the simulated chip's clock follows what
+    // the waits ask for, and the chip judges each cycle's time by it.
     if (port_.kind == PortArgument::Kind::Sim) {
         return clock_;
     }

@@ -4,6 +4,7 @@
 // a HEX file between commands.
 #pragma once
 
+#include "DeviceTable.h"
 #include "Faults.h"
 #include "LinuxParallelPorts.h"
 #include "NoWaits.h"
@@ -55,6 +56,8 @@ public:
     sim::SimulatedChip* Chip() { return port_.kind == PortArgument::Kind::Sim ? &chip_ : nullptr; }
 
 private:
+    // The simulated chip becomes a blank chip of that device, from its own sheet.
+    bool Become(const Device& device, std::string& error);
     bool LoadState(std::string& error);
 
     PortArgument port_;
