@@ -5,14 +5,15 @@
 // independently of the programmer's own device table; a test compares the two,
 // so that a wrong number on either side shows as a failure.
 //
-// A family is added as rows here and, where its commands act otherwise than
-// SimulatedChip's common rules, a rule of its own (FamilyRule, in a file of its
-// own, such as Pic16F87xRule.cpp).
+// A sheet is a row: the device's name, ID and sizes, and its family, which holds
+// what the devices of a family share. A family is added as data (a ChipFamily
+// and its rows) and, where its commands act otherwise than SimulatedChip's
+// common rules, a rule in a file of its own (FamilyRule, as Pic16F87xRule.cpp).
 //
 // Sources, each fact below naming the one it comes from:
-//   DS39025F  PIC16F87X EEPROM Memory Programming Specification
+//   DS39025F  the PIC16F87X's EEPROM memory programming document
 //   DS30292   PIC16F87X data sheet
-//   DS39589C  PIC16F87XA Flash Memory Programming Specification
+//   DS39589C  the PIC16F87XA's flash memory programming document
 //   DS39582B  PIC16F87XA data sheet
 #pragma once
 
@@ -59,18 +60,23 @@ struct CodeProtection {
     uint16_t cpdBit; // cleared: the data EEPROM reads 00H
 };
 
-struct ChipSheet {
-    const char* name;
-    uint16_t deviceId;     // the device ID word at 2006H with the revision bits clear
-    uint16_t revisionMask; // the revision bits of that word
-    uint16_t programWords;
-    uint16_t eepromBytes;
-    uint16_t latches; // program-memory write latches: the words one cycle writes
+// What the devices of one family share.
+struct ChipFamily {
+    uint16_t revisionMask; // the revision bits of the device ID word
+    uint16_t latches;      // program-memory write latches: the words one cycle writes
     CommandTable commands;
     bool externallyTimed; // Begin Programming lasts until End Programming
     CycleTimes times;
     CodeProtection protection;
     FamilyRule rule; // null: the common rules only
+};
+
+struct ChipSheet {
+    const char* name;
+    uint16_t deviceId; // the device ID word at 2006H with the revision bits clear
+    uint16_t programWords;
+    uint16_t eepromBytes;
+    const ChipFamily* family;
 };
 
 // The PIC16F87X (PIC16F873, 874, 876, 877):
@@ -84,17 +90,26 @@ struct ChipSheet {
 //   CP1:CP0 in bits 5:4, repeated in bits 13:12, and CPD in bit 8: DS30292, the
 //     configuration word.
 // Its times, DS39025F Table 6-1 (page 18) unless named otherwise:
-//   programming: tprog, 2 ms. The table gives 4 ms as its longest; the window's run
-//     waits 2 ms after Begin Programming Only, so the chip takes the table's 2 ms,
-//     not the longest time;
+//   programming: tprog, which the table gives as 2 ms and at most 4 ms. The
+//     window's run waits 2 ms after Begin Programming Only, so the chip needs
+//     2 ms, not the longest time;
 //   erase/programming: tera + tprog, at most 4 + 4 ms;
 //   data EEPROM: D122 TDEW of DS30292, 8 ms at the most (4 ms typical);
 //   bulk erase: tera, at most 4 ms;
 //   chip erase: 8 ms, the wait of the erase procedures (DS39025F Section 2.5.1
 //     step 5, Section 2.5.2 step 6).
-inline constexpr CycleTimes kPic16F87xTimes{Milliseconds(2), Milliseconds(8), Milliseconds(8),
-                                            Milliseconds(4), Milliseconds(8)};
-inline constexpr CodeProtection kPic16F87xProtection{0x3030, 4, CpField::Ranges, 0x0100};
+inline constexpr ChipFamily kPic16F87x{
+    .revisionMask = 0x001F,
+    .latches = 1,
+    .commands = pic16f87x::kCommands,
+    .externallyTimed = false,
+    .times = {.programming = Milliseconds(2),
+              .eraseProgramming = Milliseconds(8),
+              .eepromWrite = Milliseconds(8),
+              .bulkErase = Milliseconds(4),
+              .chipErase = Milliseconds(8)},
+    .protection = {.cpBits = 0x3030, .cpShift = 4, .field = CpField::Ranges, .cpdBit = 0x0100},
+    .rule = Pic16F87xRule};
 
 // The PIC16F87XA (PIC16F873A, 874A, 876A, 877A):
 //   device IDs 0E40H, 0E60H, 0E00H, 0E20H with four revision bits: DS39589C, its
@@ -112,27 +127,28 @@ inline constexpr CodeProtection kPic16F87xProtection{0x3030, 4, CpField::Ranges,
 //   data EEPROM: D122 TDEW of DS39582B (page 177), 8 ms at the most;
 //   bulk erase and chip erase: 8 ms, the flash erase/write cycle D133 at its
 //     longest; DS39589C's own erase time was not at hand.
-inline constexpr CycleTimes kPic16F87xaTimes{Milliseconds(1), Milliseconds(8), Milliseconds(8),
-                                             Milliseconds(8), Milliseconds(8)};
-inline constexpr CodeProtection kPic16F87xaProtection{0x2000, 13, CpField::Single, 0x0100};
+inline constexpr ChipFamily kPic16F87xa{
+    .revisionMask = 0x000F,
+    .latches = 8,
+    .commands = pic16f87xa::kCommands,
+    .externallyTimed = true,
+    .times = {.programming = Milliseconds(1),
+              .eraseProgramming = Milliseconds(8),
+              .eepromWrite = Milliseconds(8),
+              .bulkErase = Milliseconds(8),
+              .chipErase = Milliseconds(8)},
+    .protection = {.cpBits = 0x2000, .cpShift = 13, .field = CpField::Single, .cpdBit = 0x0100},
+    .rule = nullptr};
 
 inline constexpr ChipSheet kSheets[] = {
-    {"PIC16F873", 0x0960, 0x001F, 4096, 128, 1, pic16f87x::kCommands, false, kPic16F87xTimes,
-     kPic16F87xProtection, Pic16F87xRule},
-    {"PIC16F874", 0x0920, 0x001F, 4096, 128, 1, pic16f87x::kCommands, false, kPic16F87xTimes,
-     kPic16F87xProtection, Pic16F87xRule},
-    {"PIC16F876", 0x09E0, 0x001F, 8192, 256, 1, pic16f87x::kCommands, false, kPic16F87xTimes,
-     kPic16F87xProtection, Pic16F87xRule},
-    {"PIC16F877", 0x09A0, 0x001F, 8192, 256, 1, pic16f87x::kCommands, false, kPic16F87xTimes,
-     kPic16F87xProtection, Pic16F87xRule},
-    {"PIC16F873A", 0x0E40, 0x000F, 4096, 128, 8, pic16f87xa::kCommands, true, kPic16F87xaTimes,
-     kPic16F87xaProtection, nullptr},
-    {"PIC16F874A", 0x0E60, 0x000F, 4096, 128, 8, pic16f87xa::kCommands, true, kPic16F87xaTimes,
-     kPic16F87xaProtection, nullptr},
-    {"PIC16F876A", 0x0E00, 0x000F, 8192, 256, 8, pic16f87xa::kCommands, true, kPic16F87xaTimes,
-     kPic16F87xaProtection, nullptr},
-    {"PIC16F877A", 0x0E20, 0x000F, 8192, 256, 8, pic16f87xa::kCommands, true, kPic16F87xaTimes,
-     kPic16F87xaProtection, nullptr},
+    {"PIC16F873", 0x0960, 4096, 128, &kPic16F87x},
+    {"PIC16F874", 0x0920, 4096, 128, &kPic16F87x},
+    {"PIC16F876", 0x09E0, 8192, 256, &kPic16F87x},
+    {"PIC16F877", 0x09A0, 8192, 256, &kPic16F87x},
+    {"PIC16F873A", 0x0E40, 4096, 128, &kPic16F87xa},
+    {"PIC16F874A", 0x0E60, 4096, 128, &kPic16F87xa},
+    {"PIC16F876A", 0x0E00, 8192, 256, &kPic16F87xa},
+    {"PIC16F877A", 0x0E20, 8192, 256, &kPic16F87xa},
 };
 
 // The sheet of the device with exactly this name ("PIC16F877"), or null.

@@ -5,8 +5,8 @@
 // programmer's own codes, so that a wrong code on either side shows as a
 // failure.
 //
-// The PIC16F87X, from DS39025F (PIC16F87X EEPROM Memory Programming
-// Specification): the loads, reads and Increment Address of Section 2.4; Begin
+// The PIC16F87X, from DS39025F (the PIC16F87X's EEPROM memory programming
+// document): the loads, reads and Increment Address of Section 2.4; Begin
 // Erase/Programming Cycle (001000) and Begin Programming Only Cycle (011000);
 // Bulk Erase Setup1 (000001) and Bulk Erase Setup2 (000111), the names
 // Section 2.5.1 gives them in its erase procedures.
@@ -19,8 +19,8 @@
 // Begin Programming Only, after the chip is already blank), until that table
 // says otherwise.
 //
-// The PIC16F87XA, from DS39589C (PIC16F87XA Flash Memory Programming
-// Specification), Section 2.4.2: the same loads, reads and Increment Address,
+// The PIC16F87XA, from DS39589C (the PIC16F87XA's flash memory programming
+// document), Section 2.4.2: the same loads, reads and Increment Address,
 // no Bulk Erase Setup commands, and End Programming (010111) and Chip Erase
 // (011111) of its own.
 #pragma once

@@ -17,7 +17,7 @@ bool Pic16F87xRule(SimulatedChip& chip, Action action) {
     } else if (chip.DataLatched()) {
         memories = Chip::kDataEeprom;
     }
-    chip.StartErase(memories, chip.Sheet().times.chipErase);
+    chip.StartErase(memories, chip.Family().times.chipErase);
     return true;
 }
 

@@ -8,13 +8,14 @@
 
 namespace korvex::sim {
 
-SimulatedChip::SimulatedChip(const ChipSheet& sheet) : IcspWire(sheet.commands), sheet_(&sheet) {
+SimulatedChip::SimulatedChip(const ChipSheet& sheet)
+    : IcspWire(sheet.family->commands), sheet_(&sheet) {
     SetSheet(sheet);
 }
 
 void SimulatedChip::SetSheet(const ChipSheet& sheet) {
     sheet_ = &sheet;
-    SetCommands(sheet.commands);
+    SetCommands(sheet.family->commands);
     deviceId_ = sheet.deviceId;
     stuck_.reset();
     EmptyLatches();
@@ -26,7 +27,7 @@ void SimulatedChip::SetSheet(const ChipSheet& sheet) {
 }
 
 uint16_t SimulatedChip::ProtectedConfigWord() const {
-    const CodeProtection& protection = sheet_->protection;
+    const CodeProtection& protection = Family().protection;
     return static_cast<uint16_t>(kBlankWord & ~protection.cpBits & ~protection.cpdBit);
 }
 
@@ -130,7 +131,7 @@ uint16_t SimulatedChip::ReadBack(uint16_t address) const {
     if (address >= ProgramWords()) {
         return Word(address);
     }
-    const CodeProtection& protection = sheet_->protection;
+    const CodeProtection& protection = Family().protection;
     const uint16_t words = ProgramWords();
     uint16_t firstProtected = words;
     if (protection.field == CpField::Single) {
@@ -188,7 +189,7 @@ void SimulatedChip::OnLoad(const IcspCommand& command, uint16_t word) {
         counter_ = kConfigBase;
     }
     latched_ = Latched::Program;
-    const unsigned latch = counter_ & (sheet_->latches - 1U);
+    const unsigned latch = counter_ & (Family().latches - 1U);
     latches_[latch] = word;
     loadedLatches_ = static_cast<uint8_t>(loadedLatches_ | (1U << latch));
 }
@@ -198,7 +199,7 @@ uint16_t SimulatedChip::OnRead(const IcspCommand& command) {
     Remember(&command);
     if (command.action == Action::ReadData) {
         // The byte in bits 0-7; bits 8-13 carry nothing, here they read 1.
-        const bool hidden = (config_ & sheet_->protection.cpdBit) == 0;
+        const bool hidden = (config_ & Family().protection.cpdBit) == 0;
         return static_cast<uint16_t>(0x3F00 | (hidden ? 0 : eeprom_[EepromAddress()]));
     }
     return ReadBack(counter_);
@@ -206,7 +207,7 @@ uint16_t SimulatedChip::OnRead(const IcspCommand& command) {
 
 void SimulatedChip::OnCommand(const IcspCommand* command, uint8_t) {
     const Bulk bulk = std::exchange(bulk_, Bulk::None); // armed only for the next command
-    if (command == nullptr || (sheet_->rule != nullptr && sheet_->rule(*this, command->action))) {
+    if (command == nullptr || (Family().rule != nullptr && Family().rule(*this, command->action))) {
         Remember(command);
         return;
     }
@@ -222,7 +223,7 @@ void SimulatedChip::OnCommand(const IcspCommand* command, uint8_t) {
         break;
     case Action::ChipErase:
         EmptyLatches();
-        StartErase(kProgramMemory | kConfiguration | kDataEeprom, sheet_->times.chipErase);
+        StartErase(kProgramMemory | kConfiguration | kDataEeprom, Family().times.chipErase);
         break;
     case Action::BeginEraseProgramming:
         Begin(true, bulk);
@@ -250,9 +251,9 @@ void SimulatedChip::Begin(bool eraseFirst, Bulk bulk) {
     if (bulk == Bulk::Program) {
         const uint8_t memories =
             counter_ >= kConfigBase ? kProgramMemory | kConfiguration : kProgramMemory;
-        StartErase(memories, sheet_->times.bulkErase);
+        StartErase(memories, Family().times.bulkErase);
     } else if (bulk == Bulk::Data) {
-        StartErase(kDataEeprom, sheet_->times.bulkErase);
+        StartErase(kDataEeprom, Family().times.bulkErase);
     } else {
         WriteLatched(eraseFirst);
     }
@@ -262,8 +263,8 @@ void SimulatedChip::WriteLatched(bool eraseFirst) {
     if (cycle_.pending) {
         EndCycle(); // an externally timed cycle ends where another begins
     }
-    const CycleTimes& times = sheet_->times;
-    const bool external = !eraseFirst && sheet_->externallyTimed;
+    const CycleTimes& times = Family().times;
+    const bool external = !eraseFirst && Family().externallyTimed;
     std::vector<CellChange> changes;
     if (latched_ == Latched::Data) {
         if (dataLoaded_) {
@@ -277,8 +278,8 @@ void SimulatedChip::WriteLatched(bool eraseFirst) {
         StartCycle(std::move(changes), times.eepromWrite, external);
         return;
     }
-    const auto block = static_cast<uint16_t>(counter_ & ~(sheet_->latches - 1U));
-    for (unsigned i = 0; i < sheet_->latches; ++i) {
+    const auto block = static_cast<uint16_t>(counter_ & ~(Family().latches - 1U));
+    for (unsigned i = 0; i < Family().latches; ++i) {
         const auto address = static_cast<uint16_t>(block + i);
         const auto cell = CellAt(address);
         if (((loadedLatches_ >> i) & 1U) == 0 || !cell) {

@@ -71,6 +71,7 @@ public:
     // Becomes another device, blank, without faults.
     void SetSheet(const ChipSheet& sheet);
     const ChipSheet& Sheet() const { return *sheet_; }
+    const ChipFamily& Family() const { return *sheet_->family; }
     uint16_t ProgramWords() const { return sheet_->programWords; }
     int EepromBytes() const { return sheet_->eepromBytes; }
 
