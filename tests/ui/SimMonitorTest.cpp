@@ -9,6 +9,7 @@
 #include "RecordedWire.h"
 #include "RecordingDialogs.h"
 #include "SerialTransfer.h"
+#include "ShortenedSleeps.h"
 #include "SimClock.h"
 
 #include "Ukorvex.h"
@@ -143,6 +144,31 @@ private slots:
         QCOMPARE(monitor.Hovered->text(), QStringLiteral("Program memory 0001H: 1234H"));
         QTest::mouseMove(monitor.EepromMap, monitor.EepromMap->CellRect(0x1F).center());
         QCOMPARE(monitor.Hovered->text(), QStringLiteral("Data EEPROM 1FH: FFH"));
+    }
+
+    void cellsWrittenTooShortlyAreDrawnFailed() {
+        Chip chip;
+        sim::SimulatedAdapter adapter(chip);
+        sim::SimClock clock;
+        adapter.SetClock(&clock);
+        testing::ShortenedSleeps waits(clock);
+        ScopedPort installed(&adapter, &waits);
+        auto state = testing::StartupState(1);
+        EnterProgramMode(*state);
+        waits.sleepUs = 100; // far too short for any cycle
+        ProgramWord(*state, 0x28, 0x05);
+        SendCommand(*state, icsp::IncrementAddress, 0, kModeCommandOnly);
+        waits.sleepUs.reset();
+        ProgramWord(*state, 0x28, 0x06); // its own wait: it takes
+        SendCommand(*state, icsp::IncrementAddress, 0, kModeCommandOnly);
+        waits.sleepUs = 100;
+        ProgramDataByte(*state, 0x42);
+        SendCommand(*state, icsp::IncrementAddress, 0, kModeCommandOnly);
+        simapp::SimMonitor monitor(chip, adapter);
+        monitor.Refresh();
+        QCOMPARE(monitor.ProgramMap->State(0), CellState::Failed);
+        QCOMPARE(monitor.ProgramMap->State(1), CellState::Programmed);
+        QCOMPARE(monitor.EepromMap->State(2), CellState::Failed);
     }
 
     void chipMenuGivesTheChipItsFaults() {
