@@ -15,10 +15,27 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+
 namespace korvex {
 namespace {
 
 using Chip = sim::SimulatedChip;
+
+// A simulated chip of a device behind the adapter, on the chip's clock, driven
+// in programming mode from a state as the window leaves it.
+struct ClockedChip {
+    explicit ClockedChip(const char* device, int32_t delay = 1)
+        : chip(*sim::FindSheet(device)), adapter(chip), state(testing::StartupState(delay)) {
+        adapter.SetClock(&clock);
+    }
+
+    Chip chip;
+    sim::SimulatedAdapter adapter;
+    sim::SimClock clock;
+    std::unique_ptr<ProgrammerState> state;
+};
 
 struct TimedCase {
     const char* name;
@@ -78,9 +95,7 @@ bool EraseOf87xa(ProgrammerState& s) {
 
 class CycleTiming : public ::testing::TestWithParam<TimedCase> {
 protected:
-    CycleTiming() : chip(*sim::FindSheet(GetParam().device)), adapter(chip), waits(clock) {
-        adapter.SetClock(&clock);
-    }
+    CycleTiming() : bench(GetParam().device), chip(bench.chip), waits(bench.clock) {}
 
     struct Outcome {
         uint16_t before;
@@ -94,11 +109,10 @@ protected:
         const TimedCase& c = GetParam();
         c.prepare(chip);
         const uint16_t before = Cell();
-        ScopedPort installed(&adapter, &waits);
-        auto state = testing::StartupState(1);
-        EnterProgramMode(*state);
+        ScopedPort installed(&bench.adapter, &waits);
+        EnterProgramMode(*bench.state);
         waits.sleepUs = sleepUs;
-        const bool verified = c.operate(*state);
+        const bool verified = c.operate(*bench.state);
         const bool failed = c.eeprom ? chip.EepromWriteFailed(static_cast<uint8_t>(c.address))
                                      : chip.WriteFailed(c.address);
         return {before, Cell(), failed, verified};
@@ -109,9 +123,8 @@ protected:
         return c.eeprom ? chip.EepromByte(static_cast<uint8_t>(c.address)) : chip.Word(c.address);
     }
 
-    Chip chip;
-    sim::SimulatedAdapter adapter;
-    sim::SimClock clock;
+    ClockedChip bench;
+    Chip& chip;
     testing::ShortenedSleeps waits;
 };
 
@@ -169,35 +182,27 @@ INSTANTIATE_TEST_SUITE_P(
 // erase ends with a bulk erase followed at once by the next command, on a
 // program memory that the erase before it has already left blank.
 TEST(CycleTimingOfErases, BulkEraseCutShortOnBlankMemoryChangesNothing) {
-    Chip chip;
-    sim::SimulatedAdapter adapter(chip);
-    sim::SimClock clock;
-    adapter.SetClock(&clock);
-    ScopedPort installed(&adapter, &clock);
-    auto state = testing::StartupState(0);
-    chip.SetEepromByte(0x10, 0x42);
-    EnterProgramMode(*state);
-    SendCommand(*state, 0x09, 0, kModeCommandOnly); // Bulk Erase Program Memory
-    SendCommand(*state, 0x18, 0, kModeCommandOnly); // Begin Programming Only
-    EXPECT_TRUE(VerifyWord(*state, 0x3F, 0xFF));
-    EXPECT_FALSE(chip.WriteFailed(0x0000));
-    EXPECT_EQ(chip.EepromByte(0x10), 0x42);
+    ClockedChip bench("PIC16F877", 0);
+    ScopedPort installed(&bench.adapter, &bench.clock);
+    bench.chip.SetEepromByte(0x10, 0x42);
+    EnterProgramMode(*bench.state);
+    SendCommand(*bench.state, 0x09, 0, kModeCommandOnly); // Bulk Erase Program Memory
+    SendCommand(*bench.state, 0x18, 0, kModeCommandOnly); // Begin Programming Only
+    EXPECT_TRUE(VerifyWord(*bench.state, 0x3F, 0xFF));
+    EXPECT_FALSE(bench.chip.WriteFailed(0x0000));
+    EXPECT_EQ(bench.chip.EepromByte(0x10), 0x42);
 }
 
 // Leaving programming mode ends a cycle as the next command does.
 TEST(CycleTimingOfErases, LeavingProgrammingModeEndsTheCycle) {
-    Chip chip(*sim::FindSheet("PIC16F877A"));
-    sim::SimulatedAdapter adapter(chip);
-    sim::SimClock clock;
-    adapter.SetClock(&clock);
-    ScopedPort installed(&adapter, &clock);
-    auto state = testing::StartupState(0);
-    chip.SetWord(0x0100, 0x0000);
-    EnterProgramMode(*state);
-    SendCommand(*state, 0x1F, 0, kModeCommandOnly); // Chip Erase
-    LeaveProgramMode(*state);
-    EXPECT_EQ(chip.Word(0x0100), 0x0000);
-    EXPECT_TRUE(chip.WriteFailed(0x0100));
+    ClockedChip bench("PIC16F877A", 0);
+    ScopedPort installed(&bench.adapter, &bench.clock);
+    bench.chip.SetWord(0x0100, 0x0000);
+    EnterProgramMode(*bench.state);
+    SendCommand(*bench.state, 0x1F, 0, kModeCommandOnly); // Chip Erase
+    LeaveProgramMode(*bench.state);
+    EXPECT_EQ(bench.chip.Word(0x0100), 0x0000);
+    EXPECT_TRUE(bench.chip.WriteFailed(0x0100));
 }
 
 } // namespace
