@@ -63,7 +63,7 @@ void Words(std::string& text, uint16_t first, const std::vector<std::optional<ui
 
 } // namespace
 
-std::string WriteInhx32(const ChipImage& image, bool withDeviceId) {
+std::string WriteInhx32(const ChipImage& image, bool wholeConfigSpace) {
     std::string text = Record(0, 0x04, {0x00, 0x00});
     std::vector<std::optional<uint16_t>> words;
     for (uint16_t w : image.program) {
@@ -73,12 +73,15 @@ std::string WriteInhx32(const ChipImage& image, bool withDeviceId) {
     // The ID locations and the configuration words; 2004H-2006H hold no memory
     // of the file's (the device ID is the chip's own), and calibration words
     // after the configuration words are the factory's, never programmed.
-    const auto lastConfig = static_cast<uint16_t>(memory::kConfigFirst + image.configWords - 1);
+    const auto lastConfig =
+        wholeConfigSpace
+            ? static_cast<uint16_t>(memory::kConfigSpace + memory::kConfigSpaceWords - 1)
+            : static_cast<uint16_t>(memory::kConfigFirst + image.configWords - 1);
     words.assign(lastConfig - memory::kConfigSpace + 1U, std::nullopt);
     for (uint16_t a = memory::kConfigSpace; a <= lastConfig; ++a) {
         const uint16_t w = image.Config(a);
-        const bool kept = a < memory::kIdFirst + memory::kIdWords || a >= memory::kConfigFirst ||
-                          (withDeviceId && a == memory::kDeviceId);
+        const bool kept = wholeConfigSpace || a < memory::kIdFirst + memory::kIdWords ||
+                          a >= memory::kConfigFirst;
         if (kept && w != kBlankWord) {
             words[a - memory::kConfigSpace] = w;
         }

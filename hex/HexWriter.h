@@ -13,8 +13,9 @@
 
 namespace korvex {
 
-// `withDeviceId` also writes the device ID word (2006H): for a simulated chip's
-// state, which must stay the device it was; never in a file for a toolchain.
-std::string WriteInhx32(const ChipImage& image, bool withDeviceId = false);
+// `wholeConfigSpace` writes every word of 2000H-200FH, the device ID and any
+// calibration words too: for a simulated chip's state, which must stay the
+// device it was; never in a file for a toolchain, whose words are programmed.
+std::string WriteInhx32(const ChipImage& image, bool wholeConfigSpace = false);
 
 } // namespace korvex

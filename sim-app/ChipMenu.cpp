@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ChipMenu.h"
 
-#include "DeviceTable.h"
+#include "ChipSheets.h"
 
 #include <QActionGroup>
 #include <QInputDialog>
@@ -44,14 +44,14 @@ QMenu* MakeChipMenu(QWidget* parent, sim::SimulatedAdapter& adapter, sim::Simula
     // The device the chip is: blank when it changes, as a chip fresh in the socket.
     QMenu* devices = menu->addMenu(QStringLiteral("&Device"));
     auto* models = new QActionGroup(devices);
-    for (const Device& device : kDevices) {
-        QAction* action = devices->addAction(QString::fromLatin1(device.name));
-        action->setObjectName(QString::fromLatin1(device.name));
+    for (const sim::ChipSheet& sheet : sim::kSheets) {
+        QAction* action = devices->addAction(QString::fromLatin1(sheet.name));
+        action->setObjectName(QString::fromLatin1(sheet.name));
         action->setCheckable(true);
-        action->setChecked(&device == &chip.GetDevice());
+        action->setChecked(&sheet == &chip.Sheet());
         models->addAction(action);
-        QObject::connect(action, &QAction::triggered, menu, [&device, &chip, faults, apply] {
-            chip.SetDevice(device);
+        QObject::connect(action, &QAction::triggered, menu, [&sheet, &chip, faults, apply] {
+            chip.SetSheet(sheet);
             faults->deviceId.reset();
             apply();
         });
@@ -108,17 +108,17 @@ QMenu* MakeChipMenu(QWidget* parent, sim::SimulatedAdapter& adapter, sim::Simula
         QAction* action = answer->addAction(text);
         action->setObjectName(QStringLiteral("device:") + Hex4(id));
         action->setCheckable(true);
-        action->setChecked(id == chip.GetDevice().id);
+        action->setChecked(id == chip.Sheet().deviceId);
         ids->addAction(action);
         QObject::connect(action, &QAction::triggered, answer, [faults, apply, id] {
             faults->deviceId = id;
             apply();
         });
     };
-    for (const Device& device : kDevices) {
+    for (const sim::ChipSheet& sheet : sim::kSheets) {
         addId(QStringLiteral("%1 (device ID %2H)")
-                  .arg(QString::fromLatin1(device.name), Hex4(device.id)),
-              device.id);
+                  .arg(QString::fromLatin1(sheet.name), Hex4(sheet.deviceId)),
+              sheet.deviceId);
     }
     addId(QStringLiteral("An unknown device (device ID 1234H)"), 0x1234);
     return menu;

@@ -71,10 +71,14 @@ QString ConfigurationText(const Chip& chip) {
                  Hex(chip.Word(0x2003), 4), Hex(chip.Word(Chip::kDeviceIdAddress), 4));
     const uint16_t word = chip.Word(Chip::kConfigWordAddress);
     text += QStringLiteral("Configuration word: %1H\n").arg(Hex(word, 4));
+    // Spelled out as the programmer reads the device's configuration word.
     const uint16_t words[] = {word};
-    for (const ConfigField& field : AlgorithmFor(chip.GetDevice()).DescribeConfiguration(words)) {
-        text += QStringLiteral("  %1: %2\n")
-                    .arg(QString::fromStdString(field.name), QString::fromStdString(field.setting));
+    if (const Device* device = FindDevice(chip.Sheet().name)) {
+        for (const ConfigField& field : AlgorithmFor(*device).DescribeConfiguration(words)) {
+            text += QStringLiteral("  %1: %2\n")
+                        .arg(QString::fromStdString(field.name),
+                             QString::fromStdString(field.setting));
+        }
     }
     return text;
 }
@@ -257,7 +261,7 @@ void SimMonitor::RequestRefresh() {
 
 void SimMonitor::Refresh() {
     pending_.stop();
-    setWindowTitle(QStringLiteral("Simulated ") + QString::fromLatin1(chip_.GetDevice().name));
+    setWindowTitle(QStringLiteral("Simulated ") + QString::fromLatin1(chip_.Sheet().name));
     lastRefresh_ = std::chrono::steady_clock::now();
     Lines->setText(LinesText(chip_) + QStringLiteral("   (port %1H: data %2H, control %3H)")
                                           .arg(Hex(adapter_.Base(), 3),

@@ -14,9 +14,9 @@ public:
 
 protected:
     void OnEnterProgramming() override {}
-    void OnCommand(uint8_t) override {}
-    void OnLoad(uint8_t, uint16_t word) override { last_ = word; }
-    uint16_t OnRead(uint8_t) override { return last_; }
+    void OnCommand(const IcspCommand*, uint8_t) override {}
+    void OnLoad(const IcspCommand&, uint16_t word) override { last_ = word; }
+    uint16_t OnRead(const IcspCommand&) override { return last_; }
 
 private:
     uint16_t last_ = 0;

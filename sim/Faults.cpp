@@ -30,11 +30,6 @@ constexpr uint32_t kStepUnits = 75; // delay units a Delay step adds before each
 
 } // namespace
 
-bool FaultSet::Empty() const {
-    return !adapter.absent && !adapter.unpowered && !adapter.noProgrammingVoltage && slow == 0 &&
-           stuck.empty() && !protect && !deviceId;
-}
-
 bool AddFault(FaultSet& set, std::string_view text, std::string& error) {
     if (text == "absent") {
         set.adapter.absent = true;
@@ -69,7 +64,7 @@ void ApplyFaults(const FaultSet& set, SimulatedAdapter& adapter, SimulatedChip& 
     if (set.protect) {
         chip.Protect();
     }
-    chip.SetDeviceId(set.deviceId.value_or(chip.GetDevice().id));
+    chip.SetDeviceId(set.deviceId.value_or(chip.Sheet().deviceId));
 }
 
 std::string FaultNameError(std::string_view text) {

@@ -35,8 +35,6 @@ struct FaultSet {
     std::vector<uint16_t> stuck;
     bool protect = false;
     std::optional<uint16_t> deviceId;
-
-    bool Empty() const;
 };
 
 // Adds the fault `text` names to `set`; false, with `error`, when it names none.

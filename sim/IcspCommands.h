@@ -1,10 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The In-Circuit Serial Programming commands as the chip decodes them: the
-// 6-bit code (sent LSB first), its name, and whether a 16-clock data frame
-// follows it to the chip or back from it. Written from Microchip DS39025, the
-// PIC16F87X's EEPROM memory programming document, its command mapping and
-// the code-protect disable sequence, independently of the programmer's own
-// tables, so that a wrong code on either side shows as a failure.
+// 6-bit code (sent LSB first), the name its programming document gives it, and
+// what it does. Written from Microchip's documents independently of the
+// programmer's own codes, so that a wrong code on either side shows as a
+// failure.
+//
+// The PIC16F87X, from DS39025F (the PIC16F87X's EEPROM memory programming
+// document): the loads, reads and Increment Address of Section 2.4; Begin
+// Erase/Programming Cycle (001000) and Begin Programming Only Cycle (011000);
+// Bulk Erase Setup1 (000001) and Bulk Erase Setup2 (000111), the names
+// Section 2.5.1 gives them in its erase procedures.
+//
+// Bulk Erase Program Memory (001001) and Bulk Erase Data Memory (001011) are
+// not credited to DS39025F: its erase procedures (Sections 2.5.1 and 2.5.2) use
+// Bulk Erase Setup1, Setup2 and Begin Erase/Programming instead, and its command
+// table could not be checked. The simulated PIC16F87X decodes them as DS39589C
+// defines them for the PIC16F87XA (the window's erase ends with 001001 and
+// Begin Programming Only, after the chip is already blank), until that table
+// says otherwise.
+//
+// The PIC16F87XA, from DS39589C (the PIC16F87XA's flash memory programming
+// document), Section 2.4.2: the same loads, reads and Increment Address,
+// no Bulk Erase Setup commands, and End Programming (010111) and Chip Erase
+// (011111) of its own.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +30,46 @@
 
 namespace korvex::sim {
 
+// What a command does, whatever its code on a family.
+enum class Action : uint8_t {
+    LoadConfiguration,     // the counter to 2000H, then a word into a latch
+    LoadProgram,           // Load Data for Program Memory
+    LoadData,              // Load Data for Data Memory (the byte in bits 0-7)
+    ReadProgram,           // Read Data from Program Memory
+    ReadData,              // Read Data from Data Memory
+    IncrementAddress,      //
+    BeginEraseProgramming, // erase the cells, then write them; timed by the chip
+    BeginProgramming,      // write without erasing; timed by the chip or until End Programming
+    EndProgramming,        // ends an externally timed cycle
+    BulkEraseProgram,      // erases program memory at the next Begin command
+    BulkEraseData,         // erases the data EEPROM at the next Begin command
+    ChipErase,             // every memory
+    BulkEraseSetup1,       // the PIC16F87X's erase procedure
+    BulkEraseSetup2,
+};
+
 enum class Frame : uint8_t { None, ToChip, FromChip };
+
+// The 16-clock data frame that follows a command: a word to the chip after a
+// load, a word from it after a read.
+constexpr Frame FrameOf(Action action) {
+    switch (action) {
+    case Action::LoadConfiguration:
+    case Action::LoadProgram:
+    case Action::LoadData:
+        return Frame::ToChip;
+    case Action::ReadProgram:
+    case Action::ReadData:
+        return Frame::FromChip;
+    default:
+        return Frame::None;
+    }
+}
 
 struct IcspCommand {
     uint8_t code;
     const char* name;
-    Frame frame;
+    Action action;
 };
 
 using CommandTable = std::span<const IcspCommand>;
@@ -27,68 +79,38 @@ const IcspCommand* FindCommand(CommandTable table, uint8_t code);
 
 namespace pic16f87x {
 
-inline constexpr uint8_t kLoadConfiguration = 0b000000;
-inline constexpr uint8_t kChipEraseStep1 = 0b000001; // code-protect disable sequence
-inline constexpr uint8_t kLoadDataProgram = 0b000010;
-inline constexpr uint8_t kLoadDataData = 0b000011;
-inline constexpr uint8_t kReadDataProgram = 0b000100;
-inline constexpr uint8_t kReadDataData = 0b000101;
-inline constexpr uint8_t kIncrementAddress = 0b000110;
-inline constexpr uint8_t kChipEraseStep2 = 0b000111; // code-protect disable sequence
-inline constexpr uint8_t kBeginEraseProgramming = 0b001000;
-inline constexpr uint8_t kBulkEraseProgram = 0b001001;
-inline constexpr uint8_t kBulkEraseData = 0b001011;
-inline constexpr uint8_t kBeginProgrammingOnly = 0b011000;
-
 inline constexpr IcspCommand kCommands[] = {
-    {kLoadConfiguration, "Load Configuration", Frame::ToChip},
-    {kChipEraseStep1, "Chip erase step 1", Frame::None},
-    {kLoadDataProgram, "Load Data for Program Memory", Frame::ToChip},
-    {kLoadDataData, "Load Data for Data Memory", Frame::ToChip},
-    {kReadDataProgram, "Read Data from Program Memory", Frame::FromChip},
-    {kReadDataData, "Read Data from Data Memory", Frame::FromChip},
-    {kIncrementAddress, "Increment Address", Frame::None},
-    {kChipEraseStep2, "Chip erase step 2", Frame::None},
-    {kBeginEraseProgramming, "Begin Erase/Programming Cycle", Frame::None},
-    {kBulkEraseProgram, "Bulk Erase Program Memory", Frame::None},
-    {kBulkEraseData, "Bulk Erase Data Memory", Frame::None},
-    {kBeginProgrammingOnly, "Begin Programming Only Cycle", Frame::None},
+    {0b000000, "Load Configuration", Action::LoadConfiguration},
+    {0b000001, "Bulk Erase Setup1", Action::BulkEraseSetup1},
+    {0b000010, "Load Data for Program Memory", Action::LoadProgram},
+    {0b000011, "Load Data for Data Memory", Action::LoadData},
+    {0b000100, "Read Data from Program Memory", Action::ReadProgram},
+    {0b000101, "Read Data from Data Memory", Action::ReadData},
+    {0b000110, "Increment Address", Action::IncrementAddress},
+    {0b000111, "Bulk Erase Setup2", Action::BulkEraseSetup2},
+    {0b001000, "Begin Erase/Programming Cycle", Action::BeginEraseProgramming},
+    {0b001001, "Bulk Erase Program Memory", Action::BulkEraseProgram},
+    {0b001011, "Bulk Erase Data Memory", Action::BulkEraseData},
+    {0b011000, "Begin Programming Only Cycle", Action::BeginProgramming},
 };
 
 } // namespace pic16f87x
 
-// The PIC16F87XA's, from Microchip DS39589, the PIC16F87XA's flash memory
-// programming document, its command mapping: the same loads, reads and
-// Increment Address as the PIC16F87X, no code-protect disable steps, and three
-// of its own.
 namespace pic16f87xa {
 
-inline constexpr uint8_t kLoadConfiguration = 0b000000;
-inline constexpr uint8_t kLoadDataProgram = 0b000010;
-inline constexpr uint8_t kLoadDataData = 0b000011;
-inline constexpr uint8_t kReadDataProgram = 0b000100;
-inline constexpr uint8_t kReadDataData = 0b000101;
-inline constexpr uint8_t kIncrementAddress = 0b000110;
-inline constexpr uint8_t kBeginEraseProgramming = 0b001000; // internally timed
-inline constexpr uint8_t kBulkEraseProgram = 0b001001;
-inline constexpr uint8_t kBulkEraseData = 0b001011;
-inline constexpr uint8_t kEndProgramming = 0b010111;
-inline constexpr uint8_t kBeginProgrammingOnly = 0b011000; // externally timed
-inline constexpr uint8_t kChipErase = 0b011111;
-
 inline constexpr IcspCommand kCommands[] = {
-    {kLoadConfiguration, "Load Configuration", Frame::ToChip},
-    {kLoadDataProgram, "Load Data for Program Memory", Frame::ToChip},
-    {kLoadDataData, "Load Data for Data Memory", Frame::ToChip},
-    {kReadDataProgram, "Read Data from Program Memory", Frame::FromChip},
-    {kReadDataData, "Read Data from Data Memory", Frame::FromChip},
-    {kIncrementAddress, "Increment Address", Frame::None},
-    {kBeginEraseProgramming, "Begin Erase/Program Cycle", Frame::None},
-    {kBulkEraseProgram, "Bulk Erase Program Memory", Frame::None},
-    {kBulkEraseData, "Bulk Erase Data Memory", Frame::None},
-    {kEndProgramming, "End Programming", Frame::None},
-    {kBeginProgrammingOnly, "Begin Programming", Frame::None},
-    {kChipErase, "Chip Erase", Frame::None},
+    {0b000000, "Load Configuration", Action::LoadConfiguration},
+    {0b000010, "Load Data for Program Memory", Action::LoadProgram},
+    {0b000011, "Load Data for Data Memory", Action::LoadData},
+    {0b000100, "Read Data from Program Memory", Action::ReadProgram},
+    {0b000101, "Read Data from Data Memory", Action::ReadData},
+    {0b000110, "Increment Address", Action::IncrementAddress},
+    {0b001000, "Begin Erase/Program Cycle", Action::BeginEraseProgramming},
+    {0b001001, "Bulk Erase Program Memory", Action::BulkEraseProgram},
+    {0b001011, "Bulk Erase Data Memory", Action::BulkEraseData},
+    {0b010111, "End Programming", Action::EndProgramming},
+    {0b011000, "Begin Programming", Action::BeginProgramming},
+    {0b011111, "Chip Erase", Action::ChipErase},
 };
 
 } // namespace pic16f87xa

@@ -4,7 +4,7 @@
 namespace korvex::sim {
 
 void IcspWire::SetLines(bool supply, bool programmingVoltage, bool clock, bool pcPullsDataLow,
-                        uint64_t nowNs) {
+                        std::optional<uint64_t> nowNs) {
     now_ = nowNs;
     pcPullsLow_ = pcPullsDataLow;
     supply_ = supply;
@@ -12,6 +12,9 @@ void IcspWire::SetLines(bool supply, bool programmingVoltage, bool clock, bool p
     UpdateMode();
     if (clock != clock_) {
         clock_ = clock;
+        if (mode_ == TargetMode::Programming) {
+            OnClockEdge();
+        }
         if (clock) {
             RisingEdge();
         } else {
@@ -28,8 +31,11 @@ void IcspWire::UpdateMode() {
     if (next == mode_) {
         return;
     }
-    if (mode_ == TargetMode::Programming && (phase_ != Phase::Command || bitCount_ != 0)) {
-        ++faults_.cutShort;
+    if (mode_ == TargetMode::Programming) {
+        if (phase_ != Phase::Command || bitCount_ != 0) {
+            ++faults_.cutShort;
+        }
+        OnLeaveProgramming();
     }
     mode_ = next;
     phase_ = Phase::Command;
@@ -63,13 +69,14 @@ void IcspWire::FallingEdge() {
     }
     uint16_t bit = DataLine() ? 1 : 0;
     if (phase_ != Phase::DataOut) {
-        if (shortestBitNs_ != 0 && fellBefore_ && now_ - lastFallNs_ < shortestBitNs_) {
+        const uint64_t now = now_.value_or(0);
+        if (shortestBitNs_ != 0 && fellBefore_ && now - lastFallNs_ < shortestBitNs_) {
             bit = lastBit_; // too soon: the slow chip takes the bit before again
         }
         lastBit_ = bit;
     }
     fellBefore_ = true;
-    lastFallNs_ = now_;
+    lastFallNs_ = now_.value_or(0);
     switch (phase_) {
     case Phase::Command:
         command_ = static_cast<uint8_t>(command_ | (bit << bitCount_));
@@ -82,7 +89,7 @@ void IcspWire::FallingEdge() {
         if (++bitCount_ == 16) {
             const uint16_t word = static_cast<uint16_t>((frame_ >> 1) & 0x3FFF);
             Record(command_, true, word, commandCounter_);
-            OnLoad(command_, word);
+            OnLoad(*loading_, word);
             phase_ = Phase::Command;
             bitCount_ = 0;
             command_ = 0;
@@ -104,7 +111,9 @@ void IcspWire::Decode() {
     commandCounter_ = Counter();
     bitCount_ = 0;
     const IcspCommand* known = FindCommand(commands_, code);
-    if (known != nullptr && known->frame == Frame::ToChip) {
+    const Frame frame = known != nullptr ? FrameOf(known->action) : Frame::None;
+    if (frame == Frame::ToChip) {
+        loading_ = known;
         phase_ = Phase::DataIn;
         frame_ = 0;
         return;
@@ -113,15 +122,15 @@ void IcspWire::Decode() {
     command_ = 0;
     if (known == nullptr) {
         ++faults_.unknownCommands;
-        OnCommand(code); // the chip may still forget a sequence it was in
+        OnCommand(nullptr, code); // the chip may still forget a sequence it was in
         return;
     }
-    if (known->frame == Frame::FromChip) {
-        outWord_ = OnRead(code);
+    if (frame == Frame::FromChip) {
+        outWord_ = OnRead(*known);
         phase_ = Phase::DataOut;
         return;
     }
-    OnCommand(code);
+    OnCommand(known, code);
 }
 
 void IcspWire::Record(uint8_t code, bool hasData, uint16_t data, uint16_t counter) {

@@ -4,7 +4,8 @@
 // latched on the falling clock edge), takes the 16-clock data frame after a load
 // command and drives the 16-clock read-back frame after a read command, as the
 // chip's command table says. What the commands do is left to the class that
-// derives from it.
+// derives from it, which is also told of every clock edge and of leaving
+// programming mode, so that it can end a programming cycle under way.
 #pragma once
 
 #include "IcspCommands.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace korvex::sim {
 
@@ -42,9 +44,10 @@ public:
     // Another device of the family decodes another set of commands.
     void SetCommands(CommandTable commands) { commands_ = commands; }
 
-    // The adapter's lines as the PC drives them, at a time of the adapter's clock.
+    // The adapter's lines as the PC drives them, at a time of the adapter's clock
+    // (none when the adapter has no clock: then the target cannot tell time).
     void SetLines(bool supply, bool programmingVoltage, bool clock, bool pcPullsDataLow,
-                  uint64_t nowNs = 0);
+                  std::optional<uint64_t> nowNs = std::nullopt);
 
     // A slow chip: it needs `ns` from one falling clock edge to the next while it
     // is sent a command or a data frame; at a sooner edge it takes the bit it took
@@ -75,11 +78,19 @@ protected:
         }
     }
 
+    // The time of the latest change of the lines, when the adapter has a clock.
+    std::optional<uint64_t> Now() const { return now_; }
+
     virtual void OnEnterProgramming() = 0;
-    // A command without a data frame; also one the table does not know.
-    virtual void OnCommand(uint8_t code) = 0;
-    virtual void OnLoad(uint8_t code, uint16_t word) = 0;
-    virtual uint16_t OnRead(uint8_t code) = 0;
+    // Programming mode ends: the programming voltage or the supply went.
+    virtual void OnLeaveProgramming() {}
+    // The clock changed in programming mode; called before the edge is decoded.
+    virtual void OnClockEdge() {}
+    // A command without a data frame; `command` is null for one the table does
+    // not know.
+    virtual void OnCommand(const IcspCommand* command, uint8_t code) = 0;
+    virtual void OnLoad(const IcspCommand& command, uint16_t word) = 0;
+    virtual uint16_t OnRead(const IcspCommand& command) = 0;
 
 private:
     enum class Phase : uint8_t { Command, DataIn, DataOut };
@@ -103,8 +114,9 @@ private:
     uint16_t frame_ = 0;
     uint16_t outWord_ = 0;
     uint16_t commandCounter_ = 0;
+    const IcspCommand* loading_ = nullptr; // the load command whose frame is coming in
 
-    uint64_t now_ = 0;
+    std::optional<uint64_t> now_;
     uint64_t shortestBitNs_ = 0;
     bool fellBefore_ = false;
     uint64_t lastFallNs_ = 0;

@@ -6,7 +6,7 @@
 // (for real waiting, or none).
 #pragma once
 
-#include "PortLines.h"
+#include "PortInterfaces.h"
 
 #include <cstdint>
 

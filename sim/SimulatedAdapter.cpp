@@ -1,20 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SimulatedAdapter.h"
 
-#include "Wiring.h"
-
 namespace korvex::sim {
 
-SimulatedAdapter::SimulatedAdapter(IcspWire& target, uint16_t base)
-    : target_(target), base_(base) {}
+namespace {
+uint16_t Address(uint16_t base, Register reg) {
+    return static_cast<uint16_t>(base + static_cast<uint16_t>(reg));
+}
+} // namespace
+
+SimulatedAdapter::SimulatedAdapter(IcspWire& target, uint16_t base, const AdapterWiring& wiring)
+    : target_(target), base_(base), wiring_(wiring) {}
 
 void SimulatedAdapter::Write(uint16_t port, uint8_t value) {
     if (clock_ != nullptr) {
         clock_->PortOperation();
     }
-    if (port == base_ + wiring::kDataOffset) {
+    if (port == Address(base_, Register::Data)) {
         data_ = value;
-    } else if (port == base_ + wiring::kControlOffset) {
+    } else if (port == Address(base_, Register::Control)) {
         control_ = value;
     } else {
         return;
@@ -22,29 +26,37 @@ void SimulatedAdapter::Write(uint16_t port, uint8_t value) {
     Drive();
 }
 
+bool SimulatedAdapter::Active(const Line& line) const {
+    const uint8_t value = line.reg == Register::Control ? control_ : data_;
+    return ((value & line.bit) != 0) != line.whenClear;
+}
+
 void SimulatedAdapter::Drive() {
     if (faults_.absent) {
         return; // the lines end at the port
     }
-    const bool supply = (data_ & wiring::kRunLine) != 0 && !faults_.unpowered;
-    const bool vpp = (data_ & wiring::kProgrammingLine) != 0 && !faults_.unpowered &&
-                     !faults_.noProgrammingVoltage;
-    target_.SetLines(supply, vpp, (data_ & wiring::kClockLine) != 0,
-                     (control_ & wiring::kDataLineLow) != 0,
-                     clock_ != nullptr ? clock_->NowNs() : 0);
+    const bool supply = Active(wiring_.supply) && !faults_.unpowered;
+    const bool vpp =
+        Active(wiring_.programmingVoltage) && !faults_.unpowered && !faults_.noProgrammingVoltage;
+    std::optional<uint64_t> now;
+    if (clock_ != nullptr) {
+        now = clock_->NowNs();
+    }
+    target_.SetLines(supply, vpp, Active(wiring_.clock), Active(wiring_.dataLow), now);
 }
 
 uint8_t SimulatedAdapter::Read(uint16_t port) {
     if (clock_ != nullptr) {
         clock_->PortOperation();
     }
-    if (port != base_ + wiring::kStatusOffset || faults_.absent) {
+    if (port != Address(base_, wiring_.dataIn.reg) || faults_.absent) {
         return kEmptyPortStatus;
     }
     if (faults_.unpowered) {
         return 0x00; // the pull-up has no supply: the line stays low
     }
-    return target_.DataLine() ? wiring::kDataLineIn : 0x00;
+    const bool bitSet = target_.DataLine() != wiring_.dataIn.whenClear;
+    return bitSet ? wiring_.dataIn.bit : 0x00;
 }
 
 } // namespace korvex::sim

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The programming adapter on a parallel port, with a target behind it, wired as
-// Wiring.h says. Only one base address has the adapter; at any other nothing is
-// attached.
+// its wiring description says (the Korvex adapter's unless another is given).
+// Only one base address has the adapter; at any other nothing is attached.
 #pragma once
 
+#include "AdapterWiring.h"
 #include "IcspWire.h"
-#include "PortLines.h"
+#include "PortInterfaces.h"
 #include "SimClock.h"
-#include "Wiring.h"
 
 namespace korvex::sim {
 
@@ -26,11 +26,13 @@ public:
         bool noProgrammingVoltage = false;
     };
 
-    explicit SimulatedAdapter(IcspWire& target, uint16_t base = wiring::kLpt1Base);
+    explicit SimulatedAdapter(IcspWire& target, uint16_t base = kLpt1Base,
+                              const AdapterWiring& wiring = kKorvexWiring);
 
     void SetFaults(const Faults& faults) { faults_ = faults; }
     const Faults& GetFaults() const { return faults_; }
-    // The clock each port operation advances, when the chip's timing matters.
+    // The clock each port operation advances, and the chip's time: without one
+    // the chip cannot tell how long a cycle had.
     void SetClock(SimClock* clock) { clock_ = clock; }
 
     void Write(uint16_t port, uint8_t value) override;
@@ -42,9 +44,12 @@ public:
 
 private:
     void Drive();
+    // Whether the line is active in the registers as the PC last wrote them.
+    bool Active(const Line& line) const;
 
     IcspWire& target_;
     uint16_t base_;
+    AdapterWiring wiring_;
     Faults faults_;
     SimClock* clock_ = nullptr;
     uint8_t data_ = 0;

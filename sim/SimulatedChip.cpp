@@ -1,75 +1,99 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SimulatedChip.h"
 
+#include "CutShort.h"
+
+#include <limits>
+#include <utility>
+
 namespace korvex::sim {
 
-namespace {
-
-CommandTable CommandsOf(const Device& device) {
-    if (device.algorithm == Algorithm::Pic16F87xA) {
-        return pic16f87xa::kCommands;
-    }
-    return pic16f87x::kCommands;
+SimulatedChip::SimulatedChip(const ChipSheet& sheet)
+    : IcspWire(sheet.family->commands), sheet_(&sheet) {
+    SetSheet(sheet);
 }
 
-} // namespace
-
-SimulatedChip::SimulatedChip(const Device& device)
-    : IcspWire(CommandsOf(device)), device_(&device) {
-    SetDevice(device);
-}
-
-void SimulatedChip::SetDevice(const Device& device) {
-    device_ = &device;
-    SetCommands(CommandsOf(device));
-    deviceId_ = device.id;
+void SimulatedChip::SetSheet(const ChipSheet& sheet) {
+    sheet_ = &sheet;
+    SetCommands(sheet.family->commands);
+    deviceId_ = sheet.deviceId;
     stuck_.reset();
-    latches_.fill(kBlankWord);
-    loadedLatches_ = 0;
-    programming_ = false;
-    pending_ = Pending::None;
-    chipEraseStep_ = 0;
+    EmptyLatches();
+    bulk_ = Bulk::None;
+    recent_ = {};
+    cycle_ = {};
     lastWrite_ = {};
-    EraseProgramMemory();
-    EraseConfiguration();
-    EraseEeprom();
+    EraseAll();
 }
 
 uint16_t SimulatedChip::ProtectedConfigWord() const {
-    // The PIC16F87X: CP1:CP0 00 twice; the PIC16F87XA: CP clear. CPD clear on both.
-    return Latching() ? 0x3FFF & ~0x2000 & ~0x0100 : 0x3FFF & ~0x3030 & ~0x0100;
+    const CodeProtection& protection = Family().protection;
+    return static_cast<uint16_t>(kBlankWord & ~protection.cpBits & ~protection.cpdBit);
 }
 
-uint16_t* SimulatedChip::Cell(uint16_t address) {
+std::optional<SimulatedChip::CellRef> SimulatedChip::CellAt(uint16_t address) const {
     if (address < ProgramWords()) {
-        return &program_[address];
+        return CellRef{Space::Program, address};
     }
-    if (address >= kConfigBase && address < kConfigBase + ids_.size()) {
-        return &ids_[address - kConfigBase];
+    if ((address >= kConfigBase && address < kConfigBase + ids_.size()) ||
+        address == kConfigWordAddress) {
+        return CellRef{Space::Configuration, address};
     }
-    if (address == kConfigWordAddress) {
-        return &config_;
+    return std::nullopt;
+}
+
+uint16_t SimulatedChip::Value(CellRef cell) const {
+    switch (cell.space) {
+    case Space::Program:
+        return program_[cell.index];
+    case Space::Configuration:
+        return cell.index == kConfigWordAddress ? config_ : ids_[cell.index - kConfigBase];
+    case Space::Eeprom:
+        return eeprom_[cell.index];
     }
-    return nullptr;
+    return kBlankWord;
+}
+
+void SimulatedChip::Store(CellRef cell, uint16_t value) {
+    switch (cell.space) {
+    case Space::Program:
+        program_[cell.index] = value;
+        break;
+    case Space::Configuration:
+        (cell.index == kConfigWordAddress ? config_ : ids_[cell.index - kConfigBase]) = value;
+        break;
+    case Space::Eeprom:
+        eeprom_[cell.index] = static_cast<uint8_t>(value);
+        break;
+    }
+}
+
+void SimulatedChip::MarkFailed(CellRef cell, bool failed) {
+    switch (cell.space) {
+    case Space::Program:
+        programFailed_[cell.index] = failed;
+        break;
+    case Space::Configuration:
+        configFailed_[cell.index - kConfigBase] = failed;
+        break;
+    case Space::Eeprom:
+        eepromFailed_[cell.index] = failed;
+        break;
+    }
 }
 
 uint16_t SimulatedChip::Word(uint16_t address) const {
     if (address == kDeviceIdAddress) {
         return deviceId_;
     }
-    if (address < ProgramWords()) {
-        return program_[address];
-    }
-    if (address >= kConfigBase && address < kConfigBase + ids_.size()) {
-        return ids_[address - kConfigBase];
-    }
-    return address == kConfigWordAddress ? config_ : kBlankWord;
+    const auto cell = CellAt(address);
+    return cell ? Value(*cell) : kBlankWord;
 }
 
 void SimulatedChip::SetWord(uint16_t address, uint16_t value) {
-    if (uint16_t* cell = Cell(address)) {
-        *cell = static_cast<uint16_t>(value & 0x3FFF);
-        MemoryChanged();
+    if (const auto cell = CellAt(address)) {
+        Store(*cell, static_cast<uint16_t>(value & 0x3FFF));
+        Changed();
     }
 }
 
@@ -80,7 +104,7 @@ uint8_t SimulatedChip::EepromByte(uint8_t address) const {
 void SimulatedChip::SetEepromByte(uint8_t address, uint8_t value) {
     if (address < EepromBytes()) {
         eeprom_[address] = value;
-        MemoryChanged();
+        Changed();
     }
 }
 
@@ -100,20 +124,20 @@ void SimulatedChip::SetStuck(uint16_t address) {
 
 void SimulatedChip::Protect() {
     config_ = ProtectedConfigWord();
-    MemoryChanged();
+    Changed();
 }
 
 uint16_t SimulatedChip::ReadBack(uint16_t address) const {
     if (address >= ProgramWords()) {
         return Word(address);
     }
+    const CodeProtection& protection = Family().protection;
     const uint16_t words = ProgramWords();
     uint16_t firstProtected = words;
-    if (Latching()) {
-        firstProtected = (config_ & 0x2000) == 0 ? 0 : words; // CP
+    if (protection.field == CpField::Single) {
+        firstProtected = ((config_ >> protection.cpShift) & 1U) == 0 ? 0 : words;
     } else {
-        // CP1:CP0: 00 all, 01 the upper half, 10 the upper 256 words, 11 none.
-        const unsigned cp = (config_ >> 4) & 3U;
+        const unsigned cp = (config_ >> protection.cpShift) & 3U;
         firstProtected = cp == 0   ? 0
                          : cp == 1 ? static_cast<uint16_t>(words / 2)
                          : cp == 2 ? static_cast<uint16_t>(words - 256)
@@ -122,159 +146,100 @@ uint16_t SimulatedChip::ReadBack(uint16_t address) const {
     return address >= firstProtected ? 0 : program_[address];
 }
 
-void SimulatedChip::MemoryChanged() {
-    ++memoryChanges_;
-    Changed();
+bool SimulatedChip::Follows(Action first, Action second) const {
+    return recent_[1] != nullptr && recent_[1]->action == first && recent_[0] != nullptr &&
+           recent_[0]->action == second;
+}
+
+void SimulatedChip::Remember(const IcspCommand* command) {
+    recent_[1] = recent_[0];
+    recent_[0] = command;
 }
 
 void SimulatedChip::OnEnterProgramming() {
     counter_ = 0;
-    pending_ = Pending::None;
-    chipEraseStep_ = 0;
-    programming_ = false;
+    bulk_ = Bulk::None;
+    recent_ = {};
+    latched_ = Latched::Program;
+    EmptyLatches();
 }
 
-void SimulatedChip::OnLoad(uint8_t code, uint16_t word) {
-    chipEraseStep_ = 0;
-    pending_ = Pending::None;
-    if (code == pic16f87x::kLoadDataData) { // the same code on the PIC16F87XA
+void SimulatedChip::OnLeaveProgramming() {
+    if (cycle_.pending) {
+        EndCycle();
+    }
+}
+
+void SimulatedChip::OnClockEdge() {
+    if (cycle_.pending && !cycle_.externallyTimed) {
+        EndCycle();
+    }
+}
+
+void SimulatedChip::OnLoad(const IcspCommand& command, uint16_t word) {
+    bulk_ = Bulk::None;
+    Remember(&command);
+    if (command.action == Action::LoadData) {
         dataLatch_ = static_cast<uint8_t>(word & 0xFF);
+        dataLoaded_ = true;
         latched_ = Latched::Data;
         return;
     }
-    if (code == pic16f87x::kLoadConfiguration) {
+    if (command.action == Action::LoadConfiguration) {
         counter_ = kConfigBase;
     }
     latched_ = Latched::Program;
-    if (Latching()) {
-        const unsigned latch = counter_ & (kLatches - 1);
-        latches_[latch] = word;
-        loadedLatches_ = static_cast<uint8_t>(loadedLatches_ | (1U << latch));
-        return;
-    }
-    programLatch_ = word;
+    const unsigned latch = counter_ & (Family().latches - 1U);
+    latches_[latch] = word;
+    loadedLatches_ = static_cast<uint8_t>(loadedLatches_ | (1U << latch));
 }
 
-uint16_t SimulatedChip::OnRead(uint8_t code) {
-    chipEraseStep_ = 0;
-    pending_ = Pending::None;
-    if (code == pic16f87x::kReadDataData) {
+uint16_t SimulatedChip::OnRead(const IcspCommand& command) {
+    bulk_ = Bulk::None;
+    Remember(&command);
+    if (command.action == Action::ReadData) {
         // The byte in bits 0-7; bits 8-13 carry nothing, here they read 1.
-        const bool hidden = (config_ & 0x0100) == 0; // CPD
-        return static_cast<uint16_t>(0x3F00 | (hidden ? 0 : EepromCell()));
+        const bool hidden = (config_ & Family().protection.cpdBit) == 0;
+        return static_cast<uint16_t>(0x3F00 | (hidden ? 0 : eeprom_[EepromAddress()]));
     }
     return ReadBack(counter_);
 }
 
-void SimulatedChip::OnCommand(uint8_t code) {
-    if (Latching()) {
-        OnCommand87xa(code);
-    } else {
-        OnCommand87x(code);
+void SimulatedChip::OnCommand(const IcspCommand* command, uint8_t) {
+    const Bulk bulk = std::exchange(bulk_, Bulk::None); // armed only for the next command
+    if (command == nullptr || (Family().rule != nullptr && Family().rule(*this, command->action))) {
+        Remember(command);
+        return;
     }
-}
-
-void SimulatedChip::OnCommand87x(uint8_t code) {
-    namespace cmd = pic16f87x;
-    const uint8_t step = chipEraseStep_;
-    chipEraseStep_ = 0;
-    switch (code) {
-    case cmd::kChipEraseStep1:
-        chipEraseStep_ = 1;
-        return;
-    case cmd::kChipEraseStep2:
-        chipEraseStep_ = step == 1 ? 2 : 0;
-        return;
-    case cmd::kIncrementAddress:
-        pending_ = Pending::None;
+    switch (command->action) {
+    case Action::IncrementAddress:
         Increment();
-        return;
-    case cmd::kBulkEraseProgram:
-        pending_ = Pending::BulkProgram;
-        return;
-    case cmd::kBulkEraseData:
-        pending_ = Pending::BulkData;
-        return;
-    case cmd::kBeginEraseProgramming:
-        if (step == 2) {
-            EraseProgramMemory();
-            if (counter_ == kConfigWordAddress) {
-                EraseConfiguration();
-                EraseEeprom();
-            }
-            pending_ = Pending::None;
-            return;
+        break;
+    case Action::BulkEraseProgram:
+        bulk_ = Bulk::Program;
+        break;
+    case Action::BulkEraseData:
+        bulk_ = Bulk::Data;
+        break;
+    case Action::ChipErase:
+        EmptyLatches();
+        StartErase(kProgramMemory | kConfiguration | kDataEeprom, Family().times.chipErase);
+        break;
+    case Action::BeginEraseProgramming:
+        Begin(true, bulk);
+        break;
+    case Action::BeginProgramming:
+        Begin(false, bulk);
+        break;
+    case Action::EndProgramming:
+        if (cycle_.pending && cycle_.externallyTimed) {
+            EndCycle();
         }
-        [[fallthrough]];
-    case cmd::kBeginProgrammingOnly: {
-        const bool eraseFirst = code == cmd::kBeginEraseProgramming;
-        if (BulkErase()) {
-            return;
-        }
-        if (latched_ == Latched::Data) {
-            WriteEeprom(eraseFirst);
-        } else {
-            WriteCell(counter_, programLatch_, eraseFirst);
-        }
-        return;
-    }
+        break;
     default:
-        pending_ = Pending::None;
-        return;
+        break; // the Bulk Erase Setup steps act only in their family's procedure
     }
-}
-
-void SimulatedChip::OnCommand87xa(uint8_t code) {
-    namespace cmd = pic16f87xa;
-    switch (code) {
-    case cmd::kIncrementAddress:
-        pending_ = Pending::None;
-        Increment();
-        return;
-    case cmd::kBulkEraseProgram:
-        pending_ = Pending::BulkProgram;
-        return;
-    case cmd::kBulkEraseData:
-        pending_ = Pending::BulkData;
-        return;
-    case cmd::kChipErase:
-        EraseProgramMemory();
-        EraseConfiguration();
-        EraseEeprom();
-        latches_.fill(kBlankWord);
-        loadedLatches_ = 0;
-        pending_ = Pending::None;
-        return;
-    case cmd::kBeginEraseProgramming:
-        if (BulkErase()) {
-            return;
-        }
-        if (latched_ == Latched::Data) {
-            WriteEeprom(true);
-        } else {
-            WriteLatches(true);
-        }
-        return;
-    case cmd::kBeginProgrammingOnly:
-        if (BulkErase()) {
-            return;
-        }
-        if (latched_ == Latched::Data) {
-            WriteEeprom(false);
-        } else {
-            programming_ = true; // written at End Programming
-        }
-        return;
-    case cmd::kEndProgramming:
-        if (programming_) {
-            programming_ = false;
-            WriteLatches(false);
-        }
-        return;
-    default:
-        pending_ = Pending::None;
-        return;
-    }
+    Remember(command);
 }
 
 void SimulatedChip::Increment() {
@@ -282,80 +247,146 @@ void SimulatedChip::Increment() {
     counter_ = static_cast<uint16_t>(space | ((counter_ + 1) & 0x1FFF));
 }
 
-bool SimulatedChip::BulkErase() {
-    const Pending pending = pending_;
-    pending_ = Pending::None;
-    if (pending == Pending::BulkProgram) {
-        EraseProgramMemory();
-        if (counter_ >= kConfigBase) {
-            EraseConfiguration();
-        }
-        return true;
-    }
-    if (pending == Pending::BulkData) {
-        EraseEeprom();
-        return true;
-    }
-    return false;
-}
-
-void SimulatedChip::WriteCell(uint16_t address, uint16_t latch, bool eraseFirst) {
-    uint16_t* cell = Cell(address);
-    if (cell == nullptr) {
-        return; // no memory here: nothing changes
-    }
-    if (address < kMostProgramWords && stuck_[address]) {
-        *cell = eraseFirst ? kBlankWord : *cell; // erased, but no bit can be cleared
+void SimulatedChip::Begin(bool eraseFirst, Bulk bulk) {
+    if (bulk == Bulk::Program) {
+        const uint8_t memories =
+            counter_ >= kConfigBase ? kProgramMemory | kConfiguration : kProgramMemory;
+        StartErase(memories, Family().times.bulkErase);
+    } else if (bulk == Bulk::Data) {
+        StartErase(kDataEeprom, Family().times.bulkErase);
     } else {
-        *cell = eraseFirst ? latch : static_cast<uint16_t>(*cell & latch);
+        WriteLatched(eraseFirst);
     }
-    const bool failed = *cell != (latch & 0x3FFF);
-    if (address < kMostProgramWords) {
-        programFailed_[address] = failed;
-    } else {
-        configFailed_[address - kConfigBase] = failed;
-    }
-    lastWrite_ = {true, false, address};
-    MemoryChanged();
 }
 
-void SimulatedChip::WriteEeprom(bool eraseFirst) {
-    const auto address = static_cast<uint8_t>(counter_ % EepromBytes());
-    uint8_t& cell = EepromCell();
-    cell = eraseFirst ? dataLatch_ : static_cast<uint8_t>(cell & dataLatch_);
-    eepromFailed_[address] = cell != dataLatch_;
-    lastWrite_ = {true, true, address};
-    MemoryChanged();
-}
-
-void SimulatedChip::WriteLatches(bool eraseFirst) {
-    const auto block = static_cast<uint16_t>(counter_ & ~(kLatches - 1));
-    for (unsigned i = 0; i < kLatches; ++i) {
-        if ((loadedLatches_ >> i) & 1U) {
-            WriteCell(static_cast<uint16_t>(block + i), latches_[i], eraseFirst);
+void SimulatedChip::WriteLatched(bool eraseFirst) {
+    if (cycle_.pending) {
+        EndCycle(); // an externally timed cycle ends where another begins
+    }
+    const CycleTimes& times = Family().times;
+    const bool external = !eraseFirst && Family().externallyTimed;
+    std::vector<CellChange> changes;
+    if (latched_ == Latched::Data) {
+        if (dataLoaded_) {
+            const uint16_t address = EepromAddress();
+            const uint8_t before = eeprom_[address];
+            const auto after = static_cast<uint8_t>(eraseFirst ? dataLatch_ : before & dataLatch_);
+            changes.push_back({{Space::Eeprom, address}, before, after, dataLatch_});
+            lastWrite_ = {true, true, address};
         }
+        dataLoaded_ = false;
+        StartCycle(std::move(changes), times.eepromWrite, external);
+        return;
+    }
+    const auto block = static_cast<uint16_t>(counter_ & ~(Family().latches - 1U));
+    for (unsigned i = 0; i < Family().latches; ++i) {
+        const auto address = static_cast<uint16_t>(block + i);
+        const auto cell = CellAt(address);
+        if (((loadedLatches_ >> i) & 1U) == 0 || !cell) {
+            continue; // nothing loaded, or no memory there: nothing changes
+        }
+        const uint16_t latch = latches_[i];
+        const uint16_t before = Value(*cell);
+        uint16_t after = eraseFirst ? latch : static_cast<uint16_t>(before & latch);
+        if (cell->space == Space::Program && stuck_[address]) {
+            after = eraseFirst ? kBlankWord : before; // erased, but no bit can be cleared
+        }
+        changes.push_back({*cell, before, after, static_cast<uint16_t>(latch & 0x3FFF)});
+        lastWrite_ = {true, false, address};
     }
     latches_.fill(kBlankWord);
     loadedLatches_ = 0;
+    StartCycle(std::move(changes), eraseFirst ? times.eraseProgramming : times.programming,
+               external);
 }
 
-void SimulatedChip::EraseProgramMemory() {
+void SimulatedChip::StartErase(uint8_t memories, uint64_t neededNs) {
+    if (cycle_.pending) {
+        EndCycle();
+    }
+    std::vector<CellChange> changes;
+    const auto erase = [&changes, this](CellRef cell, uint16_t blank) {
+        if (Value(cell) != blank) {
+            changes.push_back({cell, Value(cell), blank, blank});
+        }
+    };
+    if ((memories & kProgramMemory) != 0) {
+        programFailed_.reset();
+        for (uint16_t a = 0; a < ProgramWords(); ++a) {
+            erase({Space::Program, a}, kBlankWord);
+        }
+    }
+    if ((memories & kConfiguration) != 0) {
+        configFailed_.reset();
+        for (uint16_t a = kConfigBase; a <= kConfigWordAddress; ++a) {
+            if (const auto cell = CellAt(a)) {
+                erase(*cell, kBlankWord);
+            }
+        }
+    }
+    if ((memories & kDataEeprom) != 0) {
+        eepromFailed_.reset();
+        for (uint16_t a = 0; a < EepromBytes(); ++a) {
+            erase({Space::Eeprom, a}, kBlankByte);
+        }
+    }
+    StartCycle(std::move(changes), neededNs, false);
+}
+
+void SimulatedChip::StartCycle(std::vector<CellChange> changes, uint64_t neededNs,
+                               bool externallyTimed) {
+    if (!externallyTimed) {
+        for (const CellChange& change : changes) {
+            Store(change.cell, change.after);
+            MarkFailed(change.cell, change.after != change.intended);
+        }
+    }
+    const std::optional<uint64_t> now = Now();
+    const bool changed = !changes.empty(); // the monitor shows the cell being written
+    if (now || externallyTimed) {
+        cycle_ = {true, externallyTimed, now.value_or(0), neededNs, std::move(changes)};
+    }
+    if (changed) {
+        Changed();
+    }
+}
+
+void SimulatedChip::EndCycle() {
+    const std::optional<uint64_t> now = Now();
+    // Without a clock the chip cannot tell time: the cycle takes.
+    uint64_t elapsed = std::numeric_limits<uint64_t>::max();
+    if (now) {
+        elapsed = *now >= cycle_.startNs ? *now - cycle_.startNs : 0;
+    }
+    bool changed = false;
+    for (const CellChange& change : cycle_.cells) {
+        const uint16_t value = CellAtEnd(change.before, change.after, elapsed, cycle_.neededNs);
+        changed = changed || value != Value(change.cell);
+        Store(change.cell, value);
+        MarkFailed(change.cell, value != change.intended);
+    }
+    cycle_ = {};
+    if (changed) {
+        Changed();
+    }
+}
+
+void SimulatedChip::EmptyLatches() {
+    latches_.fill(kBlankWord);
+    loadedLatches_ = 0;
+    dataLatch_ = kBlankByte;
+    dataLoaded_ = false;
+}
+
+void SimulatedChip::EraseAll() {
     program_.fill(kBlankWord);
-    programFailed_.reset();
-    MemoryChanged();
-}
-
-void SimulatedChip::EraseConfiguration() {
     ids_.fill(kBlankWord);
     config_ = kBlankWord;
-    configFailed_.reset();
-    MemoryChanged();
-}
-
-void SimulatedChip::EraseEeprom() {
     eeprom_.fill(kBlankByte);
+    programFailed_.reset();
+    configFailed_.reset();
     eepromFailed_.reset();
-    MemoryChanged();
+    Changed();
 }
 
 } // namespace korvex::sim

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's run on another device of the family, and the PIC16F87XA's write
 // latches as its simulated chip keeps them.
+#include "ChipSheets.h"
 #include "DeviceOperations.h"
 #include "HexRecords.h"
 #include "MemoryDump.h"
@@ -23,7 +24,7 @@ using testing::HexText;
 using testing::kEndRecord;
 using Lines = std::vector<std::string>;
 
-const Device& A877 = *FindDevice("PIC16F877A");
+const sim::ChipSheet& A877 = *sim::FindSheet("PIC16F877A");
 
 // The window programs a PIC16F877 whatever is in the socket: on an A version
 // its run stops at a verify error, as it would on silicon.

@@ -36,7 +36,7 @@ jobs::DeviceImage ImageOf(const std::string& text, const Device& device) {
 }
 
 jobs::JobResult Program(testing::SimulatedBench& bench, const std::string& text) {
-    const Device& device = *FindDevice(bench.chip.GetDevice().name);
+    const Device& device = *FindDevice(bench.chip.Sheet().name);
     return jobs::ProgramChip(AlgorithmFor(device), *bench.state, ImageOf(text, device),
                              bench.view);
 }
@@ -96,6 +96,76 @@ INSTANTIATE_TEST_SUITE_P(
         name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
         return name;
     });
+
+// Every command the chip decoded, as "CODE[ DATA] at COUNTER".
+Lines DecodedCommands(const sim::SimulatedChip& chip) {
+    Lines lines;
+    for (const sim::DecodedCommand& c : chip.Log()) {
+        char line[32];
+        if (c.hasData) {
+            std::snprintf(line, sizeof line, "%02X %04X at %04X", c.code, c.data, c.counter);
+        } else {
+            std::snprintf(line, sizeof line, "%02X at %04X", c.code, c.counter);
+        }
+        lines.emplace_back(line);
+    }
+    return lines;
+}
+
+// The cells whose latest write or erase did not take.
+Lines FailedCells(const sim::SimulatedChip& chip) {
+    Lines failed;
+    char line[16];
+    for (unsigned a = 0; a <= sim::SimulatedChip::kConfigWordAddress; ++a) {
+        if (chip.WriteFailed(static_cast<uint16_t>(a))) {
+            std::snprintf(line, sizeof line, "%04X", a);
+            failed.emplace_back(line);
+        }
+    }
+    for (int a = 0; a < chip.EepromBytes(); ++a) {
+        if (chip.EepromWriteFailed(static_cast<uint8_t>(a))) {
+            std::snprintf(line, sizeof line, "ee %02X", static_cast<unsigned>(a));
+            failed.emplace_back(line);
+        }
+    }
+    return failed;
+}
+
+// Two program words and the configuration word of a PIC16F87XA, on the chip's
+// clock. The chip decodes the sequences of Microchip DS39589:
+//   erase:   Load Configuration, so that Chip Erase 1FH takes the IDs and the
+//            configuration word too; then a new entry into programming mode;
+//   words:   Load Data for Program Memory into the latch the counter selects,
+//            Increment Address between them; the block written while the
+//            counter is still in it: Begin Programming 18H, End Programming 17H;
+//   verify:  from a new entry, every written word read back;
+//   config:  Load Configuration, seven increments to 2007H, Load Data, Begin
+//            Erase/Program Cycle 08H, read back, Increment Address.
+// Each cycle had its time: no cell is left half written.
+TEST(ProgramJob, Pic16F87xaChipDecodesMicrochipsProgrammingSequence) {
+    testing::SimulatedBench bench(*FindDevice("PIC16F877A"), 1);
+    const jobs::JobResult result = Program(
+        bench, HexText({DataRecord(0x0000, {0x300A, 0x300B}), DataRecord(0x400E, {0x3F72}),
+                        kEndRecord}));
+    EXPECT_EQ(result.outcome, jobs::Outcome::Success) << result.message;
+    EXPECT_EQ(sim::MemoryDump(bench.chip),
+              (Lines{"pm 0000 300A", "pm 0001 300B", "cfg 2007 3F72"}));
+    EXPECT_EQ(FailedCells(bench.chip), Lines{});
+    Lines expected = {"00 3FFF at 0000", "1F at 2000",                    // erase
+                      "02 300A at 0000", "06 at 0000", "02 300B at 0001", // words
+                      "18 at 0001",      "17 at 0001",                    // the block
+                      "04 at 0000",      "06 at 0000", "04 at 0001",      // verify
+                      "00 3FFF at 0001"};                                 // config
+    for (int a = 0x2000; a < 0x2007; ++a) {
+        char line[16];
+        std::snprintf(line, sizeof line, "06 at %04X", a);
+        expected.emplace_back(line);
+    }
+    for (const char* line : {"02 3F72 at 2007", "08 at 2007", "04 at 2007", "06 at 2007"}) {
+        expected.emplace_back(line);
+    }
+    EXPECT_EQ(DecodedCommands(bench.chip), expected);
+}
 
 // A worn cell: the job names it, with what was written and what came back,
 // on both kinds of algorithm, and leaves the chip running.

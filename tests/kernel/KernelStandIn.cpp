@@ -174,7 +174,7 @@ void Load(Port& port) {
     }
     // The chip is the device its file keeps.
     if (const Device* device = state->deviceId ? IdentifyDevice(*state->deviceId) : nullptr) {
-        port.chip.SetDevice(*device);
+        port.chip.SetSheet(*sim::FindSheet(device->name));
     }
     tools::Restore(port.chip, *state);
 }

@@ -2,10 +2,10 @@
 #include "SimulatedChip.h"
 #include "DeviceOperations.h"
 #include "MemoryDump.h"
-#include "NoWaits.h"
 #include "PortLines.h"
 #include "RecordedWire.h"
 #include "SerialTransfer.h"
+#include "SimClock.h"
 #include "SimulatedAdapter.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +17,12 @@ using sim::SimulatedChip;
 using Chip = SimulatedChip;
 
 // The simulated chip behind the adapter at LPT1, driven through the device
-// operations with waits that return at once.
+// operations; its clock follows the waits they ask for.
 class ChipFixture : public ::testing::Test {
 protected:
-    ChipFixture() : adapter(chip), installed(&adapter, &noWaits), state(testing::StartupState(1)) {}
+    ChipFixture() : adapter(chip), installed(&adapter, &clock), state(testing::StartupState(1)) {
+        adapter.SetClock(&clock);
+    }
 
     void Advance(uint16_t address) {
         state->TargetAddress = address;
@@ -45,7 +47,7 @@ protected:
 
     SimulatedChip chip;
     sim::SimulatedAdapter adapter;
-    NoWaits noWaits;
+    sim::SimClock clock;
     ScopedPort installed;
     std::unique_ptr<ProgrammerState> state;
 };
@@ -126,6 +128,21 @@ TEST_F(ChipFixture, ChipEraseSequenceAwayFromTheConfigWordErasesProgramMemoryOnl
         SendCommand(*state, code, 0, kModeCommandOnly);
     }
     EXPECT_EQ(sim::MemoryDump(chip), (std::vector<std::string>{"cfg 2007 3F32", "ee 00 00"}));
+}
+
+// Bulk Erase Setup1, Setup2 and Begin Erase/Programming after Load Data for
+// Data Memory erase the data EEPROM alone (DS39025F Section 2.5.1).
+TEST_F(ChipFixture, ChipEraseSequenceAfterADataLoadErasesTheEepromOnly) {
+    chip.SetWord(0x0004, 0x0000);
+    chip.SetEepromByte(0x20, 0x00);
+    EnterProgramMode(*state);
+    SendCommand(*state, 0x03, 0xFF, kModeWithData); // Load Data for Data Memory
+    for (uint8_t code : {0x01, 0x07, 0x08}) {
+        SendCommand(*state, code, 0, kModeCommandOnly);
+    }
+    Sleep(8);
+    EXPECT_TRUE(VerifyDataByte(*state, 0xFF));
+    EXPECT_EQ(sim::MemoryDump(chip), (std::vector<std::string>{"pm 0004 0000"}));
 }
 
 TEST_F(ChipFixture, CountsProtocolFaults) {

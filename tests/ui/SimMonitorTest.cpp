@@ -9,6 +9,7 @@
 #include "RecordedWire.h"
 #include "RecordingDialogs.h"
 #include "SerialTransfer.h"
+#include "ShortenedSleeps.h"
 #include "SimClock.h"
 
 #include "Ukorvex.h"
@@ -145,6 +146,31 @@ private slots:
         QCOMPARE(monitor.Hovered->text(), QStringLiteral("Data EEPROM 1FH: FFH"));
     }
 
+    void cellsWrittenTooShortlyAreDrawnFailed() {
+        Chip chip;
+        sim::SimulatedAdapter adapter(chip);
+        sim::SimClock clock;
+        adapter.SetClock(&clock);
+        testing::ShortenedSleeps waits(clock);
+        ScopedPort installed(&adapter, &waits);
+        auto state = testing::StartupState(1);
+        EnterProgramMode(*state);
+        waits.sleepUs = 100; // far too short for any cycle
+        ProgramWord(*state, 0x28, 0x05);
+        SendCommand(*state, icsp::IncrementAddress, 0, kModeCommandOnly);
+        waits.sleepUs.reset();
+        ProgramWord(*state, 0x28, 0x06); // its own wait: it takes
+        SendCommand(*state, icsp::IncrementAddress, 0, kModeCommandOnly);
+        waits.sleepUs = 100;
+        ProgramDataByte(*state, 0x42);
+        SendCommand(*state, icsp::IncrementAddress, 0, kModeCommandOnly);
+        simapp::SimMonitor monitor(chip, adapter);
+        monitor.Refresh();
+        QCOMPARE(monitor.ProgramMap->State(0), CellState::Failed);
+        QCOMPARE(monitor.ProgramMap->State(1), CellState::Programmed);
+        QCOMPARE(monitor.EepromMap->State(2), CellState::Failed);
+    }
+
     void chipMenuGivesTheChipItsFaults() {
         Chip chip;
         sim::SimulatedAdapter adapter(chip);
@@ -189,7 +215,7 @@ private slots:
         // Another device: blank, of its own size; the window's run does not program
         // an A version, as it would not on silicon.
         action("PIC16F873A")->trigger();
-        QCOMPARE(QString::fromLatin1(chip.GetDevice().name), QStringLiteral("PIC16F873A"));
+        QCOMPARE(QString::fromLatin1(chip.Sheet().name), QStringLiteral("PIC16F873A"));
         QCOMPARE(monitor.windowTitle(), QStringLiteral("Simulated PIC16F873A"));
         QCOMPARE(monitor.ProgramMap->State(0x0FFF), CellState::Blank);
         QCOMPARE(monitor.ProgramMap->State(0x1000), CellState::NoMemory);

@@ -13,11 +13,10 @@ ChipImage ImageOf(const sim::SimulatedChip& chip) {
     for (uint16_t a = 0; a < image.config.size(); ++a) {
         image.config[a] = chip.Word(static_cast<uint16_t>(memory::kConfigSpace + a));
     }
-    image.Config(memory::kDeviceId) = chip.GetDevice().id;
+    image.Config(memory::kDeviceId) = chip.Sheet().deviceId;
     for (int a = 0; a < chip.EepromBytes(); ++a) {
         image.eeprom.push_back(chip.EepromByte(static_cast<uint8_t>(a)));
     }
-    image.configWords = chip.GetDevice().configWords;
     return image;
 }
 

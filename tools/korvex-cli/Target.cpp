@@ -78,7 +78,12 @@ bool Target::Load(std::string& error) {
             device = kept;
         }
     }
-    chip_.SetDevice(*device);
+    const sim::ChipSheet* sheet = sim::FindSheet(device->name);
+    if (sheet == nullptr) {
+        error = std::string("the simulated chip cannot be a ") + device->name;
+        return false;
+    }
+    chip_.SetSheet(*sheet);
     if (state) {
         tools::Restore(chip_, *state);
     }

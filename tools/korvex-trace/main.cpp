@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // korvex-trace: runs one command against a simulated or fixed target and prints
 // every port operation and wait, one per line.
+#include "DeviceTable.h"
 #include "EchoTarget.h"
 #include "ExitStatus.h"
 #include "Faults.h"
@@ -75,7 +76,13 @@ int main(int argc, char** argv) {
     sim::SimClock clock; // the simulated chip's time: what the waits ask for
     std::unique_ptr<sim::SimulatedAdapter> adapter;
     if (options->target == trace::Target::Sim) {
-        chip.SetDevice(*FindDevice(options->device));
+        const sim::ChipSheet* sheet = sim::FindSheet(FindDevice(options->device)->name);
+        if (sheet == nullptr) {
+            std::fprintf(stderr, "korvex-trace: the simulated chip cannot be a %s\n",
+                         options->device.c_str());
+            return kExitUsage;
+        }
+        chip.SetSheet(*sheet);
         adapter = std::make_unique<sim::SimulatedAdapter>(chip);
         adapter->SetClock(&clock);
         sim::FaultSet faults;

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How a programming adapter connects the PC's parallel port to the target: which
+// bit of which register drives or reads each line. The simulated adapter is
+// wired as its description says, the Korvex adapter's by default, so that other
+// adapters can be described the same way.
+//
+// A parallel port's registers: data at base, status at base+1 (read), control at
+// base+2. The Korvex adapter:
+//   data bit 0     the clock line (RB6)
+//   data bit 1     the run line: the target's supply on and MCLR released
+//   data bit 3     the programming voltage on MCLR
+//   control bit 0  the strobe, which the port inverts: written 1, its pin is low
+//                  and pulls the open-drain data line (RB7) low
+//   status bit 6   (acknowledge) high while the data line is high
+#pragma once
+
+#include <cstdint>
+
+namespace korvex::sim {
+
+enum class Register : uint8_t { Data = 0, Status = 1, Control = 2 }; // the offset from base
+
+// One line: the register bit it follows; `whenClear` when the line is active
+// while the bit is clear.
+struct Line {
+    Register reg;
+    uint8_t bit;
+    bool whenClear = false;
+};
+
+struct AdapterWiring {
+    Line clock;              // high while active
+    Line supply;             // the run line
+    Line programmingVoltage; //
+    Line dataLow;            // the PC pulls the data line low while active
+    Line dataIn;             // read: active while the data line is high
+};
+
+inline constexpr AdapterWiring kKorvexWiring{{Register::Data, 0x01},
+                                             {Register::Data, 0x02},
+                                             {Register::Data, 0x08},
+                                             {Register::Control, 0x01},
+                                             {Register::Status, 0x40}};
+
+// The first parallel port's base address on a PC.
+inline constexpr uint16_t kLpt1Base = 0x378;
+
+} // namespace korvex::sim
