@@ -32,9 +32,12 @@ protected:
                                  dir.Path("") + "' KORVEX_STANDIN_FAULT='" + fault + "' " + kCli +
                                  " " + arguments);
     }
-    // What the chip behind a port holds, as a file of it.
+    std::string StateFile(int port) { return dir.Path("parport" + std::to_string(port) + ".hex"); }
+    // What the chip behind a port holds, as a file of it, without the device ID
+    // the file keeps.
     std::map<uint32_t, uint16_t> Chip(int port) {
-        auto words = testing::ReferenceWords(dir.Path("parport" + std::to_string(port) + ".hex"));
+        auto words = testing::ReferenceWords(StateFile(port));
+        words.erase(0x2006);
         return words;
     }
     static std::map<uint32_t, uint16_t> FileCells() {
@@ -58,7 +61,7 @@ protected:
 TEST_F(ThroughTheKernel, ProgramVerifyAndReadThroughParport0) {
     const auto programmed = Run("-p lpt1 program '" + kFixture + "'");
     EXPECT_EQ(programmed.exitCode, 0) << Joined(programmed.errLines);
-    EXPECT_EQ(programmed.lines, (Lines{"Down load data 33 words complete"}));
+    EXPECT_EQ(programmed.errLines, (Lines{"korvex-cli: programmed 33 words and verified them"}));
     EXPECT_EQ(Chip(0), FileCells());
     EXPECT_EQ(Run("-p lpt1 verify '" + kFixture + "'").exitCode, 0);
     const auto read = Run("-p lpt1 read '" + dir.Path("copy.hex") + "'");
@@ -67,6 +70,18 @@ TEST_F(ThroughTheKernel, ProgramVerifyAndReadThroughParport0) {
     const auto id = Run("-p lpt1 id");
     ASSERT_FALSE(id.lines.empty());
     EXPECT_EQ(id.lines[0], "PIC16F877 revision 0 (device ID 09A0H)");
+}
+
+// The chip behind the port is the device its state file keeps: a PIC16F877A is
+// found by its ID and programmed with its own algorithm.
+TEST_F(ThroughTheKernel, ThePortsChipIsTheDeviceItsFileKeeps) {
+    ASSERT_EQ(Run("-p sim:'" + StateFile(0) + "' --device PIC16F877A erase").exitCode, 0);
+    const auto programmed = Run("--json -p lpt1 program '" + kFixture + "'");
+    ASSERT_EQ(programmed.exitCode, 0) << Joined(programmed.errLines);
+    EXPECT_NE(programmed.lines.at(0).find("\"device\":\"PIC16F877A\""), std::string::npos)
+        << programmed.lines.at(0);
+    EXPECT_EQ(Chip(0), FileCells());
+    EXPECT_EQ(testing::ReferenceWords(StateFile(0)).at(0x2006), 0x0E20);
 }
 
 TEST_F(ThroughTheKernel, TheOtherPortByItsPathAndByItsAddress) {

@@ -87,6 +87,7 @@ bool Target::Load(std::string& error) {
     if (state) {
         tools::Restore(chip_, *state);
     }
+    found_ = FormatChipState(tools::ImageOf(chip_));
     sim::ApplyFaults(faults_, adapter_, chip_);
     loaded_ = FormatChipState(tools::ImageOf(chip_));
     return true;
@@ -96,9 +97,12 @@ bool Target::Save(std::string& error) {
     if (!state_) {
         return true;
     }
-    const std::string now = FormatChipState(tools::ImageOf(chip_));
+    std::string now = FormatChipState(tools::ImageOf(chip_));
     if (now == loaded_) {
-        return true; // nothing the command did changed the chip
+        if (!state_->Made()) {
+            return true; // nothing the command did changed the chip
+        }
+        now = found_; // a new chip: kept as it is, without the faults it was given
     }
     auto file = platform::AtomicFile::Begin(port_.stateFile, error);
     if (!file || !file->Commit(now, error)) {

@@ -67,7 +67,8 @@ private:
     NoWaits noWaits_;
     sim::SimClock clock_{&noWaits_}; // the simulated chip's time: what the waits ask for
     std::optional<platform::LockedFile> state_;
-    std::string loaded_; // the chip as the command found it, faults applied
+    std::string found_;  // the chip as the command found it
+    std::string loaded_; // the same with the faults applied
 };
 
 } // namespace korvex::cli
