@@ -4,6 +4,7 @@
 #include "ExitStatus.h"
 #include "Faults.h"
 #include "KorvexVersion.h"
+#include "Listing.h"
 
 #include <CLI/CLI.hpp>
 
@@ -25,6 +26,17 @@ constexpr const char* kFooter =
     "delay, outcome, words, message, first failing address, seconds).\n"
     "\n";
 
+// --list WHAT: the names, one a line, and the end of the program.
+void PrintListing(const std::string& what) {
+    if (const std::string error = ListingError(what); !error.empty()) {
+        throw CLI::ValidationError("--list", error);
+    }
+    for (const std::string& name : Listing(what)) {
+        std::printf("%s\n", name.c_str());
+    }
+    throw CLI::Success();
+}
+
 } // namespace
 
 std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, int& exitStatus) {
@@ -37,6 +49,11 @@ std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, int
     app.footer(std::string(kFooter) + kExitStatusHelp);
     app.fallthrough();
     app.require_subcommand(1);
+    // Hidden, for shell completion: prints the names and ends before a subcommand is required.
+    app.add_option_function<std::string>("--list", PrintListing)
+        ->expected(0, 1) // so that a bare --list gets ListingError's message, not CLI11's
+        ->trigger_on_parse()
+        ->group("");
     app.add_option("-p,--port", options.port, "the port (default lpt1)")->type_name("PORT");
     std::string delay = "1";
     app.add_option("-d,--delay", delay,
