@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -520,6 +522,69 @@ TEST(Cli, FileTooLargeForTheDeviceIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(eeprom.errLines,
               (Lines{"the file does not fit the PIC16F874A: its byte at 2180H lies beyond the "
                      "data EEPROM (2100H-217FH)"}));
+}
+
+// The hidden --list gives shell completion the names the command line takes:
+// each device it lists is one --device accepts, each port one -p can use.
+TEST(Cli, ListGivesNamesTheCommandLineTakes) {
+    const auto devices = RunToolWithErrors(kCli + " --list devices");
+    EXPECT_EQ(devices.exitCode, 0);
+    EXPECT_TRUE(devices.errLines.empty());
+    ASSERT_FALSE(devices.lines.empty());
+    for (const std::string& name : devices.lines) {
+        EXPECT_EQ(std::count(devices.lines.begin(), devices.lines.end(), name), 1) << name;
+        const auto id = RunTool(kCli + " -p sim --device " + name + " id");
+        EXPECT_EQ(id.exitCode, 0) << name;
+        ASSERT_FALSE(id.lines.empty()) << name;
+        EXPECT_EQ(id.lines[0].rfind(name + " revision ", 0), 0U) << id.lines[0];
+    }
+    for (const char* device : {"PIC16F873", "PIC16F877", "PIC16F873A", "PIC16F877A"}) {
+        EXPECT_NE(std::find(devices.lines.begin(), devices.lines.end(), device),
+                  devices.lines.end())
+            << device;
+    }
+
+    // lpt1 and lpt2 first, sim last, and between them exactly the ppdev devices
+    // this machine has, in the order of their numbers.
+    const auto ports = RunTool(kCli + " --list ports");
+    EXPECT_EQ(ports.exitCode, 0);
+    ASSERT_GE(ports.lines.size(), 3U);
+    EXPECT_EQ(ports.lines[0], "lpt1");
+    EXPECT_EQ(ports.lines[1], "lpt2");
+    EXPECT_EQ(ports.lines.back(), "sim");
+    std::vector<std::pair<std::size_t, std::string>> present;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("parport", 0) == 0 && name.size() > 7 &&
+            name.find_first_not_of("0123456789", 7) == std::string::npos) {
+            present.emplace_back(name.size(), entry.path().string());
+        }
+    }
+    std::sort(present.begin(), present.end());
+    Lines expected{"lpt1", "lpt2"};
+    for (const auto& [length, path] : present) {
+        expected.push_back(path);
+    }
+    expected.push_back("sim");
+    EXPECT_EQ(ports.lines, expected);
+    EXPECT_EQ(RunTool(kCli + " -p " + ports.lines.back() + " -q erase").exitCode, 0);
+
+    const auto adapters = RunTool(kCli + " --list adapters");
+    EXPECT_EQ(adapters.exitCode, 0);
+    EXPECT_EQ(adapters.lines, (Lines{"korvex"}));
+
+    // Usage errors name the option and what it lists; the help does not show it.
+    for (const char* what : {"bogus", ""}) {
+        const auto wrong = RunToolWithErrors(kCli + " --list " + what);
+        EXPECT_EQ(wrong.exitCode, 2) << what;
+        EXPECT_TRUE(wrong.lines.empty()) << what;
+        ASSERT_FALSE(wrong.errLines.empty()) << what;
+        EXPECT_EQ(wrong.errLines[0].rfind("--list: ", 0), 0U) << wrong.errLines[0];
+        EXPECT_NE(wrong.errLines[0].find("devices, adapters or ports"), std::string::npos);
+    }
+    for (const std::string& line : RunTool(kCli + " --help").lines) {
+        EXPECT_EQ(line.find("--list"), std::string::npos) << line;
+    }
 }
 
 TEST(Cli, DeviceAutoStopsWhereNoChipAnswers) {

@@ -4,6 +4,7 @@
 #include "ExitStatus.h"
 #include "Faults.h"
 #include "KorvexVersion.h"
+#include "Listing.h"
 
 #include <CLI/CLI.hpp>
 
@@ -48,7 +49,7 @@ bool IsCommand(const std::string& word) {
 // option's value: where the command should stand.
 std::string CommandWord(int argc, const char* const* argv) {
     static const char* const kWithValue[] = {"-p", "--port", "-d", "--delay", "--fault",
-                                             "--device", "--trace"};
+                                             "--device", "--trace", "--list"};
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word.rfind('-', 0) != 0) {
@@ -61,6 +62,17 @@ std::string CommandWord(int argc, const char* const* argv) {
         }
     }
     return {};
+}
+
+// --list WHAT: the names, one a line, and the end of the program.
+void PrintListing(const std::string& what) {
+    if (const std::string error = ListingError(what); !error.empty()) {
+        throw CLI::ValidationError("--list", error);
+    }
+    for (const std::string& name : Listing(what)) {
+        std::printf("%s\n", name.c_str());
+    }
+    throw CLI::Success();
 }
 
 } // namespace
@@ -127,6 +139,11 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
     app.footer(Footer());
     app.fallthrough();
     app.require_subcommand(1);
+    // Hidden, for shell completion: prints the names and ends before a subcommand is required.
+    app.add_option_function<std::string>("--list", PrintListing)
+        ->expected(0, 1) // so that a bare --list gets ListingError's message, not CLI11's
+        ->trigger_on_parse()
+        ->group("");
     app.add_option("-p,--port", options.port, "the port (default lpt1)")
         ->type_name("PORT")
         ->check(CLI::Validator(PortError, ""));
@@ -188,6 +205,9 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
         return parsed;
     } catch (const CLI::CallForVersion& e) {
         parsed.exitStatus = app.exit(e);
+        return parsed;
+    } catch (const CLI::Success&) {
+        parsed.exitStatus = 0; // --list printed what was asked for
         return parsed;
     } catch (const CLI::ParseError& e) {
         parsed.exitStatus = kExitUsage;

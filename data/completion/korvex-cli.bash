@@ -1,0 +1,103 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Bash completion for korvex-cli: its commands and options, the ports and
+# devices the program names itself (korvex-cli --list), and HEX files for
+# FILE. It needs nothing of the bash-completion package's own functions.
+
+# Appends the lines of $2 (compgen's output), each prefixed with $1, to the
+# array `found`.
+_korvex_cli_add() {
+    local -a lines
+    [[ -n $2 ]] || return 0
+    mapfile -t lines <<<"$2"
+    found+=("${lines[@]/#/$1}")
+}
+
+_korvex_cli() {
+    # The word being typed as the user sees it: bash splits sim:FILE and
+    # --port=PORT at the colon and the equals sign.
+    local line=${COMP_LINE:0:COMP_POINT}
+    local cur=${line##*[[:space:]]}
+    local -a words
+    read -r -a words <<<"${line:0:${#line}-${#cur}}"
+    local prev=${words[${#words[@]}-1]}
+    if [[ $cur == --*=* ]]; then
+        prev=${cur%%=*}
+        cur=${cur#*=}
+    fi
+    local self=${words[0]:-korvex-cli}
+
+    local commands="program verify read erase reset id doctor"
+    local command="" file="" i
+    for ((i = 1; i < ${#words[@]}; i++)); do
+        case ${words[i]} in
+        -p | --port | -d | --delay | --fault | --device | --trace) ((i++)) ;;
+        -*) ;;
+        *)
+            if [[ -z $command && " $commands " == *" ${words[i]} "* ]]; then
+                command=${words[i]}
+            elif [[ -n $command ]]; then
+                file=${words[i]}
+            fi
+            ;;
+        esac
+    done
+
+    local -a found=()
+    local files=""
+    case $prev in
+    -p | --port)
+        if [[ $cur == sim:* ]]; then
+            files=hex
+        else
+            _korvex_cli_add "" "$(compgen -W "$("$self" --list ports 2>/dev/null) sim:" -- "$cur")"
+        fi
+        ;;
+    -d | --delay)
+        _korvex_cli_add "" "$(compgen -W "auto 0 1 2 3 5 10 20 50 100" -- "$cur")"
+        ;;
+    --device)
+        _korvex_cli_add "" "$(compgen -W "auto $("$self" --list devices 2>/dev/null)" -- "$cur")"
+        ;;
+    --fault)
+        _korvex_cli_add "" "$(compgen -W "absent unpowered no-vpp slow: stuck: protected device:" \
+            -- "$cur")"
+        ;;
+    --trace) files=any ;;
+    *)
+        if [[ $cur == -* ]]; then
+            _korvex_cli_add "" "$(compgen -W "-p --port -d --delay --fault --device -q --quiet
+                                              --json --trace -h --help --version" -- "$cur")"
+        elif [[ -z $command ]]; then
+            _korvex_cli_add "" "$(compgen -W "$commands" -- "$cur")"
+        elif [[ -z $file && " program verify read " == *" $command "* ]]; then
+            files=hex
+        fi
+        ;;
+    esac
+
+    if [[ -n $files ]]; then
+        # Folders, and the HEX files in them (any file for --trace); bash adds
+        # the slash to a folder and quotes what needs it.
+        local folder=${cur#sim:} prefix=${cur%"${cur#sim:}"}
+        if [[ $files == hex ]]; then
+            _korvex_cli_add "$prefix" "$(compgen -d -- "$folder")"
+            _korvex_cli_add "$prefix" "$(compgen -f -X '!*.[hH][eE][xX]' -- "$folder")"
+        else
+            _korvex_cli_add "$prefix" "$(compgen -f -- "$folder")"
+        fi
+        compopt -o filenames 2>/dev/null
+    fi
+
+    # Bash replaces only what follows the last colon of the word.
+    if [[ $cur == *:* && $COMP_WORDBREAKS == *:* ]]; then
+        local before=${cur%"${cur##*:}"}
+        for i in "${!found[@]}"; do found[i]=${found[i]#"$before"}; done
+    fi
+    COMPREPLY=("${found[@]}")
+    # No space after sim: or a fault that wants its value.
+    if [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *: ]]; then
+        compopt -o nospace 2>/dev/null
+    fi
+    return 0
+}
+complete -F _korvex_cli korvex-cli

@@ -1,0 +1,68 @@
+#compdef korvex-cli
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Zsh completion for korvex-cli: its commands and options, the ports and
+# devices the program names itself (korvex-cli --list), and HEX files for
+# FILE.
+
+_korvex-cli_port() {
+    if compset -P 'sim:'; then
+        _files -g '*.(#i)hex(-.)'
+        return
+    fi
+    local -a expl ports
+    ports=(${(f)"$(_call_program ports ${(q)words[1]} --list ports 2>/dev/null)"})
+    _description ports expl port
+    compadd "$expl[@]" -a ports
+    compadd "$expl[@]" -S '' -- sim:
+}
+
+_korvex-cli_device() {
+    local -a expl devices
+    devices=(auto ${(f)"$(_call_program devices ${(q)words[1]} --list devices 2>/dev/null)"})
+    _wanted devices expl device compadd -a devices
+}
+
+_korvex-cli_fault() {
+    local -a expl
+    _description faults expl fault
+    compadd "$expl[@]" absent unpowered no-vpp protected
+    compadd "$expl[@]" -S '' -- slow: stuck: device:
+}
+
+_korvex-cli() {
+    local curcontext=$curcontext state line ret=1
+    local -a commands=(
+        'program:erase the chip, write FILE, verify it and let the chip run'
+        'verify:compare the chip with FILE'
+        'read:read the whole chip into FILE'
+        'erase:erase the chip'
+        'reset:let the chip run'
+        'id:print the device, its revision and the configuration word'
+        'doctor:find out why a chip does not answer'
+    )
+    _arguments -C -S \
+        '(- *)'{-h,--help}'[print the options and commands]' \
+        '(- *)--version[print the version]' \
+        '(-p --port)'{-p+,--port=}'[the port the adapter is on]:port:_korvex-cli_port' \
+        '(-d --delay)'{-d+,--delay=}'[the bit-timing Delay, 0..100, or auto]:delay:(auto 0 1 2 3 5 10 20 50 100)' \
+        '*--fault=[a fault of the simulated chip]:fault:_korvex-cli_fault' \
+        '--device=[the device, or auto]:device:_korvex-cli_device' \
+        '(-q --quiet)'{-q,--quiet}'[print only errors]' \
+        '--json[print the outcome as one JSON object]' \
+        '--trace=[write every port operation and wait to FILE]:trace file:_files' \
+        '1:command:->command' \
+        '*::argument:->argument' && ret=0
+    case $state in
+    command)
+        _describe -t commands 'korvex-cli command' commands && ret=0
+        ;;
+    argument)
+        if [[ $words[1] == (program|verify|read) ]] && (( CURRENT == 2 )); then
+            _files -g '*.(#i)hex(-.)' && ret=0
+        fi
+        ;;
+    esac
+    return ret
+}
+
+_korvex-cli "$@"
