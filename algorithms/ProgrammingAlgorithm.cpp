@@ -30,6 +30,11 @@ std::string Protection::Sentence() const {
     return Describe() + (program && eeprom ? " are protected" : " is protected");
 }
 
+std::string Protection::ReadsAsZeros() const {
+    return Describe() + (program && eeprom ? " are protected and read as zeros"
+                                           : " is protected and reads as zeros");
+}
+
 void ProgrammingAlgorithm::Enter(ProgrammerState& s) const {
     s.ClockBit = 0;
     EnterProgramMode(s);

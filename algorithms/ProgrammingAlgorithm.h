@@ -39,6 +39,8 @@ struct Protection {
     std::string Describe() const;
     // "program memory 0000H-1FFFH is protected", "... and the data EEPROM are protected".
     std::string Sentence() const;
+    // "program memory 0000H-1FFFH is protected and reads as zeros", or "... are ... read ...".
+    std::string ReadsAsZeros() const;
 };
 
 // How long each step waits, in milliseconds.

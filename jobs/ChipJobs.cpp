@@ -86,7 +86,7 @@ JobResult VerifyChip(const ProgrammingAlgorithm& algorithm, ProgrammerState& sta
     }
     r.cells = static_cast<int32_t>(read.cells.size());
     const std::string unverified =
-        hidden > 0 ? protection.Sentence() + " and reads as zeros: " + std::to_string(hidden) +
+        hidden > 0 ? protection.ReadsAsZeros() + ": " + std::to_string(hidden) +
                          " of the file's words there cannot be verified"
                    : std::string();
     if (!r.differences.empty()) {
@@ -123,8 +123,8 @@ ReadResult ReadWholeChip(const ProgrammingAlgorithm& algorithm, ProgrammerState&
                                           memory::kIdWords + device.configWords);
     if (r.protection.Any()) {
         r.result.outcome = Outcome::Protected;
-        r.result.message = r.protection.Sentence() + ": it reads as zeros, and the file holds "
-                                                     "those zeros, not the chip's contents";
+        r.result.message =
+            r.protection.ReadsAsZeros() + ": the file holds those zeros, not the chip's contents";
     }
     return r;
 }

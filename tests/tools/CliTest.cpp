@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // korvex-cli as a script uses it: on the simulated chip, whose memories live in
 // a HEX file between commands.
+#include "DeviceTable.h"
 #include "ReferenceHex.h"
 #include "RunTool.h"
 #include "TempDir.h"
@@ -54,10 +55,13 @@ std::map<uint32_t, uint16_t> Cells(const std::string& path) {
 
 TEST_P(RealFileRoundTrip, ProgramThenReadGivesTheFileAndProgramsTheSameChip) {
     const std::string chip = Quote(dir.Path("chip.hex"));
-    const auto programmed = RunTool(kCli + " -p sim:" + chip + " program " + Quote(Fixture()));
+    const auto programmed =
+        RunToolWithErrors(kCli + " -p sim:" + chip + " program " + Quote(Fixture()));
     ASSERT_EQ(programmed.exitCode, 0);
-    ASSERT_EQ(programmed.lines.size(), 1U);
-    EXPECT_EQ(programmed.lines[0].rfind("Down load data ", 0), 0U);
+    EXPECT_TRUE(programmed.lines.empty()) << "data goes to standard output, messages do not";
+    EXPECT_EQ(programmed.errLines,
+              (Lines{"korvex-cli: programmed " + std::to_string(Cells(Fixture()).size()) +
+                     " words and verified them"}));
 
     const std::string copy = dir.Path("copy.hex");
     ASSERT_EQ(RunTool(kCli + " -p sim:" + chip + " read " + Quote(copy)).exitCode, 0);
@@ -71,10 +75,12 @@ TEST_P(RealFileRoundTrip, ProgramThenReadGivesTheFileAndProgramsTheSameChip) {
     ASSERT_EQ(RunTool(kCli + " -p sim:" + again + " read " + Quote(copy2)).exitCode, 0);
     EXPECT_EQ(Slurp(copy2), Slurp(copy));
 
-    const auto verified = RunTool(kCli + " -p sim:" + chip + " verify " + Quote(Fixture()));
+    const auto verified =
+        RunToolWithErrors(kCli + " -p sim:" + chip + " verify " + Quote(Fixture()));
     EXPECT_EQ(verified.exitCode, 0);
-    EXPECT_EQ(verified.lines,
-              (Lines{"verified " + std::to_string(Cells(Fixture()).size()) + " words"}));
+    EXPECT_TRUE(verified.lines.empty());
+    EXPECT_EQ(verified.errLines, (Lines{"korvex-cli: verified " +
+                                        std::to_string(Cells(Fixture()).size()) + " words"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Gpasm, RealFileRoundTrip,
@@ -116,7 +122,7 @@ TEST(Cli, VerifyListsEachDifferenceWithItsAddress) {
         RunToolWithErrors(kCli + " -p sim:" + Quote(state) + " verify " + Quote(fixture));
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.lines, (Lines{"0000H  file 2810  chip 2811", "2101H  file 004F  chip 004E"}));
-    EXPECT_EQ(result.errLines, (Lines{"2 differences"}));
+    EXPECT_EQ(result.errLines, (Lines{"korvex-cli: 2 differences"}));
     // Of many differences, the first 20 are listed.
     const auto erased = dir.Path("erased.hex");
     ASSERT_EQ(RunTool(kCli + " -p sim:" + Quote(erased) + " erase").exitCode, 0);
@@ -125,10 +131,10 @@ TEST(Cli, VerifyListsEachDifferenceWithItsAddress) {
     EXPECT_EQ(many.exitCode, 1);
     EXPECT_EQ(many.lines.size(), 20U);
     EXPECT_EQ(many.lines.front(), "0000H  file 018A  chip 3FFF");
-    EXPECT_EQ(
-        many.errLines,
-        (Lines{std::to_string(testing::ReferenceWords(kFixtures + "/tables-inhx32.hex").size()) +
-               " differences"}));
+    EXPECT_EQ(many.errLines,
+              (Lines{"korvex-cli: " +
+                     std::to_string(testing::ReferenceWords(kFixtures + "/tables-inhx32.hex").size()) +
+                     " differences"}));
     const auto json = nlohmann::json::parse(
         RunTool(kCli + " --json -p sim:" + Quote(state) + " verify " + Quote(fixture)).lines.at(0));
     EXPECT_EQ(json["outcome"], "differences");
@@ -136,38 +142,72 @@ TEST(Cli, VerifyListsEachDifferenceWithItsAddress) {
     EXPECT_EQ(json["differences"], 2);
 }
 
-// The wire of korvex-cli's program is the window's, as korvex-trace shows it:
-// byte for byte with the device given, after the read of the device ID without.
+// The wire of korvex-cli's program is the window's, as korvex-trace shows it,
+// from the erase onwards: before it korvex-cli only reads (the cable check and
+// the device ID), whether the device is given or found. That holds for files
+// the window's walk and korvex-cli's reader take alike; it does not for a file
+// with blank words, which korvex-cli does not write, nor for a bad file, which
+// the window starts to program and korvex-cli refuses untouched.
+Lines WireOf(const std::string& trace) {
+    Lines wire;
+    for (const std::string& line : testing::SplitLines(trace)) {
+        for (const char* kind : {"out ", "in ", "spin ", "sleep "}) {
+            if (line.rfind(kind, 0) == 0) {
+                wire.push_back(line);
+            }
+        }
+    }
+    return wire;
+}
+
+bool EndsWith(const Lines& all, const Lines& tail) {
+    return all.size() > tail.size() && std::equal(tail.rbegin(), tail.rend(), all.rbegin());
+}
+
 TEST(Cli, ProgramPutsTheWindowsTrafficOnTheWire) {
     testing::TempDir dir;
     const std::string fixture = Quote(kFixtures + "/eeprom-inhx8m.hex");
     for (const char* delay : {"0", "1", "3"}) {
-        const std::string wire = dir.Path(std::string("wire") + delay);
-        ASSERT_EQ(RunTool(kCli + " -q -p sim --device PIC16F877 -d " + delay + " --trace " +
-                          Quote(wire) + " program " + fixture)
-                      .exitCode,
-                  0);
-        const std::string detected = dir.Path(std::string("auto") + delay);
-        ASSERT_EQ(RunTool(kCli + " -q -p sim -d " + delay + " --trace " + Quote(detected) +
-                          " program " + fixture)
-                      .exitCode,
-                  0);
-        Lines expected;
-        for (const std::string& line :
-             RunTool(kTrace + " --delay " + delay + " program " + fixture).lines) {
-            for (const char* kind : {"out ", "in ", "spin ", "sleep "}) {
-                if (line.rfind(kind, 0) == 0) {
-                    expected.push_back(line);
+        const Lines window = WireOf(
+            [&] {
+                std::string text;
+                for (const auto& l :
+                     RunTool(kTrace + " --delay " + delay + " program " + fixture).lines) {
+                    text += l + "\n";
                 }
-            }
+                return text;
+            }());
+        ASSERT_GT(window.size(), 1000U);
+        for (const char* device : {" --device PIC16F877", ""}) {
+            const std::string wire = dir.Path(std::string("wire") + delay);
+            ASSERT_EQ(RunTool(kCli + " -q -p sim" + device + " -d " + delay + " --trace " +
+                              Quote(wire) + " program " + fixture)
+                          .exitCode,
+                      0);
+            EXPECT_TRUE(EndsWith(WireOf(Slurp(wire)), window)) << "Delay " << delay << device;
         }
-        ASSERT_GT(expected.size(), 1000U);
-        EXPECT_EQ(testing::SplitLines(Slurp(wire)), expected) << "Delay " << delay;
-        const Lines withId = testing::SplitLines(Slurp(detected));
-        ASSERT_GT(withId.size(), expected.size());
-        EXPECT_TRUE(std::equal(expected.rbegin(), expected.rend(), withId.rbegin()))
-            << "Delay " << delay;
     }
+    // A blank word: korvex-cli reads it back but does not write it.
+    const std::string blank = dir.Write("blank.hex", ":04000000FF3F0A3084\r\n:00000001FF\r\n");
+    const std::string cliWire = dir.Path("blank-cli");
+    ASSERT_EQ(RunTool(kCli + " -q -p sim --device PIC16F877 --trace " + Quote(cliWire) +
+                      " program " + Quote(blank))
+                  .exitCode,
+              0);
+    std::string windowText;
+    for (const auto& l : RunTool(kTrace + " program " + Quote(blank)).lines) {
+        windowText += l + "\n";
+    }
+    EXPECT_FALSE(EndsWith(WireOf(Slurp(cliWire)), WireOf(windowText)));
+    // A bad checksum: the window erases and programs; korvex-cli sends nothing.
+    const std::string bad = dir.Write("bad.hex", ":040000000A300B3088\r\n:00000001FF\r\n");
+    const std::string badWire = dir.Path("bad-cli");
+    EXPECT_EQ(RunTool(kCli + " -q -p sim --trace " + Quote(badWire) + " program " + Quote(bad) +
+                      " 2>/dev/null")
+                  .exitCode,
+              2);
+    EXPECT_EQ(Slurp(badWire), "");
+    EXPECT_GT(RunTool(kTrace + " program " + Quote(bad)).lines.size(), 500U);
 }
 
 struct ExitCase {
@@ -211,24 +251,40 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"Erased", "-p sim erase", "", 0, "success"},
         ExitCase{"Reset", "-p sim reset", "", 0, "success"},
         ExitCase{"Identified", "-p sim id", "", 0, "success"},
-        // Bit 14 never reaches the chip, so the word cannot verify.
-        ExitCase{"VerifyError", "-p sim program {F}", ":020000000040BE\r\n:00000001FF\r\n", 1,
+        ExitCase{"Diagnosed", "-p sim --fault no-vpp doctor", "", 1, "diagnosed"},
+        // A worn cell does not take the word.
+        ExitCase{"VerifyError", "-p sim --fault stuck:0000 program {F}", kTwoWords, 1,
                  "verify-error"},
-        ExitCase{"ChecksumError", "-p sim program {F}", ":040000000A300B3088\r\n:00000001FF\r\n", 1,
-                 "checksum-error"},
-        ExitCase{"NotIntelHex", "-p sim program {F}", "hello\r\n", 1, "not-intel-hex"},
-        ExitCase{"NoEndRecord", "-p sim program {F}", ":040000000A300B3087\r\n", 1,
-                 "no-end-record"},
         ExitCase{"Differences", "-p sim verify {F}", kTwoWords, 1, "differences"},
-        ExitCase{"VerifyOfABadFile", "-p sim verify {F}", "hello\r\n", 1, "not-intel-hex"},
+        ExitCase{"NoChipToErase", "-p sim --fault absent erase", "", 1, "no-chip"},
+        ExitCase{"NoChipToReset", "-p sim --fault unpowered reset", "", 1, "no-chip"},
+        ExitCase{"UnknownDevice", "-p sim --fault device:1234 id", "", 1, "unknown-device"},
+        // The simulated PIC16F873 answers with a PIC16F877's ID.
+        ExitCase{"WrongDevice", "-p sim --device PIC16F873 --fault device:09A0 id", "", 1,
+                 "wrong-device"},
+        ExitCase{"WrongDeviceForced", "-p sim --device PIC16F873 --fault device:09A0 --force erase",
+                 "", 0, "success"},
+        ExitCase{"ProtectedRead", "-p sim --fault protected read {D}copy.hex", "", 1,
+                 "protected"},
+        ExitCase{"ProtectedVerify", "-p sim --fault protected verify {F}", kTwoWords, 1,
+                 "protected"},
+        ExitCase{"ChecksumError", "-p sim program {F}", ":040000000A300B3088\r\n:00000001FF\r\n",
+                 2, "bad-file"},
+        ExitCase{"NotIntelHex", "-p sim program {F}", "hello\r\n", 2, "bad-file"},
+        ExitCase{"NoEndRecord", "-p sim program {F}", ":040000000A300B3087\r\n", 2, "bad-file"},
+        ExitCase{"VerifyOfABadFile", "-p sim verify {F}", "hello\r\n", 2, "bad-file"},
+        ExitCase{"VerifyOfAnEmptyFile", "-p sim verify {F}", "", 2, "bad-file"},
         ExitCase{"MissingFile", "-p sim program {D}missing.hex", "", 2, "file-error"},
         ExitCase{"UnwritableReadFile", "-p sim read {D}no/such/folder.hex", "", 2, "file-error"},
-        ExitCase{"BadOption", "--bogus -p sim erase", "", 2, ""},
-        ExitCase{"BadDelay", "-d 101 -p sim erase", "", 2, ""},
-        ExitCase{"NoCommand", "-p sim", "", 2, ""},
-        ExitCase{"MissingFileArgument", "-p sim program", "", 2, ""},
-        ExitCase{"UnknownPort", "-p lpt9 erase", "", 2, ""},
-        ExitCase{"BadStateFile", "-p sim:{F} erase", "hello", 2, ""},
+        ExitCase{"UnwritableTrace", "-p sim --trace /dev/full erase", "", 2, "file-error"},
+        ExitCase{"BadOption", "--bogus -p sim erase", "", 2, "usage-error"},
+        ExitCase{"BadDelay", "-d 101 -p sim erase", "", 2, "usage-error"},
+        ExitCase{"HexDelay", "-d 0x50 -p sim erase", "", 2, "usage-error"},
+        ExitCase{"NoCommand", "-p sim", "", 2, "usage-error"},
+        ExitCase{"UnknownCommand", "-p sim frobnicate", "", 2, "usage-error"},
+        ExitCase{"MissingFileArgument", "-p sim program", "", 2, "usage-error"},
+        ExitCase{"UnknownPort", "-p lpt9 erase", "", 2, "usage-error"},
+        ExitCase{"BadStateFile", "-p sim:{F} erase", "hello", 2, "file-error"},
         ExitCase{"PortRefused", "-p /dev/parport97 erase", "", 3, "port-refused"},
         ExitCase{"PortRefusedForProgram", "-p /dev/parport97 program {F}", kTwoWords, 3,
                  "port-refused"}),
@@ -250,7 +306,8 @@ TEST(Cli, ProgressLineOnlyOnATerminal) {
 
     const auto piped = RunToolWithErrors(kCli + " -p sim program " + Quote(fixture));
     EXPECT_EQ(piped.exitCode, 0);
-    EXPECT_TRUE(piped.errLines.empty());
+    ASSERT_EQ(piped.errLines.size(), 1U) << "the outcome, and no progress line";
+    EXPECT_EQ(piped.errLines[0].find('\r'), std::string::npos);
 }
 
 TEST(Cli, IdNamesTheDeviceAndSpellsOutTheConfigurationWord) {
@@ -278,8 +335,9 @@ TEST(Cli, HelpListsCommandsPortsAndExitStatus) {
         text += line + "\n";
     }
     for (const char* part :
-         {"program", "verify", "read", "erase", "reset", "id", "--port", "--delay", "--quiet",
-          "--json", "lpt2", "/dev/parport", "sim[:FILE]", "Exit status", "3  the parallel port"}) {
+         {"program", "verify", "read", "erase", "reset", "id", "doctor", "--port", "--delay",
+          "--device", "--force", "--quiet", "--json", "lpt2", "/dev/parport", "sim[:FILE]",
+          "PIC16F877A", "Exit status", "3  the parallel port", "130"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }
     const auto version = RunTool(kCli + " --version");
@@ -347,16 +405,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Only a write shows a worn cell: the doctor writes nothing.
         DoctorCase{"stuck:0004", "[ ok ] device: PIC16F877 revision 0 (device ID 09A0H)", 0},
         DoctorCase{"protected",
-                   "[note] protection: program memory is protected (configuration word 0ECFH); "
-                   "Program erases the chip first",
+                   "[note] protection: program memory 0000H-1FFFH and the data EEPROM are "
+                   "protected (configuration word 0ECFH); Program erases the chip first",
                    0},
         DoctorCase{"device:0E21",
                    "[ ok ] device: PIC16F877A revision 1 (device ID 0E21H); korvex-cli programs "
                    "it, the window only the PIC16F877",
                    0},
         DoctorCase{"device:1234",
-                   "[fail] device: unknown device (device ID 1234H): Korvex programs the "
-                   "PIC16F873, 874, 876 and 877 and their A versions.",
+                   "[fail] device: unknown device (device ID 1234H): Korvex programs the " +
+                       DeviceList() + ".",
                    1}),
     [](const auto& info) {
         std::string name = *info.param.fault ? info.param.fault : "none";
@@ -385,11 +443,11 @@ TEST(Cli, DelayAutoFindsTheDelayASlowChipNeeds) {
         const std::string slow = " -p sim --fault slow:" + std::to_string(needs);
         EXPECT_EQ(RunTool(kCli + slow + " -q -d 0 program " + fixture + " 2>/dev/null").exitCode, 1)
             << needs;
-        const auto result = RunTool(kCli + slow + " --delay auto program " + fixture);
+        const auto result = RunToolWithErrors(kCli + slow + " --delay auto program " + fixture);
         EXPECT_EQ(result.exitCode, 0) << needs;
-        ASSERT_EQ(result.lines.size(), 2U);
-        EXPECT_EQ(result.lines[0], "Delay " + std::to_string(2 * needs) + " (smallest reliable " +
-                                       std::to_string(needs) + ")");
+        ASSERT_EQ(result.errLines.size(), 2U);
+        EXPECT_EQ(result.errLines[0], "korvex-cli: Delay " + std::to_string(2 * needs) +
+                                          " (smallest reliable " + std::to_string(needs) + ")");
         const auto json = nlohmann::json::parse(
             RunTool(kCli + slow + " --json --delay auto program " + fixture).lines.at(0));
         EXPECT_GE(json["delay"].get<int>(), needs);
@@ -410,33 +468,55 @@ TEST(Cli, WornCellStopsProgramAndShowsInVerify) {
     const std::string chip = " -p sim:" + Quote(dir.Path("chip.hex")) + " --fault stuck:0001";
     const auto programmed = RunToolWithErrors(kCli + chip + " program " + fixture);
     EXPECT_EQ(programmed.exitCode, 1);
+    // Timing is not the cause: no advice about the Delay.
     EXPECT_EQ(programmed.errLines,
-              (Lines{"Verify error ! at Address 0001H", "Please change Delay"}));
+              (Lines{"korvex-cli: verify failed at 0001H: wrote 2900H, read 3FFFH"}));
     const auto verified = RunToolWithErrors(kCli + chip + " verify " + fixture);
     EXPECT_EQ(verified.exitCode, 1);
     ASSERT_FALSE(verified.lines.empty());
     EXPECT_EQ(verified.lines.front(), "0001H  file 2900  chip 3FFF");
 }
 
-TEST(Cli, ProtectedChipReadsZerosUntilProgramErasesIt) {
+// A protected chip reads as zeros: read writes them and says so, verify checks
+// what it can and says what it cannot, and program erases the protection. The
+// fault is the chip's for one command only: it never reaches the state file.
+TEST(Cli, ProtectedChipIsReadAndVerifiedForWhatItIs) {
     testing::TempDir dir;
     const std::string fixture = kFixtures + "/eeprom-inhx32.hex";
-    const std::string protectedChip = " -p sim:" + Quote(dir.Path("chip.hex"));
-    // A chip protected as it comes: the fault switches protection on once.
-    ASSERT_EQ(RunTool(kCli + protectedChip + " --fault protected id").exitCode, 0);
-    // Program memory and EEPROM read 0000H / 00H: every program word and byte
-    // shows, but for the configuration word nothing the file gives.
-    const std::string before = dir.Path("before.hex");
-    ASSERT_EQ(RunTool(kCli + protectedChip + " read " + Quote(before)).exitCode, 0);
-    const auto words = testing::ReferenceWords(before);
-    EXPECT_EQ(words.size(), 8192U + 256U + 1U);
+    const std::string state = dir.Path("chip.hex");
+    const std::string chip = " -p sim:" + Quote(state);
+    ASSERT_EQ(RunTool(kCli + chip + " program " + Quote(fixture) + " 2>/dev/null").exitCode, 0);
+    const std::string programmed = Slurp(state);
+
+    const std::string copy = dir.Path("copy.hex");
+    const auto read = RunToolWithErrors(kCli + chip + " --fault protected read " + Quote(copy));
+    EXPECT_EQ(read.exitCode, 1);
+    ASSERT_EQ(read.errLines.size(), 1U);
+    EXPECT_NE(read.errLines[0].find("program memory 0000H-1FFFH and the data EEPROM are "
+                                    "protected and read as zeros: the file holds those zeros"),
+              std::string::npos)
+        << read.errLines[0];
+    const auto words = testing::ReferenceWords(copy);
+    EXPECT_EQ(words.size(), 8192U + 4U + 1U + 256U); // the ID locations are not protected
     EXPECT_EQ(words.at(0x0000), 0x0000);
-    EXPECT_EQ(words.at(0x1FFF), 0x0000);
     EXPECT_EQ(words.at(0x2100), 0x0000);
-    ASSERT_EQ(RunTool(kCli + protectedChip + " program " + Quote(fixture)).exitCode, 0);
-    const std::string after = dir.Path("after.hex");
-    ASSERT_EQ(RunTool(kCli + protectedChip + " read " + Quote(after)).exitCode, 0);
-    EXPECT_EQ(Cells(after), Cells(fixture));
+
+    // The fault's configuration word is not the file's: that one cell differs.
+    const auto verified =
+        RunToolWithErrors(kCli + chip + " --fault protected verify " + Quote(fixture));
+    EXPECT_EQ(verified.exitCode, 1);
+    EXPECT_EQ(verified.lines, (Lines{"2007H  file 3B31  chip 0ACF"})); // bit 10 is not implemented
+    EXPECT_EQ(verified.errLines,
+              (Lines{"korvex-cli: 1 difference; program memory 0000H-1FFFH and the data EEPROM "
+                     "are protected and read as zeros: 28 of the file's words there cannot be "
+                     "verified"}));
+    EXPECT_EQ(Slurp(state), programmed) << "the fault never persists";
+
+    ASSERT_EQ(RunTool(kCli + chip + " --fault protected program " + Quote(fixture) + " 2>/dev/null")
+                  .exitCode,
+              0);
+    ASSERT_EQ(RunTool(kCli + chip + " read " + Quote(copy) + " 2>/dev/null").exitCode, 0);
+    EXPECT_EQ(Cells(copy), Cells(fixture));
 }
 
 } // namespace
@@ -489,9 +569,10 @@ INSTANTIATE_TEST_SUITE_P(Devices, CliFamily,
 TEST(Cli, ReadOfA4KDeviceReadsItsOwnSizes) {
     testing::TempDir dir;
     const std::string copy = dir.Path("copy.hex");
-    ASSERT_EQ(RunTool(kCli + " -p sim --device PIC16F873A --fault protected read " + Quote(copy))
+    EXPECT_EQ(RunTool(kCli + " -p sim --device PIC16F873A --fault protected read " + Quote(copy) +
+                      " 2>/dev/null")
                   .exitCode,
-              0);
+              1);
     // Protected, every program word and EEPROM byte reads 0: all of them are in the file.
     const auto words = testing::ReferenceWords(copy);
     EXPECT_EQ(words.size(), 4096U + 128U + 1U);
@@ -510,18 +591,23 @@ TEST(Cli, FileTooLargeForTheDeviceIsRefusedBeforeAnythingIsWritten) {
     const auto refused =
         RunToolWithErrors(kCli + chip + " program " + Quote(kFixtures + "/tables-inhx32.hex"));
     EXPECT_EQ(refused.exitCode, 2);
-    EXPECT_EQ(refused.errLines,
-              (Lines{"the file does not fit the PIC16F873: its word at 1FF0H lies beyond the "
-                     "program memory (0000H-0FFFH)"}));
+    ASSERT_EQ(refused.errLines.size(), 1U);
+    EXPECT_NE(refused.errLines[0].find("lies outside the PIC16F873's memories (program "
+                                       "0000H-0FFFH, IDs 2000H-2003H, configuration 2007H, "
+                                       "EEPROM 2100H-217FH)"),
+              std::string::npos)
+        << refused.errLines[0];
     EXPECT_EQ(Slurp(state), before); // not even erased
     // An EEPROM byte beyond the 128 of a PIC16F874A.
     const auto eeprom =
         RunToolWithErrors(kCli + " -p sim --device PIC16F874A program " +
                           Quote(dir.Write("ee.hex", ":02430000AA0011\r\n:00000001FF\r\n")));
     EXPECT_EQ(eeprom.exitCode, 2);
-    EXPECT_EQ(eeprom.errLines,
-              (Lines{"the file does not fit the PIC16F874A: its byte at 2180H lies beyond the "
-                     "data EEPROM (2100H-217FH)"}));
+    ASSERT_EQ(eeprom.errLines.size(), 1U);
+    EXPECT_NE(eeprom.errLines[0].find("line 1: byte address 4300H (word 2180H) lies outside the "
+                                      "PIC16F874A's memories"),
+              std::string::npos)
+        << eeprom.errLines[0];
 }
 
 // The hidden --list gives shell completion the names the command line takes:
@@ -579,7 +665,7 @@ TEST(Cli, ListGivesNamesTheCommandLineTakes) {
         EXPECT_EQ(wrong.exitCode, 2) << what;
         EXPECT_TRUE(wrong.lines.empty()) << what;
         ASSERT_FALSE(wrong.errLines.empty()) << what;
-        EXPECT_EQ(wrong.errLines[0].rfind("--list: ", 0), 0U) << wrong.errLines[0];
+        EXPECT_EQ(wrong.errLines[0].rfind("korvex-cli: --list: ", 0), 0U) << wrong.errLines[0];
         EXPECT_NE(wrong.errLines[0].find("devices, adapters or ports"), std::string::npos);
     }
     for (const std::string& line : RunTool(kCli + " --help").lines) {
