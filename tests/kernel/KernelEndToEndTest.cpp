@@ -7,6 +7,8 @@
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <linux/ppdev.h>
 
 #include <cstdio>
@@ -136,6 +138,49 @@ TEST_F(ThroughTheKernel, AnAdapterPluggedBackInWorksAtTheNextCommand) {
     EXPECT_EQ(Run("-p lpt1 program '" + kFixture + "'", "enodev:400").exitCode, 3);
     EXPECT_EQ(Run("-p lpt1 program '" + kFixture + "'").exitCode, 0);
     EXPECT_EQ(Chip(0), FileCells());
+}
+
+// Ctrl+C in the middle of programming: the port operation under way finishes,
+// the lines are left as the window leaves them, the message says what the chip
+// holds, and the exit status is 130. One Ctrl+C is enough.
+TEST_F(ThroughTheKernel, CtrlCStopsProgrammingCleanly) {
+    std::string full;
+    for (unsigned word = 0; word < 8192; word += 8) {
+        char record[64];
+        unsigned sum = 0x10 + ((word * 2) >> 8) + ((word * 2) & 0xFF);
+        std::snprintf(record, sizeof record, ":10%04X00", word * 2);
+        full += record;
+        for (int i = 0; i < 8; ++i) {
+            std::snprintf(record, sizeof record, "%02X00", i + 1);
+            full += record;
+            sum += static_cast<unsigned>(i + 1);
+        }
+        std::snprintf(record, sizeof record, "%02X\n", (0x100 - (sum & 0xFF)) & 0xFF);
+        full += record;
+    }
+    const std::string file = dir.Write("full.hex", full + ":00000001FF\n");
+    const std::string trace = dir.Path("wire");
+    const auto result = RunToolWithErrors(
+        "LD_PRELOAD='" + kStandIn + "' KORVEX_STANDIN_DIR='" + dir.Path("") + "' " + kCli +
+        " -p lpt1 --trace '" + trace + "' program '" + file + "' & sleep 0.5; kill -INT $!; wait $!");
+    EXPECT_EQ(result.exitCode, 130);
+    ASSERT_EQ(result.errLines.size(), 1U) << Joined(result.errLines);
+    EXPECT_EQ(result.errLines[0].rfind("korvex-cli: interrupted at word ", 0), 0U)
+        << result.errLines[0];
+    EXPECT_NE(result.errLines[0].find(" of 8192: the chip was erased and is partly written"),
+              std::string::npos)
+        << result.errLines[0];
+    std::ifstream in(trace);
+    Lines wire;
+    for (std::string line; std::getline(in, line);) {
+        wire.push_back(line);
+    }
+    ASSERT_GE(wire.size(), 2U);
+    EXPECT_EQ((Lines{wire[wire.size() - 2], wire.back()}), (Lines{"out 37A 00", "out 378 03"}));
+    // The chip behind the port holds what was written before the stop.
+    const auto written = Chip(0);
+    EXPECT_GT(written.size(), 0U);
+    EXPECT_LT(written.size(), 8192U);
 }
 
 // The stand-in holds Korvex to the requests of linux/ppdev.h: any other ends the
