@@ -65,7 +65,7 @@ _korvex_cli() {
     --trace) files=any ;;
     *)
         if [[ $cur == -* ]]; then
-            _korvex_cli_add "" "$(compgen -W "-p --port -d --delay --fault --device -q --quiet
+            _korvex_cli_add "" "$(compgen -W "-p --port -d --delay --fault --device --force -q --quiet
                                               --json --trace -h --help --version" -- "$cur")"
         elif [[ -z $command ]]; then
             _korvex_cli_add "" "$(compgen -W "$commands" -- "$cur")"
