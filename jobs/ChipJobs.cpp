@@ -192,6 +192,10 @@ JobResult ResetChip(ProgrammerState& state) {
     return r;
 }
 
+void ReleaseLines(ProgrammerState& state) {
+    ShutDownLines(state);
+}
+
 Identification IdentifyChip(ProgrammerState& state, const Identity& identity) {
     Identification id;
     id.deviceId = identity.deviceId;

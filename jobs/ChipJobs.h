@@ -37,6 +37,10 @@ JobResult EraseWithBlankCheck(const ProgrammingAlgorithm& algorithm, ProgrammerS
 // The target through reset into running.
 JobResult ResetChip(ProgrammerState& state);
 
+// The lines as the window leaves them when it closes: for a command that stops
+// before its end.
+void ReleaseLines(ProgrammerState& state);
+
 struct Identification {
     JobResult result;
     const Device* device = nullptr;

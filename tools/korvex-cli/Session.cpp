@@ -6,7 +6,6 @@
 #include "ChipJobs.h"
 #include "ConsoleView.h"
 #include "DeviceImage.h"
-#include "DeviceOperations.h"
 #include "Doctor.h"
 #include "HexWriter.h"
 #include "Interrupts.h"
@@ -173,7 +172,7 @@ private:
 
 std::unique_ptr<ProgrammerState> StateFor(const Target& target, int32_t delay) {
     auto state = std::make_unique<ProgrammerState>();
-    state->PortNumber = target.Choice() == PortChoice::Lpt2 ? 2 : 1;
+    state->PortNumber = target.Lpt2() ? 2 : 1;
     state->PortBase = target.Base();
     state->Delay = delay;
     return state;
@@ -457,7 +456,7 @@ void RunSession(const CliOptions& o, Report& report) {
             view.Finish();
             if (const int signal = InterruptSignal(); signal != 0) {
                 if (!PortFault()) {
-                    ShutDownLines(*state); // the lines as the window leaves them
+                    jobs::ReleaseLines(*state);
                 }
                 if (report.Outcome() == jobs::OutcomeName(Outcome::Interrupted)) {
                     report.SetExitStatus(128 + signal);

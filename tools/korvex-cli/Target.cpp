@@ -130,15 +130,8 @@ WaitService& Target::Waits() {
     return precise_;
 }
 
-PortChoice Target::Choice() const {
-    if (port_.kind == PortArgument::Kind::Lpt && port_.lpt == 2) {
-        return PortChoice::Lpt2;
-    }
-    return PortChoice::Lpt1;
-}
-
 uint16_t Target::Base() const {
-    return Choice() == PortChoice::Lpt2 ? wiring::kLpt2Base : wiring::kLpt1Base;
+    return Lpt2() ? wiring::kLpt2Base : wiring::kLpt1Base;
 }
 
 } // namespace korvex::cli

@@ -12,7 +12,6 @@
 #include "LockedFile.h"
 #include "NoWaits.h"
 #include "PreciseWaits.h"
-#include "ProgrammerView.h"
 #include "Scheduling.h"
 #include "SimClock.h"
 #include "SimulatedAdapter.h"
@@ -49,8 +48,8 @@ public:
 
     PortBackend& Port();
     WaitService& Waits();
-    // The Options dialog's choice the command stands for, and the base it gives.
-    PortChoice Choice() const;
+    // Whether the command stands for LPT2 (278H) rather than LPT1, and the base.
+    bool Lpt2() const { return port_.kind == PortArgument::Kind::Lpt && port_.lpt == 2; }
     uint16_t Base() const;
     bool Simulated() const { return port_.kind == PortArgument::Kind::Sim; }
 
