@@ -65,8 +65,7 @@ void Pic16F87x::WriteLoadedWords(ProgrammerState& s) const {
     Sleep(kProgramMs);
 }
 
-void Pic16F87x::WriteConfigurationWord(ProgrammerState& s, uint16_t address,
-                                       uint16_t word) const {
+void Pic16F87x::WriteConfigurationWord(ProgrammerState& s, uint16_t address, uint16_t word) const {
     // The window's sequence: Load Configuration with the word itself moves the
     // counter to 2000H, the increments walk it on, and the latch keeps the word.
     s.ConfigMode = true;
@@ -80,7 +79,7 @@ std::vector<ConfigField> Pic16F87x::DescribeConfiguration(std::span<const uint16
     static const char* const kOscillators[] = {"LP", "XT", "HS", "RC"};
     const uint16_t w = words.empty() ? memory::kBlankWord : words[0];
     const Protection p = ProtectionOf(w);
-    std::string protection = !p.program           ? "off"
+    std::string protection = !p.program            ? "off"
                              : p.programFirst == 0 ? "all (" + Range(0, p.programLast) + ")"
                                                    : Range(p.programFirst, p.programLast);
     if (((w >> 12) & 3U) != ((w >> 4) & 3U)) {

@@ -121,9 +121,9 @@ HexReading ReadIntelHex(std::string_view text) {
         }
         if (bytes.size() < 5 || bytes.size() != 5U + bytes[0]) {
             const std::size_t wanted = bytes.empty() ? 5 : 5U + bytes[0];
-            return Fail(line.number, "the record is cut short or too long: " +
-                                         std::to_string(bytes.size()) + " bytes, " +
-                                         std::to_string(wanted) + " expected");
+            return Fail(line.number,
+                        "the record is cut short or too long: " + std::to_string(bytes.size()) +
+                            " bytes, " + std::to_string(wanted) + " expected");
         }
         unsigned sum = 0;
         for (uint8_t b : bytes) {
@@ -131,8 +131,8 @@ HexReading ReadIntelHex(std::string_view text) {
         }
         if ((sum & 0xFFU) != 0) {
             const unsigned wanted = (0x100U - ((sum - bytes.back()) & 0xFFU)) & 0xFFU;
-            return Fail(line.number, "checksum " + Hex(bytes.back(), 2) + " does not match: " +
-                                         Hex(wanted, 2) + " expected");
+            return Fail(line.number, "checksum " + Hex(bytes.back(), 2) +
+                                         " does not match: " + Hex(wanted, 2) + " expected");
         }
         const uint8_t count = bytes[0];
         const auto address = static_cast<uint16_t>(bytes[1] * 256 + bytes[2]);
@@ -143,7 +143,8 @@ HexReading ReadIntelHex(std::string_view text) {
             for (uint8_t i = 0; i < count; ++i) {
                 // The offset wraps within its 64 KiB window, as the format defines.
                 const uint32_t at = base + static_cast<uint16_t>(address + i);
-                const auto [it, added] = data.bytes.try_emplace(at, HexByte{payload[i], line.number});
+                const auto [it, added] =
+                    data.bytes.try_emplace(at, HexByte{payload[i], line.number});
                 if (!added && it->second.value != payload[i]) {
                     return Fail(line.number, "byte address " + Hex(at, 4) + " given again as " +
                                                  Hex(payload[i], 2) + " (line " +

@@ -2,12 +2,12 @@
 #include "ProgramCommand.h"
 
 #include "DeviceOperations.h"
-#include "WindowMemoryMap.h"
 #include "PortCommands.h"
 #include "PortLines.h"
 #include "PortRegisters.h"
 #include "SerialTransfer.h"
 #include "StatusTexts.h"
+#include "WindowMemoryMap.h"
 #include "Wiring.h"
 
 #include <algorithm>

@@ -10,7 +10,8 @@
 namespace korvex {
 
 inline constexpr uint8_t kDataRecord = 0x00;
-inline constexpr uint16_t kConfigRegionByteAddress = 2 * memory::kConfigSpace; // records from here up
+inline constexpr uint16_t kConfigRegionByteAddress =
+    2 * memory::kConfigSpace; // records from here up
 inline constexpr uint16_t kConfigFirstWord = memory::kConfigSpace;
 inline constexpr uint16_t kConfigLastWord = memory::kConfigFirst; // the window's configuration word
 inline constexpr uint16_t kEepromFirstWord = memory::kEepromFirst;

@@ -62,8 +62,7 @@ std::optional<AtomicFile> AtomicFile::Begin(const std::string& path, std::string
     // The new file keeps the old one's permissions; a new one gets the usual.
     const mode_t umask = ::umask(0);
     ::umask(umask);
-    ::fchmod(fd, ::stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777
-                                                       : 0666 & ~umask);
+    ::fchmod(fd, ::stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0666 & ~umask);
     return AtomicFile(path, buffer.data(), fd);
 }
 

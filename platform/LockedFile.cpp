@@ -69,8 +69,8 @@ std::optional<LockedFile> LockedFile::Open(const std::string& path, std::string&
         std::string contents(static_cast<std::size_t>(info.st_size), '\0');
         std::size_t got = 0;
         while (got < contents.size()) {
-            const ssize_t n = ::pread(fd, contents.data() + got, contents.size() - got,
-                                      static_cast<off_t>(got));
+            const ssize_t n =
+                ::pread(fd, contents.data() + got, contents.size() - got, static_cast<off_t>(got));
             if (n < 0 && errno == EINTR) {
                 continue;
             }

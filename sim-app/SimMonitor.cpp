@@ -75,9 +75,9 @@ QString ConfigurationText(const Chip& chip) {
     const uint16_t words[] = {word};
     if (const Device* device = FindDevice(chip.Sheet().name)) {
         for (const ConfigField& field : AlgorithmFor(*device).DescribeConfiguration(words)) {
-            text += QStringLiteral("  %1: %2\n")
-                        .arg(QString::fromStdString(field.name),
-                             QString::fromStdString(field.setting));
+            text +=
+                QStringLiteral("  %1: %2\n")
+                    .arg(QString::fromStdString(field.name), QString::fromStdString(field.setting));
         }
     }
     return text;

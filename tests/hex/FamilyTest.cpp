@@ -40,7 +40,8 @@ TEST(Family, ThePic16F877RunFailsVerifyOnAPic16F877aAsOnSilicon) {
     ProgrammingRun run(*state, view);
     run.SpeedButton1Click();
     EXPECT_EQ(run.Outcome(), RunOutcome::VerifyFailed);
-    EXPECT_EQ(events.lines.back(), "message Verify error ! at Address 0000H\\n\\rPlease change Delay");
+    EXPECT_EQ(events.lines.back(),
+              "message Verify error ! at Address 0000H\\n\\rPlease change Delay");
 }
 
 // The PIC16F87XA's latches: words load into the latch the counter selects, and

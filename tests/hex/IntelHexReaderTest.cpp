@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's reading of an Intel HEX file: every byte where the format
 // puts it, and every fault refused with its line.
-#include "HexRecords.h"
 #include "IntelHexReader.h"
+#include "HexRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +30,9 @@ TEST(IntelHexReader, BytesLandWhereTheFormatPutsThem) {
     const std::string text = Record(0x0010, 0, {0xAA}) + "\n" + Record(0x0001, 0, {1, 2, 3}) +
                              "\r\n\r\n" + Record(0x427F, 0, {0xA5}) + "\r" +
                              Record(0, 0x05, {0, 0, 0, 0}) + "\n:00000001FF\n";
-    EXPECT_EQ(Bytes(text), (std::map<uint32_t, uint8_t>{
-                               {0x0001, 1}, {0x0002, 2}, {0x0003, 3}, {0x0010, 0xAA}, {0x427F, 0xA5}}));
+    EXPECT_EQ(Bytes(text),
+              (std::map<uint32_t, uint8_t>{
+                  {0x0001, 1}, {0x0002, 2}, {0x0003, 3}, {0x0010, 0xAA}, {0x427F, 0xA5}}));
     // Extended linear and segment addresses move what follows.
     EXPECT_EQ(Bytes(Record(0, 0x04, {0x00, 0x01}) + "\n" + Record(0x0002, 0, {7}) + "\n" +
                     Record(0, 0x02, {0x10, 0x00}) + "\n" + Record(0x0004, 0, {8}) + "\n" +
@@ -65,14 +66,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"Empty", "", 0, "no Intel HEX records"},
         BadCase{"OnlyLineEnds", "\r\n\n", 0, "no Intel HEX records"},
-        BadCase{"Binary", std::string("\x7F" "ELF\0\0", 6), 1, "starts with the byte 7FH"},
+        BadCase{"Binary",
+                std::string("\x7F"
+                            "ELF\0\0",
+                            6),
+                1, "starts with the byte 7FH"},
         BadCase{"Text", "hello\r\n", 1, "starts with 'h'"},
         BadCase{"NoEnd", ":040000000A300B3087\r\n", 0, "no end-of-file record"},
         BadCase{"CutShort", ":040000000A300B\r\n" + kEnd, 1, "cut short"},
         BadCase{"TooLong", ":020000000A300B3087\r\n" + kEnd, 1, "too long"},
         BadCase{"OddDigits", ":040000000A300B308\r\n" + kEnd, 1, "odd number"},
         BadCase{"NotADigit", ":04000000G A300B3087\r\n" + kEnd, 1, "'G' is not a hexadecimal"},
-        BadCase{"Checksum", ":040000000A300B3088\r\n" + kEnd, 1, "checksum 88H does not match: 87H"},
+        BadCase{"Checksum", ":040000000A300B3088\r\n" + kEnd, 1,
+                "checksum 88H does not match: 87H"},
         BadCase{"Overlap", ":020000000A30C4\r\n:02000000FFFF00\r\n" + kEnd, 2,
                 "byte address 0000H given again as FFH (line 1 gave 0AH)"},
         BadCase{"UnknownType", ":00000006FA\r\n" + kEnd, 1, "unknown record type 06H"},

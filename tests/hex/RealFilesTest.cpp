@@ -9,6 +9,7 @@
 #include "SimulatedAdapter.h"
 #include "SimulatedChip.h"
 #include "TempDir.h"
+#include "TextFiles.h"
 #include "TraceView.h"
 #include "WireRecorder.h"
 
@@ -21,16 +22,11 @@
 namespace korvex {
 namespace {
 
+using testing::Quote;
+using testing::Slurp;
 using Chip = sim::SimulatedChip;
 
 const std::string kFixtures = KORVEX_FIXTURES_DIR;
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class RealFile : public ::testing::TestWithParam<const char*> {
 protected:

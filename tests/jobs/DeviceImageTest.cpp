@@ -23,14 +23,15 @@ using Cells = std::map<uint16_t, uint16_t>;
 TEST(DeviceImage, WordsFromTheirTwoBytesEepromFromTheLowOne) {
     // A word split over two records at an odd address; the configuration word;
     // EEPROM bytes as gpasm writes them, one a word.
-    const jobs::ImageBuilt built = Build(Record(0x0002, 0, {0x34}) + "\n" +
-                                         Record(0x0003, 0, {0x12, 0x78, 0x06}) + "\n" +
-                                         Record(0x400E, 0, {0x72, 0x3F}) + "\n" +
-                                         Record(0x4200, 0, {0x4B, 0x00, 0x4F, 0x00}) + "\n");
+    const jobs::ImageBuilt built =
+        Build(Record(0x0002, 0, {0x34}) + "\n" + Record(0x0003, 0, {0x12, 0x78, 0x06}) + "\n" +
+              Record(0x400E, 0, {0x72, 0x3F}) + "\n" + Record(0x4200, 0, {0x4B, 0x00, 0x4F, 0x00}) +
+              "\n");
     ASSERT_TRUE(built.image) << built.error.Text();
-    EXPECT_EQ(built.image->cells,
-              (Cells{{0x0001, 0x1234}, {0x0002, 0x0678}, {0x2007, 0x3F72}, {0x2100, 0x4B},
-                     {0x2101, 0x4F}}));
+    EXPECT_EQ(
+        built.image->cells,
+        (Cells{
+            {0x0001, 0x1234}, {0x0002, 0x0678}, {0x2007, 0x3F72}, {0x2100, 0x4B}, {0x2101, 0x4F}}));
     EXPECT_TRUE(built.notes.empty());
 }
 
@@ -72,8 +73,9 @@ TEST_P(DeviceImageRefuses, NamingTheAddressAndLine) {
 INSTANTIATE_TEST_SUITE_P(
     Files, DeviceImageRefuses,
     ::testing::Values(
-        OutsideCase{"BeyondProgramMemory", "PIC16F873", ":020000000000FE\n" + Record(0x2000, 0, {0, 0}) + "\n",
-                    2, "byte address 2000H (word 1000H) lies outside the PIC16F873's memories"},
+        OutsideCase{"BeyondProgramMemory", "PIC16F873",
+                    ":020000000000FE\n" + Record(0x2000, 0, {0, 0}) + "\n", 2,
+                    "byte address 2000H (word 1000H) lies outside the PIC16F873's memories"},
         OutsideCase{"BeyondTheEeprom", "PIC16F877", Record(0x4400, 0, {1, 0}) + "\n", 1,
                     "byte address 4400H (word 2200H) lies outside"},
         OutsideCase{"BeyondA128ByteEeprom", "PIC16F874A", Record(0x4300, 0, {1, 0}) + "\n", 1,

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Programming a chip from a file's image, on each device's simulated chip:
 // what the chip holds afterwards, read by an independent reader of the file.
+#include "ProgramJob.h"
 #include "DeviceImage.h"
 #include "HexRecords.h"
 #include "IntelHexReader.h"
 #include "MemoryDump.h"
-#include "ProgramJob.h"
 #include "ReferenceHex.h"
 #include "SimulatedBench.h"
+#include "TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,9 @@ namespace {
 using testing::DataRecord;
 using testing::HexText;
 using testing::kEndRecord;
+using testing::Quote;
+using testing::Slurp;
 using Lines = std::vector<std::string>;
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 jobs::DeviceImage ImageOf(const std::string& text, const Device& device) {
     const HexReading reading = ReadIntelHex(text);
@@ -37,8 +35,7 @@ jobs::DeviceImage ImageOf(const std::string& text, const Device& device) {
 
 jobs::JobResult Program(testing::SimulatedBench& bench, const std::string& text) {
     const Device& device = *FindDevice(bench.chip.Sheet().name);
-    return jobs::ProgramChip(AlgorithmFor(device), *bench.state, ImageOf(text, device),
-                             bench.view);
+    return jobs::ProgramChip(AlgorithmFor(device), *bench.state, ImageOf(text, device), bench.view);
 }
 
 // The memory dump a file asks for, from the independent reader.
@@ -145,8 +142,8 @@ Lines FailedCells(const sim::SimulatedChip& chip) {
 TEST(ProgramJob, Pic16F87xaChipDecodesMicrochipsProgrammingSequence) {
     testing::SimulatedBench bench(*FindDevice("PIC16F877A"), 1);
     const jobs::JobResult result = Program(
-        bench, HexText({DataRecord(0x0000, {0x300A, 0x300B}), DataRecord(0x400E, {0x3F72}),
-                        kEndRecord}));
+        bench,
+        HexText({DataRecord(0x0000, {0x300A, 0x300B}), DataRecord(0x400E, {0x3F72}), kEndRecord}));
     EXPECT_EQ(result.outcome, jobs::Outcome::Success) << result.message;
     EXPECT_EQ(sim::MemoryDump(bench.chip),
               (Lines{"pm 0000 300A", "pm 0001 300B", "cfg 2007 3F72"}));

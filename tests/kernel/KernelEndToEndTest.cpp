@@ -5,6 +5,7 @@
 #include "ReferenceHex.h"
 #include "RunTool.h"
 #include "TempDir.h"
+#include "TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -144,25 +145,12 @@ TEST_F(ThroughTheKernel, AnAdapterPluggedBackInWorksAtTheNextCommand) {
 // the lines are left as the window leaves them, the message says what the chip
 // holds, and the exit status is 130. One Ctrl+C is enough.
 TEST_F(ThroughTheKernel, CtrlCStopsProgrammingCleanly) {
-    std::string full;
-    for (unsigned word = 0; word < 8192; word += 8) {
-        char record[64];
-        unsigned sum = 0x10 + ((word * 2) >> 8) + ((word * 2) & 0xFF);
-        std::snprintf(record, sizeof record, ":10%04X00", word * 2);
-        full += record;
-        for (int i = 0; i < 8; ++i) {
-            std::snprintf(record, sizeof record, "%02X00", i + 1);
-            full += record;
-            sum += static_cast<unsigned>(i + 1);
-        }
-        std::snprintf(record, sizeof record, "%02X\n", (0x100 - (sum & 0xFF)) & 0xFF);
-        full += record;
-    }
-    const std::string file = dir.Write("full.hex", full + ":00000001FF\n");
+    const std::string file = dir.Write("full.hex", testing::FullChipText());
     const std::string trace = dir.Path("wire");
-    const auto result = RunToolWithErrors(
-        "LD_PRELOAD='" + kStandIn + "' KORVEX_STANDIN_DIR='" + dir.Path("") + "' " + kCli +
-        " -p lpt1 --trace '" + trace + "' program '" + file + "' & sleep 0.5; kill -INT $!; wait $!");
+    const auto result =
+        RunToolWithErrors("LD_PRELOAD='" + kStandIn + "' KORVEX_STANDIN_DIR='" + dir.Path("") +
+                          "' " + kCli + " -p lpt1 --trace '" + trace + "' program '" + file +
+                          "' & sleep 0.5; kill -INT $!; wait $!");
     EXPECT_EQ(result.exitCode, 130);
     ASSERT_EQ(result.errLines.size(), 1U) << Joined(result.errLines);
     EXPECT_EQ(result.errLines[0].rfind("korvex-cli: interrupted at word ", 0), 0U)

@@ -24,10 +24,10 @@
 //                         requests: unplugged), absent (no /dev/parport at all)
 #include "AtomicFile.h"
 #include "ChipState.h"
-#include "SimulatedChipState.h"
 #include "MemoryDump.h"
 #include "SimulatedAdapter.h"
 #include "SimulatedChip.h"
+#include "SimulatedChipState.h"
 
 #include <array>
 #include <cerrno>

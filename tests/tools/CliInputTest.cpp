@@ -5,6 +5,7 @@
 #include "HexRecords.h"
 #include "RunTool.h"
 #include "TempDir.h"
+#include "TextFiles.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,32 +16,24 @@
 namespace korvex {
 namespace {
 
+using testing::Quote;
 using testing::RunTool;
 using testing::RunToolWithErrors;
+using testing::Slurp;
 using Lines = std::vector<std::string>;
 
 const std::string kCli = KORVEX_CLI_PATH;
 const std::string kFixtures = KORVEX_FIXTURES_DIR;
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string Quote(const std::string& path) {
-    return "'" + path + "'";
-}
 
 // A full chip in records of 8 bytes, as some tools write it: 57 KB, more than
 // the window's 50,001 characters.
 std::string FullChipIn8ByteRecords() {
     std::string text;
     for (uint16_t word = 0; word < 8192; word += 4) {
-        text += testing::DataRecord(static_cast<uint16_t>(word * 2),
-                                    {0x0001, 0x0002, 0x0003, static_cast<uint16_t>(word & 0x3FFF)}) +
-                "\r\n";
+        text +=
+            testing::DataRecord(static_cast<uint16_t>(word * 2),
+                                {0x0001, 0x0002, 0x0003, static_cast<uint16_t>(word & 0x3FFF)}) +
+            "\r\n";
     }
     return text + ":00000001FF\r\n";
 }
@@ -58,10 +51,10 @@ TEST_P(CliInput, RefusedBeforeTheChipIsTouchedOrProgrammedAsTheFormatSays) {
     testing::TempDir dir;
     const std::string state = dir.Path("chip.hex");
     const std::string chip = " -p sim:" + Quote(state);
-    ASSERT_EQ(RunTool(kCli + chip + " program " + Quote(kFixtures + "/blink-inhx32.hex") +
-                      " 2>/dev/null")
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        RunTool(kCli + chip + " program " + Quote(kFixtures + "/blink-inhx32.hex") + " 2>/dev/null")
+            .exitCode,
+        0);
     const std::string before = Slurp(state);
     const std::string file = dir.Write("in.hex", GetParam().content);
     const auto result = RunToolWithErrors(kCli + chip + " program " + Quote(file));
@@ -84,8 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
     Files, CliInput,
     ::testing::Values(
         InputCase{"Empty", "", 2, "in.hex: no Intel HEX records"},
-        InputCase{"Binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10), 2,
-                  "in.hex: line 1: not an Intel HEX record"},
+        InputCase{"Binary",
+                  std::string("\x7F"
+                              "ELF\x02\x01\x01\0\0\0",
+                              10),
+                  2, "in.hex: line 1: not an Intel HEX record"},
         InputCase{"Text", "Dear user,\nthis is no firmware.\n", 2, "in.hex: line 1:"},
         InputCase{"CutShort", ":100000008A0100288316031386138312861203\r\n:1000", 2,
                   "in.hex: line 1: the record is cut short"},
@@ -163,8 +159,7 @@ TEST(CliInput, JsonCarriesAnyFileName) {
     ASSERT_EQ(json.lines.size(), 1U);
     const auto report = nlohmann::json::parse(json.lines[0]);
     EXPECT_EQ(report["outcome"], "bad-file");
-    EXPECT_NE(report["message"].get<std::string>().find("caf\\xE9.hex: line 1"),
-              std::string::npos)
+    EXPECT_NE(report["message"].get<std::string>().find("caf\\xE9.hex: line 1"), std::string::npos)
         << report["message"];
     EXPECT_EQ(report["message"].get<std::string>().find('\r'), std::string::npos);
 }
@@ -173,8 +168,8 @@ TEST(CliInput, JsonCarriesAnyFileName) {
 TEST(CliInput, AnUnwritableReadFileIsFoundFirst) {
     testing::TempDir dir;
     const std::string trace = dir.Path("wire");
-    const auto result = RunToolWithErrors(kCli + " -p sim --trace " + Quote(trace) +
-                                          " read /nonexistent/x.hex");
+    const auto result =
+        RunToolWithErrors(kCli + " -p sim --trace " + Quote(trace) + " read /nonexistent/x.hex");
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.errLines,
               (Lines{"korvex-cli: cannot write /nonexistent/x.hex: No such file or directory"}));

@@ -5,6 +5,7 @@
 // work on answers and is the device it is taken for.
 #include "RunTool.h"
 #include "TempDir.h"
+#include "TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,44 +16,16 @@
 namespace korvex {
 namespace {
 
+using testing::Quote;
 using testing::RunTool;
 using testing::RunToolWithErrors;
+using testing::Slurp;
 using Lines = std::vector<std::string>;
 
 const std::string kCli = KORVEX_CLI_PATH;
 const std::string kFixtures = KORVEX_FIXTURES_DIR;
 const std::string kBlink = kFixtures + "/blink-inhx32.hex";
 const std::string kTables = kFixtures + "/tables-inhx32.hex";
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string Quote(const std::string& path) {
-    return "'" + path + "'";
-}
-
-// A full chip's file: its program and its save take long enough to be hit.
-std::string FullChip() {
-    std::string full;
-    for (unsigned word = 0; word < 8192; word += 8) {
-        char record[64];
-        unsigned sum = 0x10 + ((word * 2) >> 8) + ((word * 2) & 0xFF);
-        std::snprintf(record, sizeof record, ":10%04X00", word * 2);
-        full += record;
-        for (int i = 0; i < 8; ++i) {
-            std::snprintf(record, sizeof record, "%02X00", i + 1);
-            full += record;
-            sum += static_cast<unsigned>(i + 1);
-        }
-        std::snprintf(record, sizeof record, "%02X\n", (0x100 - (sum & 0xFF)) & 0xFF);
-        full += record;
-    }
-    return full + ":00000001FF\n";
-}
 
 class StateFile : public ::testing::Test {
 protected:
@@ -74,11 +47,11 @@ TEST_F(StateFile, CommandsAtOnceNeverLoseOnesWork) {
     for (int round = 0; round < 5; ++round) {
         ASSERT_EQ(Cli("program " + Quote(kBlink)), 0);
         const std::string same = kCli + chip;
-        const auto result = RunTool(
-            "(" + same + " program " + Quote(kTables) + " >/dev/null 2>&1; echo p$?) & " + "(" +
-            same + " verify " + Quote(kBlink) + " >/dev/null 2>&1; echo v$?) & " + "(" + same +
-            " id >/dev/null 2>&1; echo i$?) & " + "(" + same + " read " +
-            Quote(dir.Path("copy.hex")) + " >/dev/null 2>&1; echo r$?) & wait");
+        const auto result =
+            RunTool("(" + same + " program " + Quote(kTables) + " >/dev/null 2>&1; echo p$?) & " +
+                    "(" + same + " verify " + Quote(kBlink) + " >/dev/null 2>&1; echo v$?) & " +
+                    "(" + same + " id >/dev/null 2>&1; echo i$?) & " + "(" + same + " read " +
+                    Quote(dir.Path("copy.hex")) + " >/dev/null 2>&1; echo r$?) & wait");
         Lines statuses = result.lines;
         std::sort(statuses.begin(), statuses.end());
         ASSERT_EQ(statuses.size(), 4U);
@@ -89,9 +62,9 @@ TEST_F(StateFile, CommandsAtOnceNeverLoseOnesWork) {
     }
     // Two programs at once: both done, one after the other; the chip holds one
     // file whole.
-    const auto both = RunTool("(" + kCli + chip + " program " + Quote(kBlink) +
-                              " >/dev/null 2>&1; echo $?) & (" + kCli + chip + " program " +
-                              Quote(kTables) + " >/dev/null 2>&1; echo $?) & wait");
+    const auto both =
+        RunTool("(" + kCli + chip + " program " + Quote(kBlink) + " >/dev/null 2>&1; echo $?) & (" +
+                kCli + chip + " program " + Quote(kTables) + " >/dev/null 2>&1; echo $?) & wait");
     EXPECT_EQ(both.lines, (Lines{"0", "0"}));
     EXPECT_TRUE(Cli("verify " + Quote(kBlink)) == 0 || Cli("verify " + Quote(kTables)) == 0);
 }
@@ -100,14 +73,15 @@ TEST_F(StateFile, CommandsAtOnceNeverLoseOnesWork) {
 // over the old one included, leaves a file the next command reads: the chip
 // before the command or after it, never a part of it.
 TEST_F(StateFile, AKillLeavesTheOldOrTheNewChipWhole) {
-    const std::string tables = dir.Write("full.hex", FullChip());
+    const std::string tables = dir.Write("full.hex", testing::FullChipText());
     ASSERT_EQ(Cli("verify " + Quote(tables)) == 0, false);
     std::mt19937 random(7);
     std::uniform_int_distribution<int> delayUs(0, 250'000);
     for (int round = 0; round < 20; ++round) {
         ASSERT_EQ(Cli("program " + Quote(kBlink)), 0);
         RunTool(kCli + chip + " program " + Quote(tables) + " >/dev/null 2>&1 & sleep 0." +
-                std::to_string(1'000'000 + delayUs(random)).substr(1) + "; kill -9 $! 2>/dev/null; wait");
+                std::to_string(1'000'000 + delayUs(random)).substr(1) +
+                "; kill -9 $! 2>/dev/null; wait");
         ASSERT_EQ(Cli("id"), 0) << "round " << round << ": the file cannot be read";
         EXPECT_TRUE(Cli("verify " + Quote(kBlink)) == 0 || Cli("verify " + Quote(tables)) == 0)
             << "round " << round;
@@ -121,7 +95,7 @@ TEST_F(StateFile, AFullDiskLeavesTheOldFile) {
     const std::string before = Slurp(state);
     // The limit lets the messages out, not the full chip's 40 KB.
     const auto full = RunToolWithErrors("trap '' XFSZ; ulimit -f 8; " + kCli + chip + " program " +
-                                        Quote(dir.Write("full.hex", FullChip())));
+                                        Quote(dir.Write("full.hex", testing::FullChipText())));
     EXPECT_EQ(full.exitCode, 2);
     ASSERT_FALSE(full.errLines.empty());
     EXPECT_NE(full.errLines.back().find("cannot save the simulated chip to " + state +

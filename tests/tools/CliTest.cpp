@@ -5,6 +5,7 @@
 #include "ReferenceHex.h"
 #include "RunTool.h"
 #include "TempDir.h"
+#include "TextFiles.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,24 +19,15 @@
 namespace korvex {
 namespace {
 
+using testing::Quote;
 using testing::RunTool;
 using testing::RunToolWithErrors;
+using testing::Slurp;
 using Lines = std::vector<std::string>;
 
 const std::string kCli = KORVEX_CLI_PATH;
 const std::string kTrace = KORVEX_TRACE_PATH;
 const std::string kFixtures = KORVEX_FIXTURES_DIR;
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string Quote(const std::string& path) {
-    return "'" + path + "'";
-}
 
 class RealFileRoundTrip : public ::testing::TestWithParam<const char*> {
 protected:
@@ -131,10 +123,11 @@ TEST(Cli, VerifyListsEachDifferenceWithItsAddress) {
     EXPECT_EQ(many.exitCode, 1);
     EXPECT_EQ(many.lines.size(), 20U);
     EXPECT_EQ(many.lines.front(), "0000H  file 018A  chip 3FFF");
-    EXPECT_EQ(many.errLines,
-              (Lines{"korvex-cli: " +
-                     std::to_string(testing::ReferenceWords(kFixtures + "/tables-inhx32.hex").size()) +
-                     " differences"}));
+    EXPECT_EQ(
+        many.errLines,
+        (Lines{"korvex-cli: " +
+               std::to_string(testing::ReferenceWords(kFixtures + "/tables-inhx32.hex").size()) +
+               " differences"}));
     const auto json = nlohmann::json::parse(
         RunTool(kCli + " --json -p sim:" + Quote(state) + " verify " + Quote(fixture)).lines.at(0));
     EXPECT_EQ(json["outcome"], "differences");
@@ -168,15 +161,14 @@ TEST(Cli, ProgramPutsTheWindowsTrafficOnTheWire) {
     testing::TempDir dir;
     const std::string fixture = Quote(kFixtures + "/eeprom-inhx8m.hex");
     for (const char* delay : {"0", "1", "3"}) {
-        const Lines window = WireOf(
-            [&] {
-                std::string text;
-                for (const auto& l :
-                     RunTool(kTrace + " --delay " + delay + " program " + fixture).lines) {
-                    text += l + "\n";
-                }
-                return text;
-            }());
+        const Lines window = WireOf([&] {
+            std::string text;
+            for (const auto& l :
+                 RunTool(kTrace + " --delay " + delay + " program " + fixture).lines) {
+                text += l + "\n";
+            }
+            return text;
+        }());
         ASSERT_GT(window.size(), 1000U);
         for (const char* device : {" --device PIC16F877", ""}) {
             const std::string wire = dir.Path(std::string("wire") + delay);
@@ -264,12 +256,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "wrong-device"},
         ExitCase{"WrongDeviceForced", "-p sim --device PIC16F873 --fault device:09A0 --force erase",
                  "", 0, "success"},
-        ExitCase{"ProtectedRead", "-p sim --fault protected read {D}copy.hex", "", 1,
-                 "protected"},
+        ExitCase{"ProtectedRead", "-p sim --fault protected read {D}copy.hex", "", 1, "protected"},
         ExitCase{"ProtectedVerify", "-p sim --fault protected verify {F}", kTwoWords, 1,
                  "protected"},
-        ExitCase{"ChecksumError", "-p sim program {F}", ":040000000A300B3088\r\n:00000001FF\r\n",
-                 2, "bad-file"},
+        ExitCase{"ChecksumError", "-p sim program {F}", ":040000000A300B3088\r\n:00000001FF\r\n", 2,
+                 "bad-file"},
         ExitCase{"NotIntelHex", "-p sim program {F}", "hello\r\n", 2, "bad-file"},
         ExitCase{"NoEndRecord", "-p sim program {F}", ":040000000A300B3087\r\n", 2, "bad-file"},
         ExitCase{"VerifyOfABadFile", "-p sim verify {F}", "hello\r\n", 2, "bad-file"},
@@ -334,10 +325,26 @@ TEST(Cli, HelpListsCommandsPortsAndExitStatus) {
     for (const std::string& line : help.lines) {
         text += line + "\n";
     }
-    for (const char* part :
-         {"program", "verify", "read", "erase", "reset", "id", "doctor", "--port", "--delay",
-          "--device", "--force", "--quiet", "--json", "lpt2", "/dev/parport", "sim[:FILE]",
-          "PIC16F877A", "Exit status", "3  the parallel port", "130"}) {
+    for (const char* part : {"program",
+                             "verify",
+                             "read",
+                             "erase",
+                             "reset",
+                             "id",
+                             "doctor",
+                             "--port",
+                             "--delay",
+                             "--device",
+                             "--force",
+                             "--quiet",
+                             "--json",
+                             "lpt2",
+                             "/dev/parport",
+                             "sim[:FILE]",
+                             "PIC16F877A",
+                             "Exit status",
+                             "3  the parallel port",
+                             "130"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }
     const auto version = RunTool(kCli + " --version");

@@ -17,8 +17,7 @@ namespace {
 
 constexpr std::size_t kLongestPath = PATH_MAX - 1;
 
-constexpr const char* kCommands[] = {"program", "verify", "read",  "erase",
-                                     "reset",   "id",     "doctor"};
+constexpr const char* kCommands[] = {"program", "verify", "read", "erase", "reset", "id", "doctor"};
 
 std::string Footer() {
     return std::string("PORT is lpt1 (the port at 378H, the default), lpt2 (278H), a ppdev device "
@@ -48,8 +47,8 @@ bool IsCommand(const std::string& word) {
 // The first word of the command line that is neither an option nor an
 // option's value: where the command should stand.
 std::string CommandWord(int argc, const char* const* argv) {
-    static const char* const kWithValue[] = {"-p", "--port", "-d", "--delay", "--fault",
-                                             "--device", "--trace", "--list"};
+    static const char* const kWithValue[] = {"-p",      "--port",   "-d",      "--delay",
+                                             "--fault", "--device", "--trace", "--list"};
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word.rfind('-', 0) != 0) {
@@ -178,8 +177,7 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
                    "write every port operation and wait to FILE, as korvex-trace prints them")
         ->type_name("FILE");
 
-    const auto command = [&app, &options](const char* name, const char* help,
-                                          const char* file) {
+    const auto command = [&app, &options](const char* name, const char* help, const char* file) {
         CLI::App* sub = app.add_subcommand(name, help);
         if (file != nullptr) {
             sub->add_option("FILE", options.file, file)->required()->type_name("FILE");

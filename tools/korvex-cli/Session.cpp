@@ -8,8 +8,8 @@
 #include "DeviceImage.h"
 #include "Doctor.h"
 #include "HexWriter.h"
-#include "Interrupts.h"
 #include "IntelHexReader.h"
+#include "Interrupts.h"
 #include "MemoryMap.h"
 #include "PortLines.h"
 #include "ProgramJob.h"
@@ -252,9 +252,9 @@ private:
             report_.Detail("recommended_delay", diagnosis.timing.Recommended());
         }
         report_.End(diagnosis.healthy ? "success" : "diagnosed", diagnosis.healthy ? 0 : 1,
-                    diagnosis.healthy ? "the chip answers reliably at Delay " +
-                                            std::to_string(s_.Delay)
-                                      : verdict);
+                    diagnosis.healthy
+                        ? "the chip answers reliably at Delay " + std::to_string(s_.Delay)
+                        : verdict);
     }
 
     // --delay auto: the doctor's timing check, then twice the smallest reliable Delay.
@@ -434,10 +434,9 @@ void RunSession(const CliOptions& o, Report& report) {
                 &target.Port(), [&trace](std::string_view line) { trace.Line(line); }, 0,
                 &target.Waits());
         }
-        const ScopedPort installed(recorder ? static_cast<PortBackend*>(&*recorder)
-                                            : &target.Port(),
-                                   recorder ? static_cast<WaitService*>(&*recorder)
-                                            : &target.Waits());
+        const ScopedPort installed(
+            recorder ? static_cast<PortBackend*>(&*recorder) : &target.Port(),
+            recorder ? static_cast<WaitService*>(&*recorder) : &target.Waits());
         const CommandScope command;
         if (const auto refusal = AcquirePort(state->PortBase)) {
             if (o.command == "doctor") {
