@@ -18,7 +18,17 @@ if(KORVEX_UI)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/icons/hicolor
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
-  install(FILES ${PROJECT_SOURCE_DIR}/data/org.example.korvex.metainfo.xml
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  # The metainfo names the devices from the program's own table.
+  set(metainfo ${PROJECT_BINARY_DIR}/org.example.korvex.metainfo.xml)
+  add_custom_command(
+    OUTPUT ${metainfo}
+    COMMAND ${CMAKE_COMMAND} -DCLI=$<TARGET_FILE:korvex-cli>
+            -DIN=${PROJECT_SOURCE_DIR}/data/org.example.korvex.metainfo.xml.in -DOUT=${metainfo}
+            -P ${PROJECT_SOURCE_DIR}/cmake/DeviceList.cmake
+    DEPENDS korvex-cli ${PROJECT_SOURCE_DIR}/data/org.example.korvex.metainfo.xml.in
+            ${PROJECT_SOURCE_DIR}/cmake/DeviceList.cmake
+    COMMENT "Writing the metainfo with the devices korvex-cli knows")
+  add_custom_target(korvex-metainfo ALL DEPENDS ${metainfo})
+  install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
