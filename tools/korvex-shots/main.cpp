@@ -9,6 +9,7 @@
 #include "SimMonitor.h"
 #include "SimulatedAdapter.h"
 #include "SimulatedChip.h"
+#include "ToolReport.h"
 #include "Ukorvex.h"
 #include "help.h"
 
@@ -36,9 +37,19 @@ public:
     void Error(QWidget*, const QString& text) override {
         std::printf("error: %s\n", text.toLocal8Bit().constData());
     }
+    std::optional<QString> ChooseSaveFile(QWidget*, const QString&) override { return save_; }
+    void Report(QWidget*, korvex::ui::ToolReport& report) override {
+        if (onReport) {
+            onReport(report);
+        }
+        report.hide();
+    }
+    void SetSaveFile(QString file) { save_ = std::move(file); }
+    std::function<void(korvex::ui::ToolReport&)> onReport;
 
 private:
     QString file_;
+    QString save_;
 };
 
 bool Save(QWidget* window, const QString& path) {
