@@ -271,6 +271,7 @@ SimMonitor::SimMonitor(Chip& chip, sim::SimulatedAdapter& adapter, QWidget* pare
         auto* column = new QVBoxLayout;
         column->addWidget(Heading(heading, content));
         column->addWidget(map, 0, Qt::AlignTop | Qt::AlignLeft);
+        column->addStretch(1); // heading and map at the top, side by side or not
         maps_->addLayout(column);
     }
     maps_->addStretch(1);
