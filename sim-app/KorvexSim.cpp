@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
             // The keyboard stays with the main window, where the user works.
             monitor->setAttribute(Qt::WA_ShowWithoutActivating);
             monitor->show();
+            WaitForTheFrame(monitor);
+            korvex::simapp::ArrangeWindows(*Form1, *monitor); // with the monitor's own frame
             Form1->activateWindow();
         },
         [&] { delete monitor; });

@@ -27,13 +27,24 @@ QAction* ConnectMonitor(ui::TForm1& form, SimMonitor& monitor) {
     return show;
 }
 
+namespace {
+QMargins FrameOf(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+} // namespace
+
 void ArrangeWindows(QWidget& main, SimMonitor& monitor) {
+    // A resizable window may have a thicker frame (openbox adds a handle): the
+    // monitor's own once it has one, else the main window's.
+    const QMargins margins =
+        monitor.frameGeometry() != monitor.geometry() ? FrameOf(monitor) : FrameOf(main);
     const QRect frame = main.frameGeometry();
-    const QRect client = main.geometry();
-    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
-                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    const QSize wanted = monitor.size().expandedTo(monitor.minimumSizeHint());
     const Arrangement a =
-        ArrangeBeside(frame, main.screen()->availableGeometry(), monitor.size().grownBy(margins));
+        ArrangeBeside(frame, main.screen()->availableGeometry(), wanted.grownBy(margins));
     if (a.main.topLeft() != frame.topLeft()) {
         main.move(a.main.topLeft()); // a window's position is its frame's
     }

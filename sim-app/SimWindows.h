@@ -20,8 +20,9 @@ class SimMonitor;
 QAction* ConnectMonitor(ui::TForm1& form, SimMonitor& monitor);
 
 // Once the main window is framed: the main window moved where the monitor
-// would not fit whole beside it, the monitor placed beside it. The monitor's
-// frame is taken to be as thick as the main window's.
+// would not fit whole beside it, the monitor placed beside it. Until the
+// monitor is framed itself, its frame is taken to be as thick as the main
+// window's: call it again once the monitor is on the screen.
 void ArrangeWindows(QWidget& main, SimMonitor& monitor);
 
 } // namespace korvex::simapp

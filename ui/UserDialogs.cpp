@@ -122,7 +122,7 @@ int CaptionWidth(const QString& caption, const QFont& font, const QMargins& fram
     const int title = std::max(frame.top(), QFontMetrics(titleFont).height());
     // The window manager's font may run a little wider than ours: an eighth to spare.
     const int text = QFontMetrics(titleFont).horizontalAdvance(caption) * 9 / 8;
-    return text + 5 * title - frame.left() - frame.right();
+    return text + 7 * title - frame.left() - frame.right();
 }
 
 void KeepingFocus(const std::function<void()>& show) {

@@ -48,8 +48,9 @@ void ShowMessageBox(QWidget* parent, const QString& caption, const QString& text
 
 // The width a framed window needs for `caption` to be drawn whole in its title
 // bar, whose frame is `frame` (the window manager's extents): the caption in a
-// bold face of `font`, and beside it room for the window manager's icon and
-// three buttons, each about as wide as the title bar is high.
+// bold face of `font`, and beside it room for the window manager's icon, its
+// three buttons and the space around them: seven times the title bar's height
+// (measured under openbox, whose caption is otherwise cut short).
 int CaptionWidth(const QString& caption, const QFont& font, const QMargins& frame);
 
 class QtDialogs : public UserDialogs {

@@ -12,16 +12,16 @@
 #include "ShortenedSleeps.h"
 #include "SimClock.h"
 
-#include "Ukorvex.h"
 #include "Faults.h"
 #include "SimWindows.h"
+#include "Ukorvex.h"
 #include "UserDialogs.h"
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
-#include <QAction>
-#include <QMenu>
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -317,8 +317,9 @@ private slots:
         ui::Form1->SpeedButton1Click();
         QVERIFY2(boxText.startsWith(QStringLiteral("Verify error ! at Address 0004H")),
                  qPrintable(boxText));
-        QVERIFY2(lastCommand.startsWith(QStringLiteral("04H Read Data from Program Memory at 0004H")),
-                 qPrintable(lastCommand));
+        QVERIFY2(
+            lastCommand.startsWith(QStringLiteral("04H Read Data from Program Memory at 0004H")),
+            qPrintable(lastCommand));
         QVERIFY(lines.contains(QStringLiteral("Address counter: 0004H")));
         QVERIFY2(hovered.startsWith(QStringLiteral("Program memory 0004H: write failed")),
                  qPrintable(hovered));
@@ -375,7 +376,8 @@ private slots:
             QRect centred(QPoint(0, 0), main);
             centred.moveCenter(screen.center());
             const simapp::Arrangement a = simapp::ArrangeBeside(centred, screen, preferred);
-            const QString what = QStringLiteral("%1x%2").arg(screenSize.width()).arg(screenSize.height());
+            const QString what =
+                QStringLiteral("%1x%2").arg(screenSize.width()).arg(screenSize.height());
             QVERIFY2(screen.contains(a.main) && screen.contains(a.monitor), qPrintable(what));
             QCOMPARE(a.main.size(), main);
             QVERIFY2(!a.main.intersects(a.monitor), qPrintable(what));
