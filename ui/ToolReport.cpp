@@ -100,6 +100,8 @@ void ToolReport::AddLine(Mark mark, const QString& text) {
     if (mark == Mark::Plain && lines_.size() == 1) {
         label->setFont(sign->font()); // the first plain line is the heading
     }
+    // A wrapped line as tall as its text at that width.
+    label->setMinimumHeight(label->heightForWidth(label->width()));
     row->addWidget(sign);
     row->addWidget(label, 1);
     rows_->addLayout(row);
@@ -129,6 +131,10 @@ void ToolReport::OfferAction(const QString& text, std::function<void()> action) 
 void ToolReport::Fit() {
     layout()->activate();
     QSize size = sizeHint();
+    // Wrapped lines are as tall as their text at the width they have.
+    if (layout()->hasHeightForWidth()) {
+        size.setHeight(layout()->totalHeightForWidth(size.width()));
+    }
     if (const QScreen* s = screen(); s != nullptr) {
         size = size.boundedTo(s->availableGeometry().size());
     }

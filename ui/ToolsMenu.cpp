@@ -229,6 +229,7 @@ void TForm1::DiagnoseClick() {
                 jobs::Diagnose(*state_, &view, [&report](const jobs::Check& check) {
                     report.AddLine(MarkOf(check.verdict), Q(check.name + ": " + check.text));
                 });
+            SetGauge(100); // the timing check stops where it finds the chip
             if (const auto fault = PortFault()) {
                 report.AddLine(Mark::Fail, Q("port: " + *fault));
             } else if (diagnosis.healthy) {
