@@ -86,6 +86,11 @@ TForm2::TForm2(QWidget* parent) : ToolDialog(parent) {
                              static_cast<QWidget*>(Label1), static_cast<QWidget*>(BitBtn1)}) {
         GrowToFit(control);
     }
+    // A taller spin box pushes the "Max" line down.
+    const int belowSpin = SpinEdit1->geometry().bottom() + 1 + Scaled(6);
+    if (Label1->y() < belowSpin) {
+        Label1->move(Label1->x(), belowSpin);
+    }
     GrowToHold(GroupBox1, 8);
     GrowToHold(GroupBox2, 8);
     if (GroupBox1->geometry().right() + Scaled(8) > GroupBox2->x()) {
