@@ -317,6 +317,9 @@ void TForm1::VerifyClick() {
                 report.AddLine(Mark::Fail, Q(std::string("The file does not fit the ") +
                                              found.device->name + ": " + built.error.Text()));
             } else {
+                for (const std::string& note : built.notes) {
+                    report.AddLine(Mark::Note, Q(note));
+                }
                 GaugeJobView view(*this);
                 SetGauge(0);
                 const jobs::JobResult result =
@@ -380,6 +383,9 @@ void TForm1::ProgramForDevice() {
     const jobs::JobResult result =
         jobs::ProgramChip(AlgorithmFor(device), *state_, *built->image, view);
     std::string message = std::string(device.name) + ": " + result.message;
+    for (const std::string& note : built->notes) {
+        message += "\n\r" + note; // what the file's reading noticed
+    }
     if (result.outcome == jobs::Outcome::VerifyFailed) {
         message += std::string("\n\r") + kDiagnoseHint;
     }

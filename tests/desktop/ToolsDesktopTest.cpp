@@ -356,6 +356,12 @@ private slots:
         QTest::qWait(300);
         QVERIFY(QTest::qWaitForWindowActive(Form1));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Edit1));
+        // A message box gives it back too.
+        BoxWatch watch([](QWidget*) { Keys({QStringLiteral("Return")}); });
+        Form1->Label4DblClick();
+        QVERIFY(watch.Seen());
+        QTest::qWait(300);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Edit1));
     }
 
     // Openbox offers no maximising of a window whose size is fixed.
