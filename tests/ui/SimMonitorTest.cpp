@@ -282,11 +282,19 @@ private slots:
         sim::SimulatedAdapter adapter(chip);
         NoWaits noWaits;
         ScopedPort installed(&adapter, &noWaits);
-        // The real boxes; the open dialog answers with the file at once.
+        // The real boxes; the open dialog answers with the file at once, and the
+        // monitor is looked at as the box opens, before any event loop runs.
         struct RealBoxes : ui::QtDialogs {
             std::optional<QString> ChooseHexFile(QWidget*, const QString&) override {
                 return QStringLiteral(KORVEX_FIXTURES_DIR "/blink-inhx32.hex");
             }
+            void Message(QWidget* parent, const QString& text) override {
+                if (opening) {
+                    opening();
+                }
+                ui::QtDialogs::Message(parent, text);
+            }
+            std::function<void()> opening;
         } dialogs;
         ui::CreateForms(dialogs);
         simapp::SimMonitor monitor(chip, adapter);
@@ -301,19 +309,21 @@ private slots:
         QString lines;
         QString hovered;
         QString boxText;
-        QTimer::singleShot(50, [&] {
-            QWidget* box = QApplication::activeModalWidget();
-            QVERIFY(box != nullptr);
-            boxText = box->findChild<QLabel*>(QStringLiteral("MessageText"))->text();
+        dialogs.opening = [&] {
             const QStringList log =
                 monitor.CommandLog->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             lastCommand = log.isEmpty() ? QString() : log.back();
             lines = monitor.Lines->text();
-            QTest::mouseMove(monitor.ProgramMap, monitor.ProgramMap->CellRect(4).center());
-            QTest::qWait(20);
-            hovered = monitor.Hovered->text();
-            QTest::keyClick(box, Qt::Key_Return);
-        });
+            QTimer::singleShot(50, [&] {
+                QWidget* box = QApplication::activeModalWidget();
+                QVERIFY(box != nullptr);
+                boxText = box->findChild<QLabel*>(QStringLiteral("MessageText"))->text();
+                QTest::mouseMove(monitor.ProgramMap, monitor.ProgramMap->CellRect(4).center());
+                QTest::qWait(20);
+                hovered = monitor.Hovered->text();
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+        };
         ui::Form1->SpeedButton1Click();
         QVERIFY2(boxText.startsWith(QStringLiteral("Verify error ! at Address 0004H")),
                  qPrintable(boxText));
