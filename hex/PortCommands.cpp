@@ -3,8 +3,23 @@
 
 #include "DeviceOperations.h"
 #include "PortLines.h"
+#include "StatusTexts.h"
+#include "Wiring.h"
 
 namespace korvex {
+
+void TakeOptions(ProgrammerState& state, ProgrammerView& view) {
+    state.Delay = view.OptionsDelay();
+    const PortChoice port = view.OptionsPort();
+    if (port == PortChoice::Lpt1) {
+        state.PortNumber = 1;
+        state.PortBase = wiring::kLpt1Base;
+    } else if (port == PortChoice::Lpt2) {
+        state.PortNumber = 2;
+        state.PortBase = wiring::kLpt2Base;
+    }
+    view.SetStatusPanel0(PortStatusText(state.PortNumber, state.PortBase));
+}
 
 bool PortAvailable(const ProgrammerState& state, ProgrammerView& view) {
     if (const auto refusal = AcquirePort(state.PortBase)) {

@@ -9,6 +9,10 @@
 
 namespace korvex {
 
+// The Delay and the port as Options has them, taken into the state; the port
+// shown in the status bar's first panel. Every command that runs a file or a
+// job starts with it.
+void TakeOptions(ProgrammerState& state, ProgrammerView& view);
 // Shows the refusal and returns false when the port at PortBase cannot be used.
 bool PortAvailable(const ProgrammerState& state, ProgrammerView& view);
 // Shows the fault and returns true when the port stopped working.

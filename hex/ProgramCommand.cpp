@@ -41,16 +41,7 @@ void ProgrammingRun::SpeedButton1Click() {
     s_.TargetAddress = 0;
     s_.AddressGap = 0;
     s_.WordsDone = 0;
-    s_.Delay = view_.OptionsDelay();
-    const PortChoice port = view_.OptionsPort();
-    if (port == PortChoice::Lpt1) {
-        s_.PortNumber = 1;
-        s_.PortBase = wiring::kLpt1Base;
-    } else if (port == PortChoice::Lpt2) {
-        s_.PortNumber = 2;
-        s_.PortBase = wiring::kLpt2Base;
-    }
-    view_.SetStatusPanel0(PortStatusText(s_.PortNumber, s_.PortBase));
+    TakeOptions(s_, view_);
     if (!PortAvailable(s_, view_)) {
         outcome_ = RunOutcome::PortRefused;
         return;

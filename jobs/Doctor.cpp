@@ -120,16 +120,23 @@ Check NoAnswerCheck(const Identity& identity, int32_t delay) {
                 ": an unpowered target, or a short. " + kLowAdvice};
 }
 
-Diagnosis Diagnose(ProgrammerState& state, JobView* view) {
+Diagnosis Diagnose(ProgrammerState& state, JobView* view,
+                   const std::function<void(const Check&)>& checked) {
     Diagnosis d;
     using V = Check::Verdict;
-    const auto fail = [&d](const std::string& name, const std::string& text) {
-        d.checks.push_back({V::Fail, name, text});
+    const auto add = [&d, &checked](Check check) {
+        d.checks.push_back(std::move(check));
+        if (checked) {
+            checked(d.checks.back());
+        }
+    };
+    const auto fail = [&d, &add](const std::string& name, const std::string& text) {
+        add({V::Fail, name, text});
         d.healthy = false;
     };
 
     const Check cable = CableCheck(CheckDataLine(state));
-    d.checks.push_back(cable);
+    add(cable);
     if (cable.verdict == V::Fail) {
         d.healthy = false;
         return d;
@@ -141,8 +148,7 @@ Diagnosis Diagnose(ProgrammerState& state, JobView* view) {
     const bool answers = !NoChipAnswers(first.deviceId);
     d.timing = FindReliableDelay(state, view);
     if (answers) {
-        d.checks.push_back(
-            {V::Ok, "chip", "a chip answers " + at + ": device ID " + Hex4(first.deviceId) + "H"});
+        add({V::Ok, "chip", "a chip answers " + at + ": device ID " + Hex4(first.deviceId) + "H"});
     } else if (d.timing.smallest) {
         fail("chip", "no answer " + at + ", but one from Delay " +
                          std::to_string(*d.timing.smallest) +
@@ -173,16 +179,15 @@ Diagnosis Diagnose(ProgrammerState& state, JobView* view) {
                            std::to_string(device->Revision(identity.deviceId)) + " (device ID " +
                            Hex4(identity.deviceId) + "H)";
         if (device != &kPic16F877) {
-            text += "; korvex-cli programs it, the window only the PIC16F877";
+            text += "; korvex-cli programs it, and the window with Tools > Device";
         }
-        d.checks.push_back({V::Ok, "device", text});
+        add({V::Ok, "device", text});
     }
 
     if (answers) {
         state.Delay = chosen;
         if (AgreeingReads(state)) {
-            d.checks.push_back(
-                {V::Ok, "stable",
+            add({V::Ok, "stable",
                  "five reads of the device ID and the configuration word agree " + at});
         } else {
             fail("stable", "five reads " + at + " do not agree: use a larger Delay.");
@@ -199,16 +204,15 @@ Diagnosis Diagnose(ProgrammerState& state, JobView* view) {
                            " in the window's Options): this PC is too fast for the chip at Delay " +
                            std::to_string(chosen) + ".");
     } else {
-        d.checks.push_back({V::Ok, "timing", timing});
+        add({V::Ok, "timing", timing});
     }
 
     if (device != nullptr) {
         const Protection protection = AlgorithmFor(*device).ProtectionOf(identity.configuration);
         if (protection.Any()) {
-            d.checks.push_back({V::Note, "protection",
-                                protection.Sentence() + " (configuration word " +
-                                    Hex4(identity.configuration) +
-                                    "H); Program erases the chip first"});
+            add({V::Note, "protection",
+                 protection.Sentence() + " (configuration word " + Hex4(identity.configuration) +
+                     "H); Program erases the chip first"});
         }
     }
     return d;

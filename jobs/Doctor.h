@@ -8,6 +8,7 @@
 #include "JobView.h"
 #include "ProgrammerState.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ struct Diagnosis {
 };
 
 // Runs the checks at `state`'s port and Delay; the port must be acquired.
-Diagnosis Diagnose(ProgrammerState& state, JobView* view = nullptr);
+// `checked`, when given, is told each check as it is added, so that a front
+// end can show the checks as they finish.
+Diagnosis Diagnose(ProgrammerState& state, JobView* view = nullptr,
+                   const std::function<void(const Check&)>& checked = {});
 
 } // namespace korvex::jobs

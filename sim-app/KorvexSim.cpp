@@ -2,14 +2,13 @@
 // korvex-sim: Korvex with the simulated PIC16F877 behind LPT1 (LPT2 has nothing
 // attached, like an empty port), and a window beside it that shows the chip.
 #include "Application.h"
-#include "MonitorPlacement.h"
 #include "PreciseWaits.h"
 #include "SimMonitor.h"
+#include "SimWindows.h"
 #include "Ukorvex.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QScreen>
 #include <QWindow>
 
 namespace {
@@ -45,20 +44,14 @@ int main(int argc, char** argv) {
         [&] {
             using korvex::ui::Form1;
             monitor = new korvex::simapp::SimMonitor(chip, adapter);
-            Form1->SetActivityListener([&] { monitor->RequestRefresh(); });
+            korvex::simapp::ConnectMonitor(*Form1, *monitor);
             WaitForTheFrame(Form1);
-            // The monitor's frame is taken to be as thick as the main window's.
-            const QRect main = Form1->frameGeometry();
-            const QMargins frame(Form1->geometry().left() - main.left(),
-                                 Form1->geometry().top() - main.top(),
-                                 main.right() - Form1->geometry().right(),
-                                 main.bottom() - Form1->geometry().bottom());
-            const QRect place = korvex::simapp::PlaceBeside(
-                main, Form1->screen()->availableGeometry(), monitor->size().grownBy(frame));
-            monitor->setGeometry(place.marginsRemoved(frame));
+            korvex::simapp::ArrangeWindows(*Form1, *monitor);
             // The keyboard stays with the main window, where the user works.
             monitor->setAttribute(Qt::WA_ShowWithoutActivating);
             monitor->show();
+            WaitForTheFrame(monitor);
+            korvex::simapp::ArrangeWindows(*Form1, *monitor); // with the monitor's own frame
             Form1->activateWindow();
         },
         [&] { delete monitor; });

@@ -3,6 +3,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace korvex::simapp {
 
@@ -36,9 +37,22 @@ void MemoryMapView::Show(std::vector<CellState> states) {
     repaint(); // no event loop runs while a command is under way
 }
 
-QSize MemoryMapView::sizeHint() const {
+void MemoryMapView::SetCellPixels(int pixels) {
+    const int side = std::max(1, pixels);
+    if (side != cell_) {
+        cell_ = side;
+        updateGeometry();
+        update();
+    }
+}
+
+QSize MemoryMapView::SizeFor(int columns, int rows, int cellPixels) {
     // One pixel of frame around the cells.
-    return {columns_ * cell_ + 2, rows_ * cell_ + 2};
+    return {columns * cellPixels + 2, rows * cellPixels + 2};
+}
+
+QSize MemoryMapView::sizeHint() const {
+    return SizeFor(columns_, rows_, cell_);
 }
 
 QRect MemoryMapView::CellRect(int index) const {
@@ -62,13 +76,26 @@ void MemoryMapView::paintEvent(QPaintEvent*) {
     for (int i = 0; i < Cells(); ++i) {
         painter.fillRect(CellRect(i), Colour(states_[static_cast<std::size_t>(i)]));
     }
-    // A cell of a few pixels is easy to miss: ring the one being written.
-    painter.setPen(QPen(Colour(CellState::Writing), 1));
-    for (int i = 0; i < Cells(); ++i) {
-        if (states_[static_cast<std::size_t>(i)] == CellState::Writing) {
-            painter.drawRect(CellRect(i).adjusted(-3, -3, 2, 2));
+    // A cell of a few pixels is easy to miss: ring the one being written, and
+    // every failed one in a wider ring. On cells of three pixels the rings lie
+    // on the edges of the cells around, whose middles stay to be seen.
+    const auto ring = [this, &painter](CellState state, int width) {
+        const QColor colour = Colour(state);
+        for (int i = 0; i < Cells(); ++i) {
+            if (states_[static_cast<std::size_t>(i)] != state) {
+                continue;
+            }
+            const int d = 2 + width;
+            const QRect outer = CellRect(i).adjusted(-d, -d, d, d);
+            painter.fillRect(outer.left(), outer.top(), outer.width(), width, colour);
+            painter.fillRect(outer.left(), outer.bottom() - width + 1, outer.width(), width,
+                             colour);
+            painter.fillRect(outer.left(), outer.top(), width, outer.height(), colour);
+            painter.fillRect(outer.right() - width + 1, outer.top(), width, outer.height(), colour);
         }
-    }
+    };
+    ring(CellState::Writing, 1);
+    ring(CellState::Failed, 2);
 }
 
 void MemoryMapView::mouseMoveEvent(QMouseEvent* event) {

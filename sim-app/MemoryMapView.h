@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A picture of a memory, one small square a cell, row by row from address 0:
 // blank cells light, programmed cells dark, the cell being written highlighted,
-// a cell whose latest write did not take (its verify fails) red. The cell under
-// the mouse is reported, so that the window can show its address and value.
+// a cell whose latest write did not take (its verify fails) red. Both of these
+// are ringed as well, the failed ones in a red ring two pixels wide, since a
+// cell may be only a pixel or two. The cell under the mouse is reported, so
+// that the window can show its address and value.
 #pragma once
 
 #include <QWidget>
@@ -18,6 +20,10 @@ class MemoryMapView : public QWidget {
 public:
     MemoryMapView(int columns, int rows, int cellPixels, QWidget* parent = nullptr);
 
+    // The side of a cell, for a window too narrow for the map at its size.
+    void SetCellPixels(int pixels);
+    int CellPixels() const { return cell_; }
+    static QSize SizeFor(int columns, int rows, int cellPixels);
     static QColor Colour(CellState state);
 
     // The states to show from now on, one a cell; repaints at once.

@@ -46,4 +46,38 @@ QRect PlaceBeside(const QRect& main, const QRect& screen, const QSize& preferred
     return place;
 }
 
+Arrangement ArrangeBeside(const QRect& main, const QRect& screen, const QSize& preferred, int gap) {
+    const QRect stay = PlaceBeside(main, screen, preferred, gap);
+    if (stay.size() == preferred) {
+        return {main, stay};
+    }
+    const auto share = [&preferred](const QSize& size) {
+        return std::min(1.0, static_cast<double>(size.width()) / preferred.width()) *
+               std::min(1.0, static_cast<double>(size.height()) / preferred.height());
+    };
+    // Side by side: the main window left, the monitor right, level at the top.
+    const QSize beside(std::min(preferred.width(), screen.width() - main.width() - gap),
+                       std::min(preferred.height(), screen.height()));
+    // One above the other: the main window on top.
+    const QSize below(std::min(preferred.width(), screen.width()),
+                      std::min(preferred.height(), screen.height() - main.height() - gap));
+    Arrangement a;
+    if (beside.width() > 0 && (below.height() <= 0 || share(beside) >= share(below))) {
+        const int total = main.width() + gap + beside.width();
+        const int left = screen.left() + (screen.width() - total) / 2;
+        const int height = std::max(main.height(), beside.height());
+        const int top = std::clamp(main.top(), screen.top(), screen.bottom() + 1 - height);
+        a.main = QRect(QPoint(left, top), main.size());
+        a.monitor = QRect(QPoint(left + main.width() + gap, top), beside);
+    } else {
+        const int total = main.height() + gap + std::max(below.height(), 1);
+        const int top = screen.top() + (screen.height() - total) / 2;
+        const int left = std::clamp(main.left(), screen.left(), screen.right() + 1 - main.width());
+        a.main = QRect(QPoint(left, top), main.size());
+        const int x = std::clamp(left, screen.left(), screen.right() + 1 - below.width());
+        a.monitor = QRect(QPoint(x, top + main.height() + gap), below.expandedTo(QSize(1, 1)));
+    }
+    return a;
+}
+
 } // namespace korvex::simapp

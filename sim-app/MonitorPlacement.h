@@ -14,4 +14,16 @@ namespace korvex::simapp {
 // apart from `main` by `gap`.
 QRect PlaceBeside(const QRect& main, const QRect& screen, const QSize& preferred, int gap = 8);
 
+// Both windows' frames when the main window may move: where the monitor fits
+// whole beside the main window as it stands, as PlaceBeside has it; otherwise
+// the two side by side, or one above the other, whichever shows more of the
+// monitor (side by side when they tie), the pair centred on the screen and
+// the main window kept whole. Neither covers the other, both are on `screen`.
+struct Arrangement {
+    QRect main;
+    QRect monitor;
+};
+Arrangement ArrangeBeside(const QRect& main, const QRect& screen, const QSize& preferred,
+                          int gap = 8);
+
 } // namespace korvex::simapp

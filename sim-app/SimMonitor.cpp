@@ -11,10 +11,15 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace korvex::simapp {
 
@@ -112,15 +117,19 @@ QString EepromText(const Chip& chip) {
     return text;
 }
 
+QString CommandLogSummary(const Chip& chip) {
+    return QStringLiteral("%1 commands decoded; faults: %2 cut short, %3 clocks outside "
+                          "programming mode, %4 unknown commands")
+        .arg(chip.CommandsDecoded())
+        .arg(chip.Faults().cutShort)
+        .arg(chip.Faults().clocksOutsideMode)
+        .arg(chip.Faults().unknownCommands);
+}
+
 QString CommandLogText(const Chip& chip, std::size_t latest) {
     const auto& log = chip.Log();
     const std::size_t first = log.size() > latest ? log.size() - latest : 0;
-    QString text = QStringLiteral("%1 commands decoded; faults: %2 cut short, %3 clocks outside "
-                                  "programming mode, %4 unknown commands\n")
-                       .arg(chip.CommandsDecoded())
-                       .arg(chip.Faults().cutShort)
-                       .arg(chip.Faults().clocksOutsideMode)
-                       .arg(chip.Faults().unknownCommands);
+    QString text;
     for (std::size_t i = first; i < log.size(); ++i) {
         const sim::DecodedCommand& c = log[i];
         text += QStringLiteral("%1H %2 at %3H")
@@ -137,12 +146,14 @@ QString CommandLogText(const Chip& chip, std::size_t latest) {
 std::vector<CellState> ProgramCells(const Chip& chip) {
     std::vector<CellState> cells(Chip::kMostProgramWords, CellState::NoMemory);
     const Chip::WriteMark last = chip.LastWrite();
+    // Once the run has left programming mode nothing is being written.
+    const bool writing = last.any && chip.Mode() == sim::TargetMode::Programming;
     for (uint16_t a = 0; a < chip.ProgramWords(); ++a) {
         CellState& cell = cells[a];
         cell = CellState::Blank;
         if (chip.WriteFailed(a)) {
             cell = CellState::Failed;
-        } else if (last.any && !last.eeprom && last.address == a) {
+        } else if (writing && !last.eeprom && last.address == a) {
             cell = CellState::Writing;
         } else if (chip.Word(a) != Chip::kBlankWord) {
             cell = CellState::Programmed;
@@ -154,19 +165,60 @@ std::vector<CellState> ProgramCells(const Chip& chip) {
 std::vector<CellState> EepromCells(const Chip& chip) {
     std::vector<CellState> cells(Chip::kMostEepromBytes, CellState::NoMemory);
     const Chip::WriteMark last = chip.LastWrite();
+    const bool writing = last.any && chip.Mode() == sim::TargetMode::Programming;
     for (int a = 0; a < chip.EepromBytes(); ++a) {
         const auto address = static_cast<uint8_t>(a);
         CellState& cell = cells[address];
         cell = CellState::Blank;
         if (chip.EepromWriteFailed(address)) {
             cell = CellState::Failed;
-        } else if (last.any && last.eeprom && last.address == address) {
+        } else if (writing && last.eeprom && last.address == address) {
             cell = CellState::Writing;
         } else if (chip.EepromByte(address) != Chip::kBlankByte) {
             cell = CellState::Programmed;
         }
     }
     return cells;
+}
+
+namespace {
+
+// The word the latest load for the cell sent, from the log of decoded commands.
+std::optional<uint16_t> LoadedFor(const Chip& chip, bool eeprom, int index) {
+    const auto& log = chip.Log();
+    for (auto c = log.rbegin(); c != log.rend(); ++c) {
+        const sim::IcspCommand* command = sim::FindCommand(chip.Commands(), c->code);
+        if (command == nullptr || !c->hasData) {
+            continue;
+        }
+        const sim::Action wanted = eeprom ? sim::Action::LoadData : sim::Action::LoadProgram;
+        const int at = eeprom ? (c->counter & 0xFF) : c->counter;
+        if (command->action == wanted && at == index) {
+            return eeprom ? static_cast<uint16_t>(c->data & 0xFF) : c->data;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString CellText(const Chip& chip, bool eeprom, int index) {
+    const int digits = eeprom ? 2 : 4;
+    const unsigned value = eeprom ? chip.EepromByte(static_cast<uint8_t>(index))
+                                  : chip.Word(static_cast<uint16_t>(index));
+    QString text =
+        (eeprom ? QStringLiteral("Data EEPROM %1H: ") : QStringLiteral("Program memory %1H: "))
+            .arg(Hex(static_cast<unsigned>(index), digits));
+    const bool failed = eeprom ? chip.EepromWriteFailed(static_cast<uint8_t>(index))
+                               : chip.WriteFailed(static_cast<uint16_t>(index));
+    if (!failed) {
+        return text + Hex(value, digits) + QLatin1Char('H');
+    }
+    text += QStringLiteral("write failed: ");
+    if (const auto wrote = LoadedFor(chip, eeprom, index)) {
+        text += QStringLiteral("wrote %1H, ").arg(Hex(*wrote, digits));
+    }
+    return text + QStringLiteral("read %1H").arg(Hex(value, digits));
 }
 
 namespace {
@@ -184,28 +236,27 @@ SimMonitor::SimMonitor(Chip& chip, sim::SimulatedAdapter& adapter, QWidget* pare
     setObjectName(QStringLiteral("SimMonitor"));
     setWindowTitle(QStringLiteral("Simulated PIC16F877"));
     // Everything in a scroll area, so that the window can be as small as the room
-    // beside the main window.
+    // beside the main window; it scrolls down, never sideways: the content reflows.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QMenuBar(this);
     ChipMenu = MakeChipMenu(this, adapter_, chip_, [this] { Refresh(); });
     bar->addMenu(ChipMenu);
     outer->setMenuBar(bar);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    outer->addWidget(scroll);
-    auto* content = new QWidget(scroll);
-    scroll->setWidget(content);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll_);
+    auto* content = new QWidget(scroll_);
+    scroll_->setWidget(content);
 
-    auto* layout = new QGridLayout(content);
+    auto* layout = new QVBoxLayout(content);
     Lines = new QLabel(content);
     Lines->setObjectName(QStringLiteral("Lines"));
     Lines->setWordWrap(true);
-    layout->addWidget(Lines, 0, 0, 1, 2);
+    layout->addWidget(Lines);
 
-    layout->addWidget(Heading("Program memory", content), 1, 0);
-    layout->addWidget(Heading("Data EEPROM", content), 1, 1);
     // 8192 words as 128 columns of 64 rows; 256 bytes as 16 x 16, as tall.
     ProgramMap = new MemoryMapView(128, 64, 3, content);
     ProgramMap->setObjectName(QStringLiteral("ProgramMap"));
@@ -213,29 +264,47 @@ SimMonitor::SimMonitor(Chip& chip, sim::SimulatedAdapter& adapter, QWidget* pare
     EepromMap = new MemoryMapView(16, 16, 12, content);
     EepromMap->setObjectName(QStringLiteral("EepromMap"));
     EepromMap->hovered = [this](int index) { ShowHovered(true, index); };
-    layout->addWidget(ProgramMap, 2, 0, Qt::AlignTop | Qt::AlignLeft);
-    layout->addWidget(EepromMap, 2, 1, Qt::AlignTop | Qt::AlignLeft);
+    maps_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    for (const auto& [heading, map] :
+         {std::pair{"Program memory", ProgramMap},
+          std::pair{"Data EEPROM", static_cast<MemoryMapView*>(EepromMap)}}) {
+        auto* column = new QVBoxLayout;
+        column->addWidget(Heading(heading, content));
+        column->addWidget(map, 0, Qt::AlignTop | Qt::AlignLeft);
+        column->addStretch(1); // heading and map at the top, side by side or not
+        maps_->addLayout(column);
+    }
+    maps_->addStretch(1);
+    layout->addLayout(maps_);
     Hovered = new QLabel(QStringLiteral("Point at a cell to see its address and value."), content);
     Hovered->setObjectName(QStringLiteral("Hovered"));
-    layout->addWidget(Hovered, 3, 0, 1, 2);
+    Hovered->setWordWrap(true);
+    layout->addWidget(Hovered);
 
     Configuration = new QLabel(content);
     Configuration->setObjectName(QStringLiteral("Configuration"));
     Configuration->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    layout->addWidget(Configuration, 4, 0, 1, 2);
+    Configuration->setWordWrap(true);
+    layout->addWidget(Configuration);
 
     Tabs = new QTabWidget(content);
     Tabs->setObjectName(QStringLiteral("Tabs"));
-    CommandLog = MonoText(Tabs, "CommandLog");
+    auto* logPage = new QWidget(Tabs);
+    auto* logLayout = new QVBoxLayout(logPage);
+    logLayout->setContentsMargins(0, 0, 0, 0);
+    CommandLog = MonoText(logPage, "CommandLog");
+    LogSummary = new QLabel(logPage);
+    LogSummary->setObjectName(QStringLiteral("LogSummary"));
+    LogSummary->setWordWrap(true);
+    logLayout->addWidget(CommandLog, 1);
+    logLayout->addWidget(LogSummary);
     ProgramMemory = MonoText(Tabs, "ProgramMemory");
     Eeprom = MonoText(Tabs, "Eeprom");
-    Tabs->addTab(CommandLog, QStringLiteral("Latest commands"));
+    Tabs->addTab(logPage, QStringLiteral("Latest commands"));
     Tabs->addTab(ProgramMemory, QStringLiteral("Program memory"));
     Tabs->addTab(Eeprom, QStringLiteral("Data EEPROM"));
     Tabs->setMinimumHeight(160);
-    layout->addWidget(Tabs, 5, 0, 1, 2);
-    layout->setRowStretch(5, 1);
-    layout->setColumnStretch(1, 1);
+    layout->addWidget(Tabs, 1);
 
     pending_.setSingleShot(true);
     connect(&pending_, &QTimer::timeout, this, [this] { Refresh(); });
@@ -275,6 +344,7 @@ void SimMonitor::Refresh() {
     ProgramMemory->verticalScrollBar()->setValue(scroll);
     Eeprom->setPlainText(EepromText(chip_));
     CommandLog->setPlainText(CommandLogText(chip_, 200));
+    LogSummary->setText(CommandLogSummary(chip_));
     CommandLog->moveCursor(QTextCursor::End); // the newest command in view
     CommandLog->verticalScrollBar()->setValue(CommandLog->verticalScrollBar()->maximum());
     if (isVisible()) {
@@ -282,18 +352,58 @@ void SimMonitor::Refresh() {
     }
 }
 
-void SimMonitor::ShowHovered(bool eeprom, int index) {
-    if (index < 0) {
-        Hovered->setText(QStringLiteral("Point at a cell to see its address and value."));
-    } else if (eeprom) {
-        Hovered->setText(QStringLiteral("Data EEPROM %1H: %2H")
-                             .arg(Hex(static_cast<unsigned>(index), 2),
-                                  Hex(chip_.EepromByte(static_cast<uint8_t>(index)), 2)));
-    } else {
-        Hovered->setText(QStringLiteral("Program memory %1H: %2H")
-                             .arg(Hex(static_cast<unsigned>(index), 4),
-                                  Hex(chip_.Word(static_cast<uint16_t>(index)), 4)));
+void SimMonitor::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The viewport's own width is not laid out yet at the first resize; and the
+    // room is kept for a vertical scroll bar, which may come and go.
+    Reflow(event->size().width() - scroll_->verticalScrollBar()->sizeHint().width());
+}
+
+bool SimMonitor::MapsStacked() const {
+    return maps_->direction() == QBoxLayout::TopToBottom;
+}
+
+void SimMonitor::Reflow(int width) {
+    const QMargins margins = scroll_->widget()->layout()->contentsMargins();
+    const int room = width - margins.left() - margins.right();
+    const int spacing = maps_->spacing() > 0 ? maps_->spacing() : 6;
+    // Side by side at the largest cells that fit, the program map's first; when
+    // even 2-pixel words beside 6-pixel bytes do not fit, one above the other.
+    int program = 3;
+    int eeprom = 12;
+    const auto fits = [&] {
+        return MemoryMapView::SizeFor(128, 64, program).width() + spacing +
+                   MemoryMapView::SizeFor(16, 16, eeprom).width() <=
+               room;
+    };
+    while (!fits() && eeprom > 6) {
+        --eeprom;
     }
+    while (!fits() && program > 2) {
+        --program;
+        eeprom = 12;
+        while (!fits() && eeprom > 6) {
+            --eeprom;
+        }
+    }
+    if (fits()) {
+        maps_->setDirection(QBoxLayout::LeftToRight);
+    } else {
+        maps_->setDirection(QBoxLayout::TopToBottom);
+        program = std::clamp((room - 2) / 128, 1, 3);
+        eeprom = std::clamp((room - 2) / 16, 1, 12);
+    }
+    ProgramMap->SetCellPixels(program);
+    EepromMap->SetCellPixels(eeprom);
+    // Tabs that do not fit side by side stand one above the other on the left.
+    Tabs->setTabPosition(QTabWidget::North);
+    const bool crowded = Tabs->tabBar()->sizeHint().width() > room;
+    Tabs->setTabPosition(crowded ? QTabWidget::West : QTabWidget::North);
+}
+
+void SimMonitor::ShowHovered(bool eeprom, int index) {
+    Hovered->setText(index < 0 ? QStringLiteral("Point at a cell to see its address and value.")
+                               : CellText(chip_, eeprom, index));
 }
 
 } // namespace korvex::simapp

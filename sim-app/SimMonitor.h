@@ -4,7 +4,10 @@
 // EEPROM, the configuration word spelled out, the memories in hexadecimal and
 // the latest decoded commands. It follows the chip: whenever the chip's memory
 // or mode changes it is redrawn, at most 30 times a second, also while no event
-// loop runs (a command under way) and while a message box is open.
+// loop runs (a command under way) and while a message box is open. Where the
+// window is narrow its content reflows rather than scroll sideways: the maps
+// stack and their cells shrink, the text wraps, the tabs stand one above the
+// other.
 #pragma once
 
 #include "MemoryMapView.h"
@@ -15,9 +18,11 @@
 #include <QWidget>
 #include <chrono>
 
+class QBoxLayout;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QScrollArea;
 class QTabWidget;
 
 namespace korvex::simapp {
@@ -42,8 +47,16 @@ public:
     QLabel* Configuration;
     QTabWidget* Tabs;
     QPlainTextEdit* CommandLog;
+    QLabel* LogSummary; // below the log, always in view
     QPlainTextEdit* ProgramMemory;
     QPlainTextEdit* Eeprom;
+
+    // Lays the content out for a viewport `width` pixels wide.
+    void Reflow(int width);
+    bool MapsStacked() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ShowHovered(bool eeprom, int index);
@@ -51,6 +64,8 @@ private:
     sim::SimulatedChip& chip_;
     sim::SimulatedAdapter& adapter_;
     QTimer pending_;
+    QBoxLayout* maps_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     std::chrono::steady_clock::time_point lastRefresh_{};
 };
 
@@ -61,6 +76,11 @@ QString ProgramMemoryText(const sim::SimulatedChip& chip);
 QString EepromText(const sim::SimulatedChip& chip);
 // The `latest` newest commands of the chip's log, the newest last.
 QString CommandLogText(const sim::SimulatedChip& chip, std::size_t latest);
+// How many commands were decoded, and the protocol's faults.
+QString CommandLogSummary(const sim::SimulatedChip& chip);
+// What the cell under the mouse holds: "Program memory 0004H: 1234H", or for a
+// cell whose write failed, what was written and what it reads.
+QString CellText(const sim::SimulatedChip& chip, bool eeprom, int index);
 std::vector<CellState> ProgramCells(const sim::SimulatedChip& chip);
 std::vector<CellState> EepromCells(const sim::SimulatedChip& chip);
 

@@ -62,6 +62,26 @@ void FitTextToWidth(QLabel* label) {
     label->setFont(font);
 }
 
+void GrowToFit(QWidget* widget) {
+    widget->resize(widget->size().expandedTo(widget->sizeHint()));
+}
+
+void GrowToHold(QWidget* container, int margin) {
+    QSize size = container->size();
+    for (const QWidget* child : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow()) {
+            continue;
+        }
+        size = size.expandedTo(QSize(child->geometry().right() + 1 + Scaled(margin),
+                                     child->geometry().bottom() + 1 + Scaled(margin)));
+    }
+    if (container->isWindow()) {
+        container->setFixedSize(size);
+    } else {
+        container->resize(size);
+    }
+}
+
 QPixmap DesignPicture() {
     const QPixmap picture(QStringLiteral(":/korvex/picture.xpm"));
     const QScreen* screen = QGuiApplication::primaryScreen();

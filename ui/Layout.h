@@ -23,6 +23,13 @@ void CentreOnScreen(QWidget* window);
 // The substitute font may run wider than the designed one: shrink the label's
 // font until its text fits the width it was given.
 void FitTextToWidth(QLabel* label);
+// A control as large as its text needs in the style in use, never smaller than
+// the size the layout gave it.
+void GrowToFit(QWidget* widget);
+// A container grown, where its children were, so that each keeps `margin`
+// (unscaled) to its right and bottom edges; never shrunk. A window's fixed size
+// follows.
+void GrowToHold(QWidget* container, int margin);
 // The picture at the layout's scale.
 QPixmap DesignPicture();
 

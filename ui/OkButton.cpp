@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "OkButton.h"
 
+#include "FocusFrame.h"
+
 #include <QPainter>
 #include <QPixmap>
 
@@ -19,7 +21,7 @@ QIcon CheckMark() {
 } // namespace
 
 QPushButton* MakeOkButton(QWidget* parent) {
-    auto* button = new QPushButton(CheckMark(), QStringLiteral("OK"), parent);
+    auto* button = new FramedPushButton(CheckMark(), QStringLiteral("OK"), parent);
     button->setObjectName(QStringLiteral("BitBtn1"));
     button->setDefault(true);
     button->setAutoDefault(true);

@@ -78,6 +78,25 @@ TForm2::TForm2(QWidget* parent) : ToolDialog(parent) {
 
     BitBtn1 = MakeOkButton(this);
     Place(BitBtn1, 120, 160, 75, 25);
+
+    // Where the style draws larger (a wider font, a spin box with side-by-side
+    // buttons), the controls grow to fit, and their boxes and the dialog with them.
+    for (QWidget* control : {static_cast<QWidget*>(RadioButton1),
+                             static_cast<QWidget*>(RadioButton2), static_cast<QWidget*>(SpinEdit1),
+                             static_cast<QWidget*>(Label1), static_cast<QWidget*>(BitBtn1)}) {
+        GrowToFit(control);
+    }
+    // A taller spin box pushes the "Max" line down.
+    const int belowSpin = SpinEdit1->geometry().bottom() + 1 + Scaled(6);
+    if (Label1->y() < belowSpin) {
+        Label1->move(Label1->x(), belowSpin);
+    }
+    GrowToHold(GroupBox1, 8);
+    GrowToHold(GroupBox2, 8);
+    if (GroupBox1->geometry().right() + Scaled(8) > GroupBox2->x()) {
+        GroupBox2->move(GroupBox1->geometry().right() + 1 + Scaled(31), GroupBox2->y());
+    }
+    GrowToHold(this, 16);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 
     setTabOrder(BitBtn1, RadioButton1);
@@ -87,7 +106,7 @@ TForm2::TForm2(QWidget* parent) : ToolDialog(parent) {
 
 void TForm2::BitBtn1Click() {
     hide();
-    Form1->setEnabled(true);
+    Form1->ReturnFromDialog();
     const bool lpt1 = RadioButton1->isChecked();
     ProgrammerState& state = Form1->State();
     state.PortNumber = lpt1 ? 1 : 2;

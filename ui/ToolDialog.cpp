@@ -28,6 +28,10 @@ void ToolDialog::ShowModeless() {
         windowHandle()->setTransientParent(owner_->windowHandle());
     }
     show();
+    // The keyboard starts on OK, as the tab order has it.
+    if (QWidget* ok = findChild<QWidget*>(QStringLiteral("BitBtn1")); ok != nullptr) {
+        ok->setFocus(Qt::OtherFocusReason);
+    }
     if (!shownBefore_) {
         CentreOnScreen(this);
         shownBefore_ = true;
@@ -46,7 +50,7 @@ void ToolDialog::keyPressEvent(QKeyEvent* event) {
 
 void ToolDialog::closeEvent(QCloseEvent* event) {
     if (Form1 != nullptr) {
-        Form1->setEnabled(true);
+        Form1->ReturnFromDialog();
     }
     event->accept();
 }

@@ -2,10 +2,12 @@
 #include "Ukorvex.h"
 
 #include "DeviceOperations.h"
+#include "FocusFrame.h"
 #include "Gauge.h"
 #include "Layout.h"
 #include "OpenCommand.h"
 #include "Options.h"
+#include "PaletteColours.h"
 #include "PortCommands.h"
 #include "PortLines.h"
 #include "PortRegisters.h"
@@ -135,6 +137,8 @@ void TForm1::BuildMenu() {
     Options1 = menuBar()->addAction(QStringLiteral("&Options"));
     connect(Options1, &QAction::triggered, this, [this] { Options1Click(); });
 
+    BuildToolsMenu();
+
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
     About1 = help->addAction(QStringLiteral("&About"), this, [this] { Ab1Click(); });
@@ -151,7 +155,7 @@ void TForm1::BuildMenu() {
 }
 
 QToolButton* TForm1::MakeToolButton(const char* name, int x, const char* hint, const char* glyph) {
-    auto* button = new QToolButton(centralWidget());
+    auto* button = new FramedToolButton(centralWidget());
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(QString::fromLatin1(hint));
     button->setAutoRaise(true);
@@ -186,7 +190,7 @@ void TForm1::BuildControls() {
                                   [this] { Label4DblClick(); });
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setFont(DesignFont(17, true));
-    Label4->setStyleSheet(QStringLiteral("color: blue"));
+    FollowPalette(Label4, TitleBlue); // the design's blue, lighter on a dark background
     Place(Label4, 184, 8, 345, 20);
     FitTextToWidth(Label4);
 
@@ -289,7 +293,11 @@ void TForm1::Open1Click() {
 }
 
 void TForm1::SpeedButton1Click() {
-    ProgrammingRun(*state_, *this).SpeedButton1Click();
+    if (choice_ == DeviceChoice::AsDesigned) {
+        ProgrammingRun(*state_, *this).SpeedButton1Click();
+    } else {
+        ProgramForDevice();
+    }
     Notify();
 }
 
@@ -303,17 +311,33 @@ void TForm1::SpeedButton5Click() {
     Notify();
 }
 
+void TForm1::RememberFocus() {
+    focusBeforeDialog_ = focusWidget();
+}
+
+void TForm1::ReturnFromDialog() {
+    setEnabled(true);
+    activateWindow();
+    // Nothing had the focus: the window itself takes it, so that no control
+    // holds it unseen (Space would press it).
+    QWidget* had = focusBeforeDialog_ != nullptr ? focusBeforeDialog_.data() : this;
+    had->setFocus(Qt::OtherFocusReason);
+}
+
 void TForm1::Options1Click() {
+    RememberFocus();
     setEnabled(false);
     Form2->ShowModeless();
 }
 
 void TForm1::SpeedButton6Click() {
+    RememberFocus();
     Form3->ShowModeless();
     setEnabled(false);
 }
 
 void TForm1::Ab1Click() {
+    RememberFocus();
     setEnabled(false);
     Form3->ShowModeless();
 }
@@ -350,6 +374,7 @@ void TForm1::SetWordCount(const std::string& text) {
 void TForm1::EnableProgram() {
     SpeedButton2->setEnabled(true);
     Program1->setEnabled(true);
+    Verify1->setEnabled(true);
 }
 
 PortChoice TForm1::OptionsPort() {
@@ -382,12 +407,18 @@ void TForm1::SetGauge(int32_t percent) {
 // Once the window has closed, a command still under way shows nothing more.
 void TForm1::ShowMessage(const std::string& text) {
     if (!closed_) {
+        if (beforeBox_) {
+            beforeBox_();
+        }
         dialogs_.Message(this, FromText(text));
     }
 }
 
 void TForm1::ShowError(const std::string& text) {
     if (!closed_) {
+        if (beforeBox_) {
+            beforeBox_();
+        }
         dialogs_.Error(this, FromText(text));
     }
 }

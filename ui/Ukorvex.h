@@ -8,10 +8,20 @@
 #include "UserDialogs.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
+namespace korvex {
+struct Device;
+}
+namespace korvex::jobs {
+struct ChipFound;
+}
+
 class QAction;
+class QActionGroup;
+class QMenu;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -20,6 +30,12 @@ class QToolButton;
 namespace korvex::ui {
 
 class Gauge;
+class ToolReport;
+
+// The device that Program works on. The design's run (for the PIC16F877) is
+// the default; otherwise the programming job for the device the chip names,
+// or for the one chosen in Tools > Device.
+enum class DeviceChoice { AsDesigned, Detect, Named };
 
 class TForm1 : public QMainWindow, public ProgrammerView {
 public:
@@ -32,6 +48,12 @@ public:
     void SetStatusPanels(const std::string& panel0, const std::string& panel1);
     // Called when a command ends and whenever the gauge's percentage changes.
     void SetActivityListener(std::function<void()> listener) { activity_ = std::move(listener); }
+    // Called before every box or report the window opens, so that what the
+    // chip did is on the screen before the box that tells of it.
+    void SetBeforeBoxListener(std::function<void()> listener) { beforeBox_ = std::move(listener); }
+    // Options or About closed: the window enabled again, the keyboard focus back
+    // on the widget that had it when the dialog opened.
+    void ReturnFromDialog();
 
     // Handlers.
     void FormCreate();
@@ -46,6 +68,15 @@ public:
     void Exit1Click();
     void SpeedButton4Click();
     void Label4DblClick();
+
+    // The Tools menu (ToolsMenu.cpp).
+    void IdentifyClick();
+    void DiagnoseClick();
+    void ReadClick();
+    void VerifyClick();
+    void ChooseDevice(DeviceChoice choice, const Device* named = nullptr);
+    DeviceChoice Choice() const { return choice_; }
+    const Device* NamedDevice() const { return named_; }
 
     // ProgrammerView.
     std::optional<std::string> ChooseFile() override;
@@ -89,6 +120,12 @@ public:
     QAction* Reset1;
     QAction* Options1;
     QAction* About1;
+    QMenu* Tools1;
+    QAction* Identify1;
+    QAction* Diagnose1;
+    QAction* Read1;
+    QAction* Verify1;
+    QMenu* Device1;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -98,6 +135,14 @@ protected:
 
 private:
     void BuildMenu();
+    void BuildToolsMenu();
+    // The job's Program for the chosen device (ToolsMenu.cpp).
+    void ProgramForDevice();
+    // The port from Options taken and had, the chip found; false when the
+    // command must stop (the report already says why).
+    bool FindChipFor(ToolReport* report, const Device* named, jobs::ChipFound& found);
+    void ShowReport(ToolReport& report);
+    void RememberFocus();
     void BuildControls();
     QToolButton* MakeToolButton(const char* name, int x, const char* hint, const char* glyph);
     void Notify();
@@ -107,6 +152,12 @@ private:
     QString lastFile_;
     bool closed_ = false;
     std::function<void()> activity_;
+    std::function<void()> beforeBox_;
+    QPointer<QWidget> focusBeforeDialog_;
+    DeviceChoice choice_ = DeviceChoice::AsDesigned;
+    const Device* named_ = nullptr;
+    QActionGroup* devices_ = nullptr;
+    QString lastSaved_;
 };
 
 extern TForm1* Form1;

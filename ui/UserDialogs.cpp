@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "UserDialogs.h"
 
+#include "FocusFrame.h"
 #include "Layout.h"
+#include "ToolReport.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -10,8 +12,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -39,10 +43,14 @@ QString ForDisplay(const QString& text) {
     return shown;
 }
 
-// Enter and Esc both press the one button.
+// Enter and Esc both press the one button. Once the window manager has framed
+// the box, it is widened where its title bar would cut the caption.
 class OkBox : public QDialog {
 public:
-    explicit OkBox(QWidget* parent) : QDialog(parent) {}
+    explicit OkBox(QWidget* parent) : QDialog(parent) {
+        framed_.setInterval(20);
+        connect(&framed_, &QTimer::timeout, this, [this] { FitCaption(); });
+    }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
@@ -52,6 +60,39 @@ protected:
         }
         QDialog::keyPressEvent(event);
     }
+    void showEvent(QShowEvent* event) override {
+        QDialog::showEvent(event);
+        tries_ = 0;
+        framed_.start();
+    }
+
+private:
+    // Waits (at most a second) for the frame, then measures it once.
+    void FitCaption() {
+        const QRect frame = frameGeometry();
+        const QRect client = geometry();
+        if (frame == client) {
+            if (++tries_ > 50) {
+                framed_.stop(); // no window manager frames it
+            }
+            return;
+        }
+        framed_.stop();
+        const QMargins extents(client.left() - frame.left(), client.top() - frame.top(),
+                               frame.right() - client.right(), frame.bottom() - client.bottom());
+        int wanted = CaptionWidth(windowTitle(), font(), extents);
+        if (const QScreen* s = screen(); s != nullptr) {
+            wanted =
+                std::min(wanted, s->availableGeometry().width() - extents.left() - extents.right());
+        }
+        if (wanted > width()) {
+            setFixedSize(wanted, height());
+            CentreOnScreen(this);
+        }
+    }
+
+    QTimer framed_;
+    int tries_ = 0;
 };
 
 } // namespace
@@ -66,16 +107,38 @@ std::optional<QString> QtDialogs::ChooseHexFile(QWidget* parent, const QString& 
     if (!previous.isEmpty()) {
         dialog.selectFile(previous);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return std::nullopt;
+    std::optional<QString> chosen;
+    KeepingFocus([&] {
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            chosen = QFileInfo(dialog.selectedFiles().front()).absoluteFilePath();
+        }
+    });
+    return chosen;
+}
+
+int CaptionWidth(const QString& caption, const QFont& font, const QMargins& frame) {
+    QFont titleFont = font;
+    titleFont.setBold(true);
+    const int title = std::max(frame.top(), QFontMetrics(titleFont).height());
+    // The window manager's font may run a little wider than ours: an eighth to spare.
+    const int text = QFontMetrics(titleFont).horizontalAdvance(caption) * 9 / 8;
+    return text + 7 * title - frame.left() - frame.right();
+}
+
+void KeepingFocus(const std::function<void()>& show) {
+    const QPointer<QWidget> had = QApplication::focusWidget();
+    show();
+    if (had != nullptr && had->isVisible() && had->isEnabled()) {
+        had->activateWindow();
+        had->setFocus(Qt::OtherFocusReason);
     }
-    return QFileInfo(dialog.selectedFiles().front()).absoluteFilePath();
 }
 
 void ShowMessageBox(QWidget* parent, const QString& caption, const QString& text) {
     OkBox box(parent);
     box.setWindowTitle(caption);
     box.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(&box);
     auto* label = new QLabel(ForDisplay(text), &box);
     label->setObjectName(QStringLiteral("MessageText"));
@@ -95,18 +158,15 @@ void ShowMessageBox(QWidget* parent, const QString& caption, const QString& text
         label->setFixedWidth(limit);
     }
     layout->addWidget(label);
-    auto* ok = new QPushButton(QStringLiteral("OK"), &box);
+    auto* ok = MakeFramedButton(QStringLiteral("OK"), &box);
     ok->setObjectName(QStringLiteral("OkButton"));
     ok->setDefault(true);
     ok->setAutoDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
-    // The window manager draws the caption in its title bar, in a font of about
-    // the same size, beside the window's icon and its margins.
-    QFont titleFont = box.font();
-    titleFont.setBold(true);
-    const int captionWidth =
-        QFontMetrics(titleFont).horizontalAdvance(caption) + 6 * metrics.height();
+    // Before the frame is known, a title bar about as high as a line of text.
+    const int line = metrics.height() + 4;
+    const int captionWidth = CaptionWidth(caption, box.font(), QMargins(0, line, 0, 0));
     box.adjustSize();
     QSize size = box.size();
     size.setWidth(std::max(size.width(), captionWidth));
@@ -115,7 +175,7 @@ void ShowMessageBox(QWidget* parent, const QString& caption, const QString& text
     }
     box.setFixedSize(size);
     CentreOnScreen(&box);
-    box.exec();
+    KeepingFocus([&box] { box.exec(); });
 }
 
 void QtDialogs::Message(QWidget* parent, const QString& text) {
@@ -124,7 +184,32 @@ void QtDialogs::Message(QWidget* parent, const QString& text) {
 
 void QtDialogs::Error(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Critical, Title(), ForDisplay(text), QMessageBox::Ok, parent);
-    box.exec();
+    box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    KeepingFocus([&box] { box.exec(); });
+}
+
+std::optional<QString> QtDialogs::ChooseSaveFile(QWidget* parent, const QString& previous) {
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("SaveD1"));
+    dialog.setWindowTitle(QStringLiteral("Read chip to file"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QString::fromLatin1(kHexFileFilter));
+    dialog.setDefaultSuffix(QStringLiteral("hex"));
+    if (!previous.isEmpty()) {
+        dialog.selectFile(previous);
+    }
+    std::optional<QString> chosen;
+    KeepingFocus([&] {
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            chosen = QFileInfo(dialog.selectedFiles().front()).absoluteFilePath();
+        }
+    });
+    return chosen;
+}
+
+void QtDialogs::Report(QWidget*, ToolReport& report) {
+    KeepingFocus([&report] { report.exec(); });
 }
 
 } // namespace korvex::ui

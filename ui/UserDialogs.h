@@ -3,10 +3,17 @@
 // injected, so that tests can record the text and answer at once.
 #pragma once
 
+#include <QFont>
+#include <QMargins>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QWidget;
+
+namespace korvex::ui {
+class ToolReport;
+}
 
 namespace korvex::ui {
 
@@ -19,6 +26,11 @@ public:
     virtual void Message(QWidget* parent, const QString& text) = 0;
     // The platform's error box: stop icon, one OK.
     virtual void Error(QWidget* parent, const QString& text) = 0;
+    // The save dialog for a chip read back: a full path, or nothing when cancelled.
+    virtual std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& previous) = 0;
+    // A Tools command's report, already filled in (it may be on the screen
+    // already); returns when it is dismissed.
+    virtual void Report(QWidget* parent, ToolReport& report) = 0;
 };
 
 // The executable's file name without its folder, cut at its first ".", every
@@ -28,15 +40,31 @@ QString ApplicationTitle(const QString& executablePath);
 // Our message box: the text on as few lines as fit in half the screen's width
 // (a line wraps only where it would be wider), the box never narrower than its
 // caption needs, centred on the screen, one OK that Enter and Esc press too, no
-// icon. Returns when it is dismissed.
+// icon. Once the window manager has framed it, the box is widened where its
+// title bar would cut the caption. It blocks its parent window only (the
+// simulated chip's monitor stays live). Returns when it is dismissed, the
+// keyboard focus back where it was.
 void ShowMessageBox(QWidget* parent, const QString& caption, const QString& text);
+
+// The width a framed window needs for `caption` to be drawn whole in its title
+// bar, whose frame is `frame` (the window manager's extents): the caption in a
+// bold face of `font`, and beside it room for the window manager's icon, its
+// three buttons and the space around them: seven times the title bar's height
+// (measured under openbox, whose caption is otherwise cut short).
+int CaptionWidth(const QString& caption, const QFont& font, const QMargins& frame);
 
 class QtDialogs : public UserDialogs {
 public:
     std::optional<QString> ChooseHexFile(QWidget* parent, const QString& previous) override;
     void Message(QWidget* parent, const QString& text) override;
     void Error(QWidget* parent, const QString& text) override;
+    std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& previous) override;
+    void Report(QWidget* parent, ToolReport& report) override;
 };
+
+// Runs `show` (which returns when a box is dismissed) and gives the keyboard
+// focus back to the widget that had it before, when it still exists.
+void KeepingFocus(const std::function<void()>& show);
 
 inline constexpr const char* kHexFileFilter = "Intel hex  file (*.hex);;All  files (*)";
 

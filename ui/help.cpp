@@ -3,6 +3,7 @@
 
 #include "Layout.h"
 #include "OkButton.h"
+#include "PaletteColours.h"
 #include "Ukorvex.h"
 
 #include <QFrame>
@@ -48,18 +49,19 @@ TForm3::TForm3(QWidget* parent) : ToolDialog(parent) {
     Label4 = new QLabel(QString::fromLatin1(kMakerAddress), this);
     Label4->setObjectName(QStringLiteral("Label4"));
     Place(Label4, 168, 80, 100, 16);
-    Label4->setStyleSheet(QStringLiteral("color: blue"));
+    FollowPalette(Label4, TitleBlue);          // the design's blue, lighter on a dark background
     Label4->setCursor(Qt::PointingHandCursor); // clicking it does nothing
     FitTextToWidth(Label4);
 
     BitBtn1 = MakeOkButton(this);
     Place(BitBtn1, 176, 160, 75, 25);
+    GrowToFit(BitBtn1);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 }
 
 void TForm3::BitBtn1Click() {
-    Form1->setEnabled(true);
     hide();
+    Form1->ReturnFromDialog();
 }
 
 } // namespace korvex::ui

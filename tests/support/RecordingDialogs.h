@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A UserDialogs that records every box and answers it at once; the open dialog
-// returns `nextFile`.
+// returns `nextFile`, the save dialog `nextSaveFile`; a Tools report is kept as
+// its lines and handed to `onReport` (which may press its buttons).
 #pragma once
 
+#include "ToolReport.h"
 #include "UserDialogs.h"
 
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace korvex::testing {
 
@@ -23,8 +26,21 @@ public:
         }
     }
     void Error(QWidget*, const QString& text) override { errors.push_back(text); }
+    std::optional<QString> ChooseSaveFile(QWidget*, const QString&) override {
+        return nextSaveFile;
+    }
+    void Report(QWidget*, ui::ToolReport& report) override {
+        reports.push_back(report.Lines());
+        if (onReport) {
+            onReport(report);
+        }
+        report.hide();
+    }
 
     std::optional<QString> nextFile;
+    std::optional<QString> nextSaveFile;
+    std::function<void(ui::ToolReport&)> onReport;
+    std::vector<QStringList> reports;
     std::function<void()> whileOpen;
     QStringList previousOffered;
     QStringList messages;

@@ -417,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         DoctorCase{"device:0E21",
                    "[ ok ] device: PIC16F877A revision 1 (device ID 0E21H); korvex-cli programs "
-                   "it, the window only the PIC16F877",
+                   "it, and the window with Tools > Device",
                    0},
         DoctorCase{"device:1234",
                    "[fail] device: unknown device (device ID 1234H): Korvex programs the " +

@@ -12,9 +12,16 @@
 #include "ShortenedSleeps.h"
 #include "SimClock.h"
 
+#include "Faults.h"
+#include "SimWindows.h"
 #include "Ukorvex.h"
+#include "UserDialogs.h"
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTimer>
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -224,6 +231,171 @@ private slots:
         ui::Form1->SpeedButton1Click();
         QCOMPARE(dialogs.messages, QStringList{verifyError});
         ui::DestroyForms();
+    }
+
+    void failedCellsAreRingedAndToldWhatWasWritten() {
+        Chip chip;
+        sim::SimulatedAdapter adapter(chip);
+        testing::RecordedWire wire(&adapter);
+        auto state = testing::StartupState(0);
+        chip.SetWord(0x0142, 0x0000); // worn: its bits cannot be set again
+        EnterProgramMode(*state);
+        state->TargetAddress = 0x142;
+        AdvanceTo(*state);
+        ProgramWord(*state, 0x12, 0x34);
+        simapp::SimMonitor monitor(chip, adapter);
+        monitor.show();
+        monitor.Refresh();
+        QCOMPARE(monitor.ProgramMap->State(0x142), CellState::Failed);
+        const QImage image = monitor.ProgramMap->grab().toImage();
+        const QRect cell = monitor.ProgramMap->CellRect(0x142);
+        const QColor red = simapp::MemoryMapView::Colour(CellState::Failed);
+        // Two pixels wide, four out from the cell on every side.
+        for (int d : {3, 4}) {
+            QCOMPARE(image.pixelColor(cell.left() - d, cell.center().y()), red);
+            QCOMPARE(image.pixelColor(cell.right() + d, cell.center().y()), red);
+            QCOMPARE(image.pixelColor(cell.center().x(), cell.top() - d), red);
+            QCOMPARE(image.pixelColor(cell.center().x(), cell.bottom() + d), red);
+        }
+        // The neighbours' middles stay to be seen.
+        QCOMPARE(image.pixelColor(monitor.ProgramMap->CellRect(0x141).center()),
+                 simapp::MemoryMapView::Colour(CellState::Blank));
+        QTest::mouseMove(monitor.ProgramMap, cell.center());
+        QCOMPARE(monitor.Hovered->text(),
+                 QStringLiteral("Program memory 0142H: write failed: wrote 1234H, read 0000H"));
+
+        // Once the chip has left programming mode nothing is being written.
+        SendCommand(*state, icsp::IncrementAddress, 0, kModeCommandOnly);
+        ProgramDataByte(*state, 0x42);
+        QCOMPARE(simapp::EepromCells(chip)[0x43], CellState::Writing);
+        ResetTarget(*state);
+        for (CellState cell : simapp::EepromCells(chip)) {
+            QVERIFY(cell != CellState::Writing);
+        }
+    }
+
+    // korvex-sim's monitor with a real box: the failing read and the final
+    // address are on the screen while the box is open, and the map still
+    // answers the mouse.
+    void monitorIsLiveWhileAMessageBoxIsOpen() {
+        Chip chip;
+        sim::SimulatedAdapter adapter(chip);
+        NoWaits noWaits;
+        ScopedPort installed(&adapter, &noWaits);
+        // The real boxes; the open dialog answers with the file at once, and the
+        // monitor is looked at as the box opens, before any event loop runs.
+        struct RealBoxes : ui::QtDialogs {
+            std::optional<QString> ChooseHexFile(QWidget*, const QString&) override {
+                return QStringLiteral(KORVEX_FIXTURES_DIR "/blink-inhx32.hex");
+            }
+            void Message(QWidget* parent, const QString& text) override {
+                if (opening) {
+                    opening();
+                }
+                ui::QtDialogs::Message(parent, text);
+            }
+            std::function<void()> opening;
+        } dialogs;
+        ui::CreateForms(dialogs);
+        simapp::SimMonitor monitor(chip, adapter);
+        simapp::ConnectMonitor(*ui::Form1, monitor);
+        monitor.show();
+        sim::FaultSet faults;
+        std::string error;
+        QVERIFY(sim::AddFault(faults, "stuck:0004", error));
+        sim::ApplyFaults(faults, adapter, chip);
+        ui::Form1->Open1Click();
+        QString lastCommand;
+        QString lines;
+        QString hovered;
+        QString boxText;
+        dialogs.opening = [&] {
+            const QStringList log =
+                monitor.CommandLog->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            lastCommand = log.isEmpty() ? QString() : log.back();
+            lines = monitor.Lines->text();
+            QTimer::singleShot(50, [&] {
+                QWidget* box = QApplication::activeModalWidget();
+                QVERIFY(box != nullptr);
+                boxText = box->findChild<QLabel*>(QStringLiteral("MessageText"))->text();
+                QTest::mouseMove(monitor.ProgramMap, monitor.ProgramMap->CellRect(4).center());
+                QTest::qWait(20);
+                hovered = monitor.Hovered->text();
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+        };
+        ui::Form1->SpeedButton1Click();
+        QVERIFY2(boxText.startsWith(QStringLiteral("Verify error ! at Address 0004H")),
+                 qPrintable(boxText));
+        QVERIFY2(
+            lastCommand.startsWith(QStringLiteral("04H Read Data from Program Memory at 0004H")),
+            qPrintable(lastCommand));
+        QVERIFY(lines.contains(QStringLiteral("Address counter: 0004H")));
+        QVERIFY2(hovered.startsWith(QStringLiteral("Program memory 0004H: write failed")),
+                 qPrintable(hovered));
+        ui::DestroyForms();
+    }
+
+    // Closed with its title bar's button, the monitor comes back from the Tools menu.
+    void closedMonitorComesBackFromTheToolsMenu() {
+        Chip chip;
+        sim::SimulatedAdapter adapter(chip);
+        testing::RecordingDialogs dialogs;
+        ui::CreateForms(dialogs);
+        simapp::SimMonitor monitor(chip, adapter);
+        QAction* show = simapp::ConnectMonitor(*ui::Form1, monitor);
+        monitor.show();
+        QVERIFY(monitor.close());
+        QVERIFY(!monitor.isVisible());
+        QVERIFY(ui::Form1->Tools1->actions().contains(show));
+        show->trigger();
+        QVERIFY(monitor.isVisible());
+        ui::DestroyForms();
+    }
+
+    void narrowMonitorReflowsWithoutScrollingSideways() {
+        Chip chip;
+        sim::SimulatedAdapter adapter(chip);
+        simapp::SimMonitor monitor(chip, adapter);
+        monitor.show();
+        for (int width : {620, 470, 300}) {
+            monitor.resize(width, 700);
+            QApplication::processEvents();
+            auto* scroll = monitor.findChild<QScrollArea*>();
+            QVERIFY(scroll != nullptr);
+            QVERIFY2(scroll->widget()->minimumSizeHint().width() <= scroll->viewport()->width(),
+                     qPrintable(QString::number(width)));
+            QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+            QVERIFY(monitor.ProgramMap->width() <= scroll->viewport()->width());
+        }
+        QVERIFY(monitor.MapsStacked());
+        QCOMPARE(monitor.Tabs->tabPosition(), QTabWidget::West);
+        monitor.resize(620, 700);
+        QApplication::processEvents();
+        QVERIFY(!monitor.MapsStacked());
+        QCOMPARE(monitor.ProgramMap->CellPixels(), 3);
+        QCOMPARE(monitor.Tabs->tabPosition(), QTabWidget::North);
+    }
+
+    // The main window moves to make room: both whole and on the screen, apart.
+    void bothWindowsWholeOnEveryScreen() {
+        const QSize main(432, 286); // the main window's frame at 96 dpi
+        const QSize preferred(622, 781);
+        for (const QSize screenSize : {QSize(1024, 768), QSize(1280, 800), QSize(1600, 1000)}) {
+            const QRect screen(QPoint(0, 0), screenSize);
+            QRect centred(QPoint(0, 0), main);
+            centred.moveCenter(screen.center());
+            const simapp::Arrangement a = simapp::ArrangeBeside(centred, screen, preferred);
+            const QString what =
+                QStringLiteral("%1x%2").arg(screenSize.width()).arg(screenSize.height());
+            QVERIFY2(screen.contains(a.main) && screen.contains(a.monitor), qPrintable(what));
+            QCOMPARE(a.main.size(), main);
+            QVERIFY2(!a.main.intersects(a.monitor), qPrintable(what));
+            if (screenSize.width() >= main.width() + 8 + preferred.width()) {
+                QCOMPARE(a.monitor.width(), preferred.width());
+            }
+            QVERIFY(a.monitor.width() >= 400 || a.monitor.height() >= preferred.height());
+        }
     }
 
     void monitorIsPlacedBesideTheMainWindowNeverOverIt() {

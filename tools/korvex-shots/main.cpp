@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// korvex-shots: draws the three windows and the simulated chip's monitor into PNG
-// files for the documentation, after opening and programming a file on the
-// simulated chip when one is given.
+// korvex-shots: draws the three windows, the simulated chip's monitor and the
+// Tools menu's reports (in the light palette and a dark one) into PNG files for
+// the documentation, after opening and programming a file on the simulated chip
+// when one is given.
 #include "Application.h"
+#include "Faults.h"
 #include "Gauge.h"
 #include "NoWaits.h"
 #include "Options.h"
+#include "SimClock.h"
 #include "SimMonitor.h"
 #include "SimulatedAdapter.h"
 #include "SimulatedChip.h"
+#include "ToolReport.h"
 #include "Ukorvex.h"
 #include "help.h"
 
@@ -16,6 +20,7 @@
 #include <QDir>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <fstream>
@@ -36,9 +41,19 @@ public:
     void Error(QWidget*, const QString& text) override {
         std::printf("error: %s\n", text.toLocal8Bit().constData());
     }
+    std::optional<QString> ChooseSaveFile(QWidget*, const QString&) override { return save_; }
+    void Report(QWidget*, korvex::ui::ToolReport& report) override {
+        if (onReport) {
+            onReport(report);
+        }
+        report.hide();
+    }
+    void SetSaveFile(QString file) { save_ = std::move(file); }
+    std::function<void(korvex::ui::ToolReport&)> onReport;
 
 private:
     QString file_;
+    QString save_;
 };
 
 bool Save(QWidget* window, const QString& path) {
@@ -109,6 +124,27 @@ bool WriteIcons(const QString& dir) {
     return ok;
 }
 
+// Fusion's colours on a dark background, as a dark desktop theme gives them.
+QPalette DarkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::Base, QColor(0x25, 0x25, 0x25));
+    dark.setColor(QPalette::AlternateBase, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::Button, QColor(0x45, 0x45, 0x45));
+    dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::Light, QColor(0x60, 0x60, 0x60));
+    dark.setColor(QPalette::Mid, QColor(0x40, 0x40, 0x40));
+    dark.setColor(QPalette::Dark, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    return dark;
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--icons") {
@@ -123,7 +159,9 @@ int main(int argc, char** argv) {
     korvex::sim::SimulatedChip chip;
     korvex::sim::SimulatedAdapter adapter(chip);
     korvex::NoWaits waits;
-    korvex::ScopedPort installed(&adapter, &waits);
+    korvex::sim::SimClock clock(&waits); // for the slow chip Diagnose is shown on
+    adapter.SetClock(&clock);
+    korvex::ScopedPort installed(&adapter, &clock);
     ScriptedDialogs dialogs(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
     korvex::ui::CreateForms(dialogs);
     using korvex::ui::Form1;
@@ -153,6 +191,38 @@ int main(int argc, char** argv) {
     });
     Form1->SpeedButton1Click();
     Form1->SetActivityListener(nullptr);
+
+    // The Tools menu's reports on the chip just programmed: Identify, Verify
+    // with two worn words, Diagnose on a chip that needs Delay 3.
+    const auto shootTools = [&](const QString& suffix) {
+        const auto saveAs = [&](const char* name) {
+            dialogs.onReport = [&, name](korvex::ui::ToolReport& report) {
+                ok = Save(&report, out + QStringLiteral("/") + QString::fromLatin1(name) + suffix +
+                                       QStringLiteral(".png")) &&
+                     ok;
+            };
+        };
+        saveAs("tools-identify");
+        Form1->IdentifyClick();
+        saveAs("tools-verify");
+        Form1->VerifyClick();
+        korvex::sim::FaultSet faults;
+        std::string ignored;
+        korvex::sim::AddFault(faults, "slow:3", ignored);
+        korvex::sim::ApplyFaults(faults, adapter, chip);
+        saveAs("tools-diagnose");
+        Form1->DiagnoseClick();
+        korvex::sim::ApplyFaults(korvex::sim::FaultSet(), adapter, chip);
+        dialogs.onReport = nullptr;
+    };
+    chip.SetWord(0x0010, 0x0000);
+    chip.SetWord(0x0011, 0x0000);
+    shootTools(QString());
+    // A dark palette: the title and the marks stay readable.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(DarkPalette());
+    ok = Save(Form1, out + "/main-window-dark.png") && ok;
+    shootTools(QStringLiteral("-dark"));
     korvex::ui::DestroyForms();
     return ok && saved ? 0 : 1;
 }
