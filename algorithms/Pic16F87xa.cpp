@@ -9,14 +9,6 @@
 
 namespace korvex {
 
-namespace {
-
-void Command(ProgrammerState& s, uint8_t code) {
-    SendCommand(s, code, 0, kModeCommandOnly);
-}
-
-} // namespace
-
 StepTimes Pic16F87xa::Times() const {
     return {kChipEraseMs, kExternallyTimedMs, kInternallyTimedMs, kInternallyTimedMs};
 }
@@ -54,12 +46,8 @@ void Pic16F87xa::WriteLoadedWords(ProgrammerState& s) const {
     Command(s, kEndProgramming);
 }
 
-void Pic16F87xa::WriteConfigurationWord(ProgrammerState& s, uint16_t address,
-                                        uint16_t word) const {
-    if (s.CurrentAddress < memory::kConfigSpace || s.CurrentAddress > address) {
-        EnterConfigurationSpace(s);
-    }
-    WalkTo(s, address);
+void Pic16F87xa::WriteConfigurationWord(ProgrammerState& s, uint16_t address, uint16_t word) const {
+    WalkToConfigurationWord(s, address);
     LoadProgramWord(s, word);
     if (address >= memory::kConfigFirst) {
         Command(s, icsp::BeginEraseProgramming);

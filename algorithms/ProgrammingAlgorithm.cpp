@@ -56,18 +56,22 @@ void ProgrammingAlgorithm::WriteDataByte(ProgrammerState& s, uint8_t value) cons
     ProgramDataByte(s, value);
 }
 
+void ProgrammingAlgorithm::Command(ProgrammerState& s, uint8_t code) {
+    SendCommand(s, code, 0, kModeCommandOnly);
+}
+
 uint16_t ProgrammingAlgorithm::ReadProgramWord(ProgrammerState& s) const {
-    SendCommand(s, icsp::ReadDataProgram, 0, kModeCommandOnly);
+    Command(s, icsp::ReadDataProgram);
     return ReadWord(s);
 }
 
 uint8_t ProgrammingAlgorithm::ReadDataByte(ProgrammerState& s) const {
-    SendCommand(s, icsp::ReadDataData, 0, kModeCommandOnly);
+    Command(s, icsp::ReadDataData);
     return static_cast<uint8_t>(ReadWord(s) & 0xFF);
 }
 
 void ProgrammingAlgorithm::Increment(ProgrammerState& s) const {
-    SendCommand(s, icsp::IncrementAddress, 0, kModeCommandOnly);
+    Command(s, icsp::IncrementAddress);
     s.CurrentAddress = static_cast<uint16_t>(s.CurrentAddress + 1);
 }
 
@@ -80,6 +84,13 @@ void ProgrammingAlgorithm::WalkTo(ProgrammerState& s, uint16_t address) const {
 void ProgrammingAlgorithm::EnterConfigurationSpace(ProgrammerState& s) const {
     SendCommand(s, icsp::LoadConfiguration, memory::kBlankWord, kModeWithData);
     s.CurrentAddress = memory::kConfigSpace;
+}
+
+void ProgrammingAlgorithm::WalkToConfigurationWord(ProgrammerState& s, uint16_t address) const {
+    if (s.CurrentAddress < memory::kConfigSpace || s.CurrentAddress > address) {
+        EnterConfigurationSpace(s);
+    }
+    WalkTo(s, address);
 }
 
 uint16_t ProgrammingAlgorithm::ReadBackMask(uint16_t /*address*/) const {

@@ -68,6 +68,11 @@ public:
     virtual void Reenter(ProgrammerState& s) const;
     // Out of programming mode with the data line released: the chip runs.
     virtual void Leave(ProgrammerState& s) const;
+    // Whether the family's documents ask for the programming voltage before the
+    // supply when the chip may run its program at once (the internal oscillator
+    // with MCLR off): the adapter's lines raise the supply first and cannot
+    // change that, so this only tells the user (the doctor's hint).
+    virtual bool NeedsVppBeforeVdd() const { return false; }
 
     // Each leaves the chip in programming mode with the counter at 0. The chip
     // erase takes program memory, the ID locations, the configuration words and
@@ -87,6 +92,8 @@ public:
     virtual void WriteDataByte(ProgrammerState& s, uint8_t value) const;
 
     // The same on every family of the mid-range.
+    // A command without a data frame.
+    static void Command(ProgrammerState& s, uint8_t code);
     uint16_t ReadProgramWord(ProgrammerState& s) const;
     uint8_t ReadDataByte(ProgrammerState& s) const;
     void Increment(ProgrammerState& s) const;
@@ -94,6 +101,9 @@ public:
     void WalkTo(ProgrammerState& s, uint16_t address) const;
     // Load Configuration with a blank word: the counter moves to 2000H.
     void EnterConfigurationSpace(ProgrammerState& s) const;
+    // The counter to `address` of the configuration space: into it first when
+    // it is outside, or past `address` (it only counts up).
+    void WalkToConfigurationWord(ProgrammerState& s, uint16_t address) const;
 
     // The configuration words (from 2007H) field by field.
     virtual std::vector<ConfigField> DescribeConfiguration(std::span<const uint16_t> words) const = 0;
