@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Pic16F62xa.h"
+
+#include "ConfigBits.h"
+#include "MemoryMap.h"
+
+namespace korvex {
+
+std::vector<ConfigField> Pic16F62xa::DescribeConfiguration(std::span<const uint16_t> words) const {
+    using namespace config;
+    static const char* const kOscillators[] = {
+        "LP",
+        "XT",
+        "HS",
+        "EC (RA6 is I/O)",
+        "internal (RA6 and RA7 are I/O)",
+        "internal (clock out on RA6)",
+        "RC (RA6 is I/O)",
+        "RC (clock out on RA6)",
+    };
+    const uint16_t w = words.empty() ? memory::kBlankWord : words[0];
+    const Protection p = ProtectionOf(w);
+    return {
+        {"Oscillator", kOscillators[((w >> 2) & 4U) | (w & 3U)]},
+        {"Watchdog timer", OnWhenSet(w, 2)},
+        {"Power-up timer", OnWhenClear(w, 3)},
+        {"MCLR pin", Bit(w, 5) ? "MCLR" : "digital input (MCLR tied to VDD inside)"},
+        {"Brown-out reset", OnWhenSet(w, 6)},
+        {"Low-voltage programming", Bit(w, 7) ? "on (RB4 is PGM)" : "off"},
+        {"Data EEPROM protection", OnWhenClear(w, 8)},
+        {"Code protection", p.program ? "all (" + Range(0, p.programLast) + ")" : "off"},
+    };
+}
+
+Protection Pic16F62xa::ProtectionOf(uint16_t configurationWord) const {
+    Protection p;
+    p.program = !config::Bit(configurationWord, 13);
+    p.programLast = static_cast<uint16_t>(GetDevice().programWords - 1);
+    p.eeprom = !config::Bit(configurationWord, 8);
+    return p;
+}
+
+uint16_t Pic16F62xa::ReadBackMask(uint16_t address) const {
+    return address == memory::kConfigFirst ? 0x21FF : memory::kWordMask;
+}
+
+} // namespace korvex
