@@ -135,7 +135,7 @@ struct ChipSheet {
 //     Section 2.4.2);
 //   Begin Programming Only is timed by the chip (DS39025F Section 2.4.2);
 //   CP1:CP0 in bits 5:4, repeated in bits 13:12, and CPD in bit 8: DS30292, the
-//     configuration word.
+//     configuration word, whose bit 10 is not implemented.
 // Its times, DS39025F Table 6-1 (page 18) unless named otherwise:
 //   programming: tprog, which the table gives as 2 ms and at most 4 ms. The
 //     window's run waits 2 ms after Begin Programming Only, so the chip needs
@@ -155,7 +155,8 @@ inline constexpr ChipFamily kPic16F87x{
               .bulkErase = Milliseconds(4),
               .chipErase = Milliseconds(8)},
     .protection = {.cpBits = 0x3030, .cpShift = 4, .field = CpField::Ranges, .cpdBit = 0x0100},
-    .rule = Pic16F87xRule};
+    .rule = Pic16F87xRule,
+    .configBits = {0x3BFF, 0x3FFF}};
 
 // The PIC16F87XA (PIC16F873A, 874A, 876A, 877A):
 //   device IDs 0E40H, 0E60H, 0E00H, 0E20H with four revision bits: DS39589C, its
@@ -165,7 +166,8 @@ inline constexpr ChipFamily kPic16F87x{
 //     the program memory write);
 //   Begin Programming is timed externally, until End Programming (DS39589C page 1
 //     and Section 2.4.2);
-//   CP in bit 13 and CPD in bit 8: DS39582B, the configuration word.
+//   CP in bit 13 and CPD in bit 8: DS39582B, the configuration word, whose bits
+//     12 and 5:4 are not implemented.
 // Its times:
 //   programming: 1 ms, the externally timed operation of DS39589C page 1;
 //   erase/programming: D133 TPEW of DS39582B (page 177), 8 ms at the most
@@ -183,7 +185,8 @@ inline constexpr ChipFamily kPic16F87xa{
               .bulkErase = Milliseconds(8),
               .chipErase = Milliseconds(8)},
     .protection = {.cpBits = 0x2000, .cpShift = 13, .field = CpField::Single, .cpdBit = 0x0100},
-    .rule = nullptr};
+    .rule = nullptr,
+    .configBits = {0x2FCF, 0x3FFF}};
 
 // The PIC16F84A:
 //   device ID 0560H with five revision bits: DS30262, its device ID table (checked);
