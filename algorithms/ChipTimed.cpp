@@ -38,15 +38,8 @@ void ChipTimedAlgorithm::WriteLoadedWords(ProgrammerState& s) const {
     Sleep(times_.programMs);
 }
 
-void ChipTimedAlgorithm::WriteConfigurationWord(ProgrammerState& s, uint16_t address,
-                                                uint16_t word) const {
-    WalkToConfigurationWord(s, address);
-    LoadProgramWord(s, word);
-    WriteLoadedWords(s);
-}
-
 void ChipTimedAlgorithm::WriteDataByte(ProgrammerState& s, uint8_t value) const {
-    SendCommand(s, icsp::LoadDataData, value, kModeWithData);
+    LoadDataByte(s, value);
     Command(s, kBeginProgramming);
     Sleep(times_.dataMs);
 }

@@ -37,7 +37,6 @@ public:
     void EraseProgramMemory(ProgrammerState& s) const override;
     void EraseDataMemory(ProgrammerState& s) const override;
     void WriteLoadedWords(ProgrammerState& s) const override;
-    void WriteConfigurationWord(ProgrammerState& s, uint16_t address, uint16_t word) const override;
     void WriteDataByte(ProgrammerState& s, uint8_t value) const override;
 
 private:

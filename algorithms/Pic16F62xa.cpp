@@ -19,7 +19,6 @@ std::vector<ConfigField> Pic16F62xa::DescribeConfiguration(std::span<const uint1
         "RC (clock out on RA6)",
     };
     const uint16_t w = words.empty() ? memory::kBlankWord : words[0];
-    const Protection p = ProtectionOf(w);
     return {
         {"Oscillator", kOscillators[((w >> 2) & 4U) | (w & 3U)]},
         {"Watchdog timer", OnWhenSet(w, 2)},
@@ -28,16 +27,12 @@ std::vector<ConfigField> Pic16F62xa::DescribeConfiguration(std::span<const uint1
         {"Brown-out reset", OnWhenSet(w, 6)},
         {"Low-voltage programming", Bit(w, 7) ? "on (RB4 is PGM)" : "off"},
         {"Data EEPROM protection", OnWhenClear(w, 8)},
-        {"Code protection", p.program ? "all (" + Range(0, p.programLast) + ")" : "off"},
+        {"Code protection", WholeMemoryField(ProtectionOf(w))},
     };
 }
 
 Protection Pic16F62xa::ProtectionOf(uint16_t configurationWord) const {
-    Protection p;
-    p.program = !config::Bit(configurationWord, 13);
-    p.programLast = static_cast<uint16_t>(GetDevice().programWords - 1);
-    p.eeprom = !config::Bit(configurationWord, 8);
-    return p;
+    return WholeMemoryProtection(configurationWord, 13, 8);
 }
 
 uint16_t Pic16F62xa::ReadBackMask(uint16_t address) const {

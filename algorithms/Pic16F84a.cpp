@@ -56,14 +56,8 @@ void Pic16F84a::WriteLoadedWords(ProgrammerState& s) const {
     Sleep(kEraseWriteMs);
 }
 
-void Pic16F84a::WriteConfigurationWord(ProgrammerState& s, uint16_t address, uint16_t word) const {
-    WalkToConfigurationWord(s, address);
-    LoadProgramWord(s, word);
-    WriteLoadedWords(s);
-}
-
 void Pic16F84a::WriteDataByte(ProgrammerState& s, uint8_t value) const {
-    SendCommand(s, icsp::LoadDataData, value, kModeWithData);
+    LoadDataByte(s, value);
     WriteLoadedWords(s);
 }
 

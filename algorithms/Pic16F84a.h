@@ -48,7 +48,6 @@ public:
     void EraseProgramMemory(ProgrammerState& s) const override;
     void EraseDataMemory(ProgrammerState& s) const override;
     void WriteLoadedWords(ProgrammerState& s) const override;
-    void WriteConfigurationWord(ProgrammerState& s, uint16_t address, uint16_t word) const override;
     void WriteDataByte(ProgrammerState& s, uint8_t value) const override;
     std::vector<ConfigField> DescribeConfiguration(std::span<const uint16_t> words) const override;
     Protection ProtectionOf(uint16_t configurationWord) const override;

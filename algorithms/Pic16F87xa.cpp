@@ -78,16 +78,12 @@ std::vector<ConfigField> Pic16F87xa::DescribeConfiguration(std::span<const uint1
         {"Data EEPROM protection", OnWhenClear(w, 8)},
         {"Flash write protection", writeProtection},
         {"In-circuit debugger", OnWhenClear(w, 11)},
-        {"Code protection", p.program ? "all (" + Range(0, last) + ")" : "off"},
+        {"Code protection", WholeMemoryField(p)},
     };
 }
 
 Protection Pic16F87xa::ProtectionOf(uint16_t configurationWord) const {
-    Protection p;
-    p.program = !config::Bit(configurationWord, 13);
-    p.programLast = static_cast<uint16_t>(GetDevice().programWords - 1);
-    p.eeprom = !config::Bit(configurationWord, 8);
-    return p;
+    return WholeMemoryProtection(configurationWord, 13, 8);
 }
 
 uint16_t Pic16F87xa::ReadBackMask(uint16_t address) const {

@@ -55,13 +55,12 @@ std::vector<ConfigField> Pic16F88x::DescribeConfiguration(std::span<const uint16
         programWords <= 2048
             ? std::array<unsigned, 3>{0x03FF, 0x00FF, 0}
             : std::array<unsigned, 3>{programWords / 2U - 1, programWords / 4U - 1, 0x00FF};
-    const Protection p = ProtectionOf(w1);
     return {
         {"Oscillator", kOscillators[w1 & 7U]},
         {"Watchdog timer", Bit(w1, 3) ? "on" : "off (SWDTEN can turn it on)"},
         {"Power-up timer", OnWhenClear(w1, 4)},
         {"MCLR pin", Bit(w1, 5) ? "MCLR" : "digital input (MCLR tied to VDD inside)"},
-        {"Code protection", p.program ? "all (" + Range(0, p.programLast) + ")" : "off"},
+        {"Code protection", WholeMemoryField(ProtectionOf(w1))},
         {"Data EEPROM protection", OnWhenClear(w1, 7)},
         {"Brown-out reset", kBrownOut[(w1 >> 8) & 3U]},
         {"Internal/external switchover", OnWhenSet(w1, 10)},
@@ -74,11 +73,7 @@ std::vector<ConfigField> Pic16F88x::DescribeConfiguration(std::span<const uint16
 }
 
 Protection Pic16F88x::ProtectionOf(uint16_t configurationWord) const {
-    Protection p;
-    p.program = !config::Bit(configurationWord, 6);
-    p.programLast = static_cast<uint16_t>(GetDevice().programWords - 1);
-    p.eeprom = !config::Bit(configurationWord, 7);
-    return p;
+    return WholeMemoryProtection(configurationWord, 6, 7);
 }
 
 uint16_t Pic16F88x::ReadBackMask(uint16_t address) const {

@@ -43,24 +43,13 @@ void ProgrammerTimedAlgorithm::WriteLoadedWords(ProgrammerState& s) const {
     Command(s, kEndProgramming);
 }
 
-void ProgrammerTimedAlgorithm::WriteConfigurationWord(ProgrammerState& s, uint16_t address,
-                                                      uint16_t word) const {
-    WalkToConfigurationWord(s, address);
-    LoadProgramWord(s, word);
-    WriteLoadedWords(s);
-}
-
 void ProgrammerTimedAlgorithm::WriteDataByte(ProgrammerState& s, uint8_t value) const {
-    SendCommand(s, icsp::LoadDataData, value, kModeWithData);
+    LoadDataByte(s, value);
     WriteLoadedWords(s);
 }
 
 Protection ProgrammerTimedAlgorithm::ProtectionOf(uint16_t configurationWord) const {
-    Protection p;
-    p.program = !config::Bit(configurationWord, 13);
-    p.programLast = static_cast<uint16_t>(GetDevice().programWords - 1);
-    p.eeprom = !config::Bit(configurationWord, 8);
-    return p;
+    return WholeMemoryProtection(configurationWord, 13, 8);
 }
 
 std::vector<ConfigField>
@@ -77,7 +66,6 @@ ProgrammerTimedAlgorithm::DescribeFirstWord(uint16_t w, const char* ccp1WhenSet,
         "external RC (RA6 is I/O)",
         "external RC (clock out on RA6)",
     };
-    const Protection p = ProtectionOf(w);
     return {
         {"Oscillator", kOscillators[((w >> 2) & 4U) | (w & 3U)]},
         {"Watchdog timer", OnWhenSet(w, 2)},
@@ -89,7 +77,7 @@ ProgrammerTimedAlgorithm::DescribeFirstWord(uint16_t w, const char* ccp1WhenSet,
         {"Flash write protection", WriteProtection((w >> 9) & 3U, writeLast)},
         {"In-circuit debugger", OnWhenClear(w, 11)},
         {"CCP1 pin", Bit(w, 12) ? ccp1WhenSet : "RB3"},
-        {"Code protection", p.program ? "all (" + Range(0, p.programLast) + ")" : "off"},
+        {"Code protection", WholeMemoryField(ProtectionOf(w))},
     };
 }
 

@@ -52,7 +52,6 @@ public:
     void EraseProgramMemory(ProgrammerState& s) const override;
     void EraseDataMemory(ProgrammerState& s) const override;
     void WriteLoadedWords(ProgrammerState& s) const override;
-    void WriteConfigurationWord(ProgrammerState& s, uint16_t address, uint16_t word) const override;
     void WriteDataByte(ProgrammerState& s, uint8_t value) const override;
     Protection ProtectionOf(uint16_t configurationWord) const override;
 

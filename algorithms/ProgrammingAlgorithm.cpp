@@ -52,8 +52,19 @@ void ProgrammingAlgorithm::LoadProgramWord(ProgrammerState& s, uint16_t word) co
     SendCommand(s, icsp::LoadDataProgram, word, kModeWithData);
 }
 
+void ProgrammingAlgorithm::WriteConfigurationWord(ProgrammerState& s, uint16_t address,
+                                                  uint16_t word) const {
+    WalkToConfigurationWord(s, address);
+    LoadProgramWord(s, word);
+    WriteLoadedWords(s);
+}
+
 void ProgrammingAlgorithm::WriteDataByte(ProgrammerState& s, uint8_t value) const {
     ProgramDataByte(s, value);
+}
+
+void ProgrammingAlgorithm::LoadDataByte(ProgrammerState& s, uint8_t value) const {
+    SendCommand(s, icsp::LoadDataData, value, kModeWithData);
 }
 
 void ProgrammingAlgorithm::Command(ProgrammerState& s, uint8_t code) {
@@ -95,6 +106,21 @@ void ProgrammingAlgorithm::WalkToConfigurationWord(ProgrammerState& s, uint16_t 
 
 uint16_t ProgrammingAlgorithm::ReadBackMask(uint16_t /*address*/) const {
     return memory::kWordMask;
+}
+
+Protection ProgrammingAlgorithm::WholeMemoryProtection(uint16_t configurationWord, int cpBit,
+                                                       int cpdBit) const {
+    Protection p;
+    p.program = ((configurationWord >> cpBit) & 1U) == 0;
+    p.programLast = static_cast<uint16_t>(GetDevice().programWords - 1);
+    p.eeprom = ((configurationWord >> cpdBit) & 1U) == 0;
+    return p;
+}
+
+std::string ProgrammingAlgorithm::WholeMemoryField(const Protection& p) {
+    char range[24];
+    std::snprintf(range, sizeof range, "all (%04XH-%04XH)", p.programFirst, p.programLast);
+    return p.program ? range : "off";
 }
 
 } // namespace korvex

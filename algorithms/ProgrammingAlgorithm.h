@@ -85,11 +85,13 @@ public:
     // write cycle takes the loaded latches into the block the counter is in.
     void LoadProgramWord(ProgrammerState& s, uint16_t word) const;
     virtual void WriteLoadedWords(ProgrammerState& s) const = 0;
-    // An ID location or configuration word; the counter ends at `address`.
-    virtual void WriteConfigurationWord(ProgrammerState& s, uint16_t address,
-                                        uint16_t word) const = 0;
+    // An ID location or configuration word; the counter ends at `address`. By
+    // default the word is loaded at its address and written as program words are.
+    virtual void WriteConfigurationWord(ProgrammerState& s, uint16_t address, uint16_t word) const;
     // The data EEPROM byte the counter addresses (in program-memory space).
     virtual void WriteDataByte(ProgrammerState& s, uint8_t value) const;
+    // Load Data for Data Memory with the byte.
+    void LoadDataByte(ProgrammerState& s, uint8_t value) const;
 
     // The same on every family of the mid-range.
     // A command without a data frame.
@@ -110,6 +112,13 @@ public:
     virtual Protection ProtectionOf(uint16_t configurationWord) const = 0;
     // The bits of a configuration-space word that read back as written.
     virtual uint16_t ReadBackMask(uint16_t address) const;
+
+protected:
+    // A CP bit that, clear, protects all of program memory and a CPD bit that,
+    // clear, protects the data EEPROM, as most of the mid-range has them.
+    Protection WholeMemoryProtection(uint16_t configurationWord, int cpBit, int cpdBit) const;
+    // Such a protection as a field: "all (0000H-1FFFH)" or "off".
+    static std::string WholeMemoryField(const Protection& p);
 
 private:
     const Device& device_;

@@ -9,6 +9,7 @@
 #include "HexRecords.h"
 #include "MemoryDump.h"
 #include "ProgramOnBench.h"
+#include "WholeImage.h"
 
 #include <gtest/gtest.h>
 
@@ -175,39 +176,6 @@ INSTANTIATE_TEST_SUITE_P(
                  }}),
     [](const auto& info) { return std::string(info.param.device); });
 
-// A device's whole image: every program word, the ID locations, each
-// configuration word with one bit cleared (nothing protected), every EEPROM
-// byte.
-std::string WholeImage(const Device& device) {
-    std::vector<std::string> records;
-    uint32_t seed = device.id;
-    for (uint32_t address = 0; address < device.programWords; address += 8) {
-        std::vector<uint16_t> words;
-        for (int i = 0; i < 8; ++i) {
-            seed = seed * 1103515245U + 12345U;
-            words.push_back(static_cast<uint16_t>((seed >> 8) & 0x3FFF));
-        }
-        records.push_back(DataRecord(static_cast<uint16_t>(address * 2), words));
-    }
-    records.push_back(DataRecord(0x4000, {0x0001, 0x0020, 0x0300, 0x1004}));
-    records.push_back(DataRecord(0x400E, {0x3FFE}));
-    if (device.configWords > 1) {
-        // The lowest bit the second word implements, cleared.
-        const uint16_t bits = AlgorithmFor(device).ReadBackMask(0x2008);
-        records.push_back(
-            DataRecord(0x4010, {static_cast<uint16_t>(0x3FFF & ~(bits & (~bits + 1U)))}));
-    }
-    for (uint32_t a = 0; a < device.eepromBytes; a += 8) {
-        std::vector<uint16_t> bytes;
-        for (uint32_t i = a; i < a + 8; ++i) {
-            bytes.push_back(static_cast<uint16_t>((i * 37 + 11) & 0xFF));
-        }
-        records.push_back(DataRecord(static_cast<uint16_t>(0x4200 + a * 2), bytes));
-    }
-    records.push_back(kEndRecord);
-    return HexText(records);
-}
-
 class NewDevice : public ::testing::TestWithParam<const char*> {};
 
 // From a chip whose code protection is on: the erase clears it, every cell is
@@ -223,7 +191,7 @@ TEST_P(NewDevice, ProgramsVerifiesAndErasesTheWholeChip) {
     const ProgrammingAlgorithm& algorithm = AlgorithmFor(device);
     ASSERT_TRUE(algorithm.ProtectionOf(chip.Word(0x2007)).program) << std::hex << chip.Word(0x2007);
 
-    const std::string text = WholeImage(device);
+    const std::string text = testing::WholeImage(device);
     const jobs::DeviceImage image = testing::ImageOf(text, device);
     const jobs::JobResult programmed = Program(bench, text);
     ASSERT_EQ(programmed.outcome, jobs::Outcome::Success) << programmed.message;

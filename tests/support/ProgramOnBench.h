@@ -4,22 +4,16 @@
 #pragma once
 
 #include "DeviceImage.h"
+#include "FileText.h"
 #include "IntelHexReader.h"
 #include "ProgramJob.h"
 #include "SimulatedBench.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace korvex::testing {
-
-inline std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 inline jobs::DeviceImage ImageOf(const std::string& text, const Device& device) {
     const HexReading reading = ReadIntelHex(text);

@@ -4,6 +4,7 @@
 // programmed, verified and read back (the read file parsed by an independent
 // reader), each device found by --device auto, the 16F88X's calibration word
 // shown and kept, the files that do not fit refused, and the doctor's notes.
+#include "FileText.h"
 #include "HexRecords.h"
 #include "ReferenceHex.h"
 #include "RunTool.h"
@@ -15,24 +16,17 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 namespace korvex {
 namespace {
 
 using testing::RunTool;
 using testing::RunToolWithErrors;
+using testing::Slurp;
 using Lines = std::vector<std::string>;
 
 const std::string kCli = KORVEX_CLI_PATH;
 const std::string kFixtures = KORVEX_FIXTURES_DIR;
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string Quote(const std::string& path) {
     return "'" + path + "'";
