@@ -34,6 +34,23 @@ inline std::string WriteProtection(unsigned setting, const std::array<unsigned, 
     return "protected " + Range(0, lastOf[setting]);
 }
 
+// A three-bit FOSC field (FOSC2:FOSC0) of the parts with an internal
+// oscillator, as their data sheets (DS40044, DS30487, DS39598, DS41291) name
+// its settings.
+inline const char* Oscillator(unsigned fosc) {
+    static const char* const kNames[] = {
+        "LP",
+        "XT",
+        "HS",
+        "EC (RA6 is I/O)",
+        "internal (RA6 and RA7 are I/O)",
+        "internal (clock out on RA6)",
+        "RC (RA6 is I/O)",
+        "RC (clock out on RA6)",
+    };
+    return kNames[fosc & 7U];
+}
+
 inline const char* OnWhenSet(uint16_t word, int n) {
     return Bit(word, n) ? "on" : "off";
 }

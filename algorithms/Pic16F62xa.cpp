@@ -8,19 +8,9 @@ namespace korvex {
 
 std::vector<ConfigField> Pic16F62xa::DescribeConfiguration(std::span<const uint16_t> words) const {
     using namespace config;
-    static const char* const kOscillators[] = {
-        "LP",
-        "XT",
-        "HS",
-        "EC (RA6 is I/O)",
-        "internal (RA6 and RA7 are I/O)",
-        "internal (clock out on RA6)",
-        "RC (RA6 is I/O)",
-        "RC (clock out on RA6)",
-    };
     const uint16_t w = words.empty() ? memory::kBlankWord : words[0];
     return {
-        {"Oscillator", kOscillators[((w >> 2) & 4U) | (w & 3U)]},
+        {"Oscillator", Oscillator(((w >> 2) & 4U) | (w & 3U))},
         {"Watchdog timer", OnWhenSet(w, 2)},
         {"Power-up timer", OnWhenClear(w, 3)},
         {"MCLR pin", Bit(w, 5) ? "MCLR" : "digital input (MCLR tied to VDD inside)"},

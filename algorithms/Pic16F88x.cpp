@@ -36,16 +36,6 @@ void Pic16F88x::EraseChip(ProgrammerState& s) const {
 
 std::vector<ConfigField> Pic16F88x::DescribeConfiguration(std::span<const uint16_t> words) const {
     using namespace config;
-    static const char* const kOscillators[] = {
-        "LP",
-        "XT",
-        "HS",
-        "EC",
-        "internal (RA6 and RA7 are I/O)",
-        "internal (clock out on RA6)",
-        "RC (RA6 is I/O)",
-        "RC (clock out on RA6)",
-    };
     static const char* const kBrownOut[] = {"off", "by SBOREN", "on, off in Sleep", "on"};
     const uint16_t w1 = words.empty() ? memory::kBlankWord : words[0];
     const uint16_t w2 = words.size() < 2 ? memory::kBlankWord : words[1];
@@ -56,7 +46,7 @@ std::vector<ConfigField> Pic16F88x::DescribeConfiguration(std::span<const uint16
             ? std::array<unsigned, 3>{0x03FF, 0x00FF, 0}
             : std::array<unsigned, 3>{programWords / 2U - 1, programWords / 4U - 1, 0x00FF};
     return {
-        {"Oscillator", kOscillators[w1 & 7U]},
+        {"Oscillator", Oscillator(w1)},
         {"Watchdog timer", Bit(w1, 3) ? "on" : "off (SWDTEN can turn it on)"},
         {"Power-up timer", OnWhenClear(w1, 4)},
         {"MCLR pin", Bit(w1, 5) ? "MCLR" : "digital input (MCLR tied to VDD inside)"},

@@ -56,18 +56,8 @@ std::vector<ConfigField>
 ProgrammerTimedAlgorithm::DescribeFirstWord(uint16_t w, const char* ccp1WhenSet,
                                             const std::array<unsigned, 3>& writeLast) const {
     using namespace config;
-    static const char* const kOscillators[] = {
-        "LP",
-        "XT",
-        "HS",
-        "EC (RA6 is I/O)",
-        "internal RC (RA6 and RA7 are I/O)",
-        "internal RC (clock out on RA6)",
-        "external RC (RA6 is I/O)",
-        "external RC (clock out on RA6)",
-    };
     return {
-        {"Oscillator", kOscillators[((w >> 2) & 4U) | (w & 3U)]},
+        {"Oscillator", Oscillator(((w >> 2) & 4U) | (w & 3U))},
         {"Watchdog timer", OnWhenSet(w, 2)},
         {"Power-up timer", OnWhenClear(w, 3)},
         {"MCLR pin", Bit(w, 5) ? "MCLR" : "digital input (MCLR tied to VDD inside)"},

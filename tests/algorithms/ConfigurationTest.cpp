@@ -98,7 +98,7 @@ TEST(ConfigWord, Pic16F628aFields) {
 TEST(ConfigWord, Pic16F88TwoWords) {
     // gpasm's _INTRC_IO & _WRT_256 & _CCP1_RB3 & _DEBUG_ON, and _FCMEN_OFF.
     const Fields fields = DescribeWords({0x3FFC & 0x3DFF & 0x2FFF & 0x37FF, 0x3FFE}, "PIC16F88");
-    EXPECT_EQ(Field(fields, "Oscillator"), "internal RC (RA6 and RA7 are I/O)");
+    EXPECT_EQ(Field(fields, "Oscillator"), "internal (RA6 and RA7 are I/O)");
     EXPECT_EQ(Field(fields, "Flash write protection"), "protected 0000H-00FFH");
     EXPECT_EQ(Field(fields, "CCP1 pin"), "RB3");
     EXPECT_EQ(Field(fields, "In-circuit debugger"), "on");
