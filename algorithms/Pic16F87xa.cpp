@@ -9,14 +9,6 @@
 
 namespace korvex {
 
-namespace {
-
-void Command(ProgrammerState& s, uint8_t code) {
-    SendCommand(s, code, 0, kModeCommandOnly);
-}
-
-} // namespace
-
 StepTimes Pic16F87xa::Times() const {
     return {kChipEraseMs, kExternallyTimedMs, kInternallyTimedMs, kInternallyTimedMs};
 }
@@ -55,10 +47,7 @@ void Pic16F87xa::WriteLoadedWords(ProgrammerState& s) const {
 }
 
 void Pic16F87xa::WriteConfigurationWord(ProgrammerState& s, uint16_t address, uint16_t word) const {
-    if (s.CurrentAddress < memory::kConfigSpace || s.CurrentAddress > address) {
-        EnterConfigurationSpace(s);
-    }
-    WalkTo(s, address);
+    WalkToConfigurationWord(s, address);
     LoadProgramWord(s, word);
     if (address >= memory::kConfigFirst) {
         Command(s, icsp::BeginEraseProgramming);
@@ -89,16 +78,12 @@ std::vector<ConfigField> Pic16F87xa::DescribeConfiguration(std::span<const uint1
         {"Data EEPROM protection", OnWhenClear(w, 8)},
         {"Flash write protection", writeProtection},
         {"In-circuit debugger", OnWhenClear(w, 11)},
-        {"Code protection", p.program ? "all (" + Range(0, last) + ")" : "off"},
+        {"Code protection", WholeMemoryField(p)},
     };
 }
 
 Protection Pic16F87xa::ProtectionOf(uint16_t configurationWord) const {
-    Protection p;
-    p.program = !config::Bit(configurationWord, 13);
-    p.programLast = static_cast<uint16_t>(GetDevice().programWords - 1);
-    p.eeprom = !config::Bit(configurationWord, 8);
-    return p;
+    return WholeMemoryProtection(configurationWord, 13, 8);
 }
 
 uint16_t Pic16F87xa::ReadBackMask(uint16_t address) const {

@@ -56,22 +56,37 @@ void ProgrammingAlgorithm::LoadProgramWord(ProgrammerState& s, uint16_t word) co
     SendCommand(s, icsp::LoadDataProgram, word, kModeWithData);
 }
 
+void ProgrammingAlgorithm::WriteConfigurationWord(ProgrammerState& s, uint16_t address,
+                                                  uint16_t word) const {
+    WalkToConfigurationWord(s, address);
+    LoadProgramWord(s, word);
+    WriteLoadedWords(s);
+}
+
 void ProgrammingAlgorithm::WriteDataByte(ProgrammerState& s, uint8_t value) const {
     ProgramDataByte(s, value);
 }
 
+void ProgrammingAlgorithm::LoadDataByte(ProgrammerState& s, uint8_t value) const {
+    SendCommand(s, icsp::LoadDataData, value, kModeWithData);
+}
+
+void ProgrammingAlgorithm::Command(ProgrammerState& s, uint8_t code) {
+    SendCommand(s, code, 0, kModeCommandOnly);
+}
+
 uint16_t ProgrammingAlgorithm::ReadProgramWord(ProgrammerState& s) const {
-    SendCommand(s, icsp::ReadDataProgram, 0, kModeCommandOnly);
+    Command(s, icsp::ReadDataProgram);
     return ReadWord(s);
 }
 
 uint8_t ProgrammingAlgorithm::ReadDataByte(ProgrammerState& s) const {
-    SendCommand(s, icsp::ReadDataData, 0, kModeCommandOnly);
+    Command(s, icsp::ReadDataData);
     return static_cast<uint8_t>(ReadWord(s) & 0xFF);
 }
 
 void ProgrammingAlgorithm::Increment(ProgrammerState& s) const {
-    SendCommand(s, icsp::IncrementAddress, 0, kModeCommandOnly);
+    Command(s, icsp::IncrementAddress);
     s.CurrentAddress = static_cast<uint16_t>(s.CurrentAddress + 1);
 }
 
@@ -86,8 +101,30 @@ void ProgrammingAlgorithm::EnterConfigurationSpace(ProgrammerState& s) const {
     s.CurrentAddress = memory::kConfigSpace;
 }
 
+void ProgrammingAlgorithm::WalkToConfigurationWord(ProgrammerState& s, uint16_t address) const {
+    if (s.CurrentAddress < memory::kConfigSpace || s.CurrentAddress > address) {
+        EnterConfigurationSpace(s);
+    }
+    WalkTo(s, address);
+}
+
 uint16_t ProgrammingAlgorithm::ReadBackMask(uint16_t /*address*/) const {
     return memory::kWordMask;
+}
+
+Protection ProgrammingAlgorithm::WholeMemoryProtection(uint16_t configurationWord, int cpBit,
+                                                       int cpdBit) const {
+    Protection p;
+    p.program = ((configurationWord >> cpBit) & 1U) == 0;
+    p.programLast = static_cast<uint16_t>(GetDevice().programWords - 1);
+    p.eeprom = ((configurationWord >> cpdBit) & 1U) == 0;
+    return p;
+}
+
+std::string ProgrammingAlgorithm::WholeMemoryField(const Protection& p) {
+    char range[24];
+    std::snprintf(range, sizeof range, "all (%04XH-%04XH)", p.programFirst, p.programLast);
+    return p.program ? range : "off";
 }
 
 } // namespace korvex

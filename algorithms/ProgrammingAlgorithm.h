@@ -70,6 +70,11 @@ public:
     virtual void Reenter(ProgrammerState& s) const;
     // Out of programming mode with the data line released: the chip runs.
     virtual void Leave(ProgrammerState& s) const;
+    // Whether the family's documents ask for the programming voltage before the
+    // supply when the chip may run its program at once (the internal oscillator
+    // with MCLR off): the adapter's lines raise the supply first and cannot
+    // change that, so this only tells the user (the doctor's hint).
+    virtual bool NeedsVppBeforeVdd() const { return false; }
 
     // Each leaves the chip in programming mode with the counter at 0. The chip
     // erase takes program memory, the ID locations, the configuration words and
@@ -82,13 +87,17 @@ public:
     // write cycle takes the loaded latches into the block the counter is in.
     void LoadProgramWord(ProgrammerState& s, uint16_t word) const;
     virtual void WriteLoadedWords(ProgrammerState& s) const = 0;
-    // An ID location or configuration word; the counter ends at `address`.
-    virtual void WriteConfigurationWord(ProgrammerState& s, uint16_t address,
-                                        uint16_t word) const = 0;
+    // An ID location or configuration word; the counter ends at `address`. By
+    // default the word is loaded at its address and written as program words are.
+    virtual void WriteConfigurationWord(ProgrammerState& s, uint16_t address, uint16_t word) const;
     // The data EEPROM byte the counter addresses (in program-memory space).
     virtual void WriteDataByte(ProgrammerState& s, uint8_t value) const;
+    // Load Data for Data Memory with the byte.
+    void LoadDataByte(ProgrammerState& s, uint8_t value) const;
 
     // The same on every family of the mid-range.
+    // A command without a data frame.
+    static void Command(ProgrammerState& s, uint8_t code);
     uint16_t ReadProgramWord(ProgrammerState& s) const;
     uint8_t ReadDataByte(ProgrammerState& s) const;
     void Increment(ProgrammerState& s) const;
@@ -96,6 +105,9 @@ public:
     void WalkTo(ProgrammerState& s, uint16_t address) const;
     // Load Configuration with a blank word: the counter moves to 2000H.
     void EnterConfigurationSpace(ProgrammerState& s) const;
+    // The counter to `address` of the configuration space: into it first when
+    // it is outside, or past `address` (it only counts up).
+    void WalkToConfigurationWord(ProgrammerState& s, uint16_t address) const;
 
     // The configuration words (from 2007H) field by field.
     virtual std::vector<ConfigField>
@@ -103,6 +115,13 @@ public:
     virtual Protection ProtectionOf(uint16_t configurationWord) const = 0;
     // The bits of a configuration-space word that read back as written.
     virtual uint16_t ReadBackMask(uint16_t address) const;
+
+protected:
+    // A CP bit that, clear, protects all of program memory and a CPD bit that,
+    // clear, protects the data EEPROM, as most of the mid-range has them.
+    Protection WholeMemoryProtection(uint16_t configurationWord, int cpBit, int cpdBit) const;
+    // Such a protection as a field: "all (0000H-1FFFH)" or "off".
+    static std::string WholeMemoryField(const Protection& p);
 
 private:
     const Device& device_;

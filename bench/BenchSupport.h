@@ -54,4 +54,7 @@ private:
 std::string FullChipImage();
 inline constexpr int32_t kFullChipWords = 8192 + 4 + 1;
 
+// The device of each family FamilyFullChip/N measures (N from 0 to 4).
+const char* OnePerFamily(int index);
+
 } // namespace korvex::bench

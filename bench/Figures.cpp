@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Figures.h"
 
+#include "BenchSupport.h"
+
 #include <cstdio>
 #include <functional>
 
@@ -111,6 +113,16 @@ std::string Table(const Collector& c) {
             table += Row(label + ": ran at real-time priority (1 yes, 0 no)",
                          c.Figure(run, "realtime"), "%.0f");
         }
+    }
+    for (int family = 0; family < 5; ++family) {
+        const std::string run = "FamilyFullChip/" + std::to_string(family) + "/iterations:1";
+        const std::string label =
+            std::string("full-chip program + verify, Delay 0, ") + OnePerFamily(family);
+        table += Row(label + ": wall time", c.Figure(run, "wall_s"), "%.3f s");
+        table += Row(label + ": floor (the sheet's cycle times + transfer)",
+                     c.Figure(run, "floor_s"), "%.3f s");
+        table += Row(label + ": wall / floor (median of 3 runs)", c.Figure(run, "ratio"), "%.4f",
+                     "<= 1.05", ratioGoal(1.05));
     }
     for (const auto& [name, label] : {std::pair<const char*, const char*>{"ReadFullChip", "read"},
                                       {"VerifyFullChip", "verify"}}) {

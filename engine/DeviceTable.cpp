@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 namespace korvex {
 
@@ -34,12 +35,17 @@ const Device* FindDevice(std::string_view name) {
     return nullptr;
 }
 
-std::string DeviceList() {
+std::string DeviceList(const std::function<bool(const Device&)>& only) {
+    std::vector<const char*> names;
+    for (const Device& device : kDevices) {
+        if (!only || only(device)) {
+            names.push_back(device.name);
+        }
+    }
     std::string list;
-    const std::size_t count = std::size(kDevices);
-    for (std::size_t i = 0; i < count; ++i) {
-        list += i == 0 ? "" : i + 1 == count ? " and " : ", ";
-        list += kDevices[i].name;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        list += i == 0 ? "" : i + 1 == names.size() ? " and " : ", ";
+        list += names[i];
     }
     return list;
 }

@@ -8,12 +8,32 @@
 //                             ID table and section 2.2; DS30292 (data sheet)
 //   PIC16F873A/874A/876A/877A DS39589 (flash memory programming), the device
 //                             ID table; DS39582 (data sheet) Table 1-1
+//   PIC16F84A                 DS30262 (PIC16F8X EEPROM memory programming),
+//                             the device ID table; DS35007 (data sheet)
+//   PIC16F627A/628A/648A      DS41196 (EEPROM memory programming), the device
+//                             ID table; DS40044 (data sheet)
+//   PIC16F87/88               DS39607 (flash memory programming), the device
+//                             ID table: four revision bits; two configuration
+//                             words; four write latches
+//   PIC16F818/819             DS39603 (flash memory programming), the device
+//                             ID table: four revision bits; four write latches
+//   PIC16F882/883/884/886/887 DS41287 (memory programming), the device ID
+//                             table; DS41291 (data sheet) section 2.1 for the
+//                             program memory; two configuration words and one
+//                             calibration word, at 2009H; four write latches on
+//                             the 2K-word PIC16F882, eight on the others
 // The IDs and sizes were checked against the device lists of public programmer
-// tools and gputils' processor headers. The simulated chips have sheets of
-// their own, written apart from this table; a test compares the two.
+// tools and gputils' processor headers. The stored copies of DS30262, DS39603
+// and DS41287 at hand were incomplete: their device ID tables, the latches and
+// the 16F88X's calibration word at 2009H are taken from those cross-checks, not
+// from the documents themselves (the tools disagree on the revision bits of the
+// PIC16F87/88 and 818/819: four as here, or five; no ID differs either way).
+// The simulated chips have sheets of their own, written apart from this table;
+// a test compares the two.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,7 +41,15 @@
 namespace korvex {
 
 // How a device is programmed: one implementation each in algorithms/.
-enum class Algorithm : uint8_t { Pic16F87x, Pic16F87xA };
+enum class Algorithm : uint8_t {
+    Pic16F87x,
+    Pic16F87xA,
+    Pic16F84a,
+    Pic16F62xa,
+    Pic16F8788,
+    Pic16F81x,
+    Pic16F88x,
+};
 
 struct Device {
     const char* name;
@@ -48,6 +76,19 @@ inline constexpr Device kDevices[] = {
     {"PIC16F874A", 0x0E60, 0x000F, 4096, 128, 8, 1, 0, Algorithm::Pic16F87xA},
     {"PIC16F876A", 0x0E00, 0x000F, 8192, 256, 8, 1, 0, Algorithm::Pic16F87xA},
     {"PIC16F877A", 0x0E20, 0x000F, 8192, 256, 8, 1, 0, Algorithm::Pic16F87xA},
+    {"PIC16F84A", 0x0560, 0x001F, 1024, 64, 1, 1, 0, Algorithm::Pic16F84a},
+    {"PIC16F627A", 0x1040, 0x001F, 1024, 128, 1, 1, 0, Algorithm::Pic16F62xa},
+    {"PIC16F628A", 0x1060, 0x001F, 2048, 128, 1, 1, 0, Algorithm::Pic16F62xa},
+    {"PIC16F648A", 0x1100, 0x001F, 4096, 256, 1, 1, 0, Algorithm::Pic16F62xa},
+    {"PIC16F87", 0x0720, 0x000F, 4096, 256, 4, 2, 0, Algorithm::Pic16F8788},
+    {"PIC16F88", 0x0760, 0x000F, 4096, 256, 4, 2, 0, Algorithm::Pic16F8788},
+    {"PIC16F818", 0x04C0, 0x000F, 1024, 128, 4, 1, 0, Algorithm::Pic16F81x},
+    {"PIC16F819", 0x04E0, 0x000F, 2048, 256, 4, 1, 0, Algorithm::Pic16F81x},
+    {"PIC16F882", 0x2000, 0x001F, 2048, 128, 4, 2, 1, Algorithm::Pic16F88x},
+    {"PIC16F883", 0x2020, 0x001F, 4096, 256, 8, 2, 1, Algorithm::Pic16F88x},
+    {"PIC16F884", 0x2040, 0x001F, 4096, 256, 8, 2, 1, Algorithm::Pic16F88x},
+    {"PIC16F886", 0x2060, 0x001F, 8192, 256, 8, 2, 1, Algorithm::Pic16F88x},
+    {"PIC16F887", 0x2080, 0x001F, 8192, 256, 8, 2, 1, Algorithm::Pic16F88x},
 };
 
 // The device the window programs.
@@ -62,8 +103,8 @@ const Device* FindDevice(std::string_view name);
 std::string DeviceNameError(std::string_view name);
 
 // The devices in words, for help texts and messages: "PIC16F873, PIC16F874,
-// ... and PIC16F877A".
-std::string DeviceList();
+// ... and PIC16F887"; or only those `only` picks.
+std::string DeviceList(const std::function<bool(const Device&)>& only = {});
 
 // What a device ID word read from the chip means when no device has it: the data
 // line stayed high (3FFFH) or low (0000H) through the whole read, so no chip

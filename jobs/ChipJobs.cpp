@@ -206,15 +206,26 @@ Identification IdentifyChip(ProgrammerState& state, const Identity& identity) {
                                            "): Korvex programs the " + DeviceList());
         return id;
     }
-    if (id.device->configWords > 1) {
-        const Identity both = ReadIdentity(state, true);
+    const ProgrammingAlgorithm& algorithm = AlgorithmFor(*id.device);
+    if (id.device->configWords > 1 || id.device->calibrationWords > 0) {
+        std::vector<CellRead> cells;
+        const auto last =
+            static_cast<uint16_t>(memory::ConfigLast(*id.device) + id.device->calibrationWords);
+        for (uint16_t a = memory::kConfigFirst + 1; a <= last; ++a) {
+            cells.push_back({a});
+        }
+        const CellsRead read = ReadCells(algorithm, state, std::move(cells));
         if (auto lost = PortLost()) {
             id.result = *lost;
             return id;
         }
-        id.configurationWords = {both.configuration, both.configuration2};
+        for (const CellRead& cell : read.cells) {
+            (memory::RegionOf(*id.device, cell.address) == Region::Calibration
+                 ? id.calibrationWords
+                 : id.configurationWords)
+                .push_back(cell.value);
+        }
     }
-    const ProgrammingAlgorithm& algorithm = AlgorithmFor(*id.device);
     id.fields = algorithm.DescribeConfiguration(id.configurationWords);
     id.protection = algorithm.ProtectionOf(identity.configuration);
     id.result.message = std::string(id.device->name) + " revision " +

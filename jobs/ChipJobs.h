@@ -46,6 +46,7 @@ struct Identification {
     const Device* device = nullptr;
     uint16_t deviceId = 0;
     std::vector<uint16_t> configurationWords; // from 2007H
+    std::vector<uint16_t> calibrationWords;   // after them: the factory's values
     std::vector<ConfigField> fields;
     Protection protection;
 };

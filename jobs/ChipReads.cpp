@@ -103,21 +103,13 @@ ChipRead ReadChip(const ProgrammingAlgorithm& algorithm, ProgrammerState& state,
     return read;
 }
 
-Identity ReadIdentity(ProgrammerState& state, bool secondConfigurationWord) {
-    std::vector<CellRead> cells = {{memory::kDeviceId}, {memory::kConfigFirst}};
-    if (secondConfigurationWord) {
-        cells.push_back({static_cast<uint16_t>(memory::kConfigFirst + 1)});
-    }
-    const CellsRead read = ReadCells(AlgorithmFor(kPic16F877), state, std::move(cells));
+Identity ReadIdentity(ProgrammerState& state) {
+    const CellsRead read =
+        ReadCells(AlgorithmFor(kPic16F877), state, {{memory::kDeviceId}, {memory::kConfigFirst}});
     Identity identity;
     for (const CellRead& cell : read.cells) {
-        if (cell.address == memory::kDeviceId) {
-            identity.deviceId = cell.value;
-        } else if (cell.address == memory::kConfigFirst) {
-            identity.configuration = cell.value;
-        } else {
-            identity.configuration2 = cell.value;
-        }
+        (cell.address == memory::kDeviceId ? identity.deviceId : identity.configuration) =
+            cell.value;
     }
     return identity;
 }

@@ -39,14 +39,13 @@ struct ChipRead {
 ChipRead ReadChip(const ProgrammingAlgorithm& algorithm, ProgrammerState& state,
                   JobView* view = nullptr);
 
-// The device ID word (2006H) and the configuration words from 2007H.
+// The device ID word (2006H) and the configuration word at 2007H.
 struct Identity {
     uint16_t deviceId = 0;
-    uint16_t configuration = 0;  // 2007H
-    uint16_t configuration2 = 0; // 2008H, read where asked for
+    uint16_t configuration = 0; // 2007H
 };
 // With the entry every device accepts, before the device is known.
-Identity ReadIdentity(ProgrammerState& state, bool secondConfigurationWord = false);
+Identity ReadIdentity(ProgrammerState& state);
 
 // Whether the data line follows the PC with the target held in reset: read low
 // while the PC pulls it low, high once it lets go. Where nothing is on the

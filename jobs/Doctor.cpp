@@ -37,6 +37,20 @@ const char* kNoProgrammingMode =
     "the chip does not enter programming mode. Check the programming voltage (about 13 V) at "
     "MCLR and the target's supply.";
 
+const char* kEntryAdvice =
+    "if the chip was programmed with MCLR off and the internal oscillator, power the target "
+    "from the adapter, or hold it in reset";
+
+// Where a chip's programming voltage must come before its supply: the adapter
+// raises the supply first, which a chip running its program at once ignores.
+Check EntryNote(const std::string& devices, bool many) {
+    return {Check::Verdict::Note, "entry",
+            "the " + devices +
+                (many ? " want the programming voltage before their supply"
+                      : " wants the programming voltage before its supply") +
+                ", which the adapter's lines cannot give: " + kEntryAdvice};
+}
+
 } // namespace
 
 std::string Check::Line() const {
@@ -156,6 +170,10 @@ Diagnosis Diagnose(ProgrammerState& state, JobView* view,
                          " (see timing).");
     } else if (first.deviceId == 0x3FFF) {
         fail("chip", kNoProgrammingMode);
+        d.checks.push_back(EntryNote(DeviceList([](const Device& device) {
+                                         return AlgorithmFor(device).NeedsVppBeforeVdd();
+                                     }),
+                                     true));
         return d;
     } else {
         fail("chip", "the data line stays low while the chip should answer: an unpowered "
@@ -182,6 +200,9 @@ Diagnosis Diagnose(ProgrammerState& state, JobView* view,
             text += "; korvex-cli programs it, and the window with Tools > Device";
         }
         add({V::Ok, "device", text});
+        if (AlgorithmFor(*device).NeedsVppBeforeVdd()) {
+            add(EntryNote(device->name, false));
+        }
     }
 
     if (answers) {

@@ -175,10 +175,7 @@ private:
             if (cell.value != memory::kBlankWord) {
                 a_.WriteConfigurationWord(s_, cell.address, cell.value);
             } else {
-                if (s_.CurrentAddress < memory::kConfigSpace || s_.CurrentAddress > cell.address) {
-                    a_.EnterConfigurationSpace(s_);
-                }
-                a_.WalkTo(s_, cell.address);
+                a_.WalkToConfigurationWord(s_, cell.address);
             }
             Step();
             if (!Check(cell.address, cell.value, a_.ReadProgramWord(s_),

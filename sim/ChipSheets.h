@@ -15,11 +15,26 @@
 //   DS30292   PIC16F87X data sheet
 //   DS39589C  the PIC16F87XA's flash memory programming document
 //   DS39582B  PIC16F87XA data sheet
+//   DS30262   the PIC16F8X's (PIC16F84A) EEPROM memory programming document;
+//             DS35007 its data sheet
+//   DS41196   the PIC16F627A/628A/648A's EEPROM memory programming document;
+//             DS40044 its data sheet
+//   DS39607   the PIC16F87/88's flash memory programming document; DS30487
+//             its data sheet
+//   DS39603   the PIC16F818/819's flash memory programming document; DS39598
+//             its data sheet
+//   DS41287   the PIC16F88X's memory programming document; DS41291 its data
+//             sheet
+// Of DS30262, DS41196, DS39607, DS39603 and DS41287 the copies at hand were
+// incomplete or missing: where a fact below is marked "(checked)" it was not
+// seen in the document but taken from public programmer tools' readings of it
+// and gputils' headers, and is the best supported value, not a confirmed one.
 #pragma once
 
 #include "IcspCommands.h"
 #include "Pic16F87xRule.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -35,6 +50,17 @@ using FamilyRule = bool (*)(SimulatedChip& chip, Action action);
 constexpr uint64_t Milliseconds(uint64_t ms) {
     return ms * 1'000'000;
 }
+constexpr uint64_t Microseconds(uint64_t us) {
+    return us * 1'000;
+}
+
+// The memories an erase takes, one bit each.
+namespace memories {
+inline constexpr uint8_t kProgram = 1;
+inline constexpr uint8_t kIdLocations = 2;
+inline constexpr uint8_t kDataEeprom = 4;
+inline constexpr uint8_t kConfigurationWords = 8;
+} // namespace memories
 
 // The shortest time each cycle needs. A cycle ended sooner (by the next command's
 // first clock edge, by End Programming when it is externally timed, or by
@@ -43,8 +69,18 @@ struct CycleTimes {
     uint64_t programming;      // Begin Programming (Only): written without an erase
     uint64_t eraseProgramming; // Begin Erase/Programming of a program or configuration word
     uint64_t eepromWrite;      // a data EEPROM byte, by either Begin command
-    uint64_t bulkErase;        // Bulk Erase Program or Data Memory, from the Begin command after it
+    uint64_t bulkErase;        // Bulk Erase Program or Data Memory (at once, or from the Begin
+                               // command after it), Row Erase Program Memory
     uint64_t chipErase;        // Chip Erase, or the PIC16F87X's Bulk Erase Setup procedure
+    // Where Begin Programming is timed both ways (the PIC16F88X): the one timed by
+    // the programmer; 0 where `programming` serves for both.
+    uint64_t programmingByProgrammer = 0;
+};
+
+// When Bulk Erase Program Memory and Bulk Erase Data Memory erase.
+enum class BulkErase : uint8_t {
+    AtBegin, // the next Begin command erases instead of writing
+    AtOnce,  // at once, timed by the chip
 };
 
 // Which program words the configuration word's CP bits protect.
@@ -64,11 +100,22 @@ struct CodeProtection {
 struct ChipFamily {
     uint16_t revisionMask; // the revision bits of the device ID word
     uint16_t latches;      // program-memory write latches: the words one cycle writes
-    CommandTable commands;
-    bool externallyTimed; // Begin Programming lasts until End Programming
+    CommandTable commands; // each Begin command says who times it
     CycleTimes times;
     CodeProtection protection;
-    FamilyRule rule; // null: the common rules only
+    FamilyRule rule = nullptr; // null: the common rules only
+    // The configuration space after the ID locations: configuration words from
+    // 2007H, each with the bits it implements (the others read 1), then the
+    // factory's calibration words, which no erase takes.
+    uint8_t configWords = 1;
+    std::array<uint16_t, 2> configBits = {0x3FFF, 0x3FFF};
+    uint8_t calibrationWords = 0;
+    uint16_t calibration = 0x3FFF; // what a new chip's calibration words hold
+    BulkErase bulkErase = BulkErase::AtBegin;
+    // What Bulk Erase Program Memory takes with the counter in the configuration space.
+    uint8_t bulkEraseInConfigSpace =
+        memories::kProgram | memories::kIdLocations | memories::kConfigurationWords;
+    uint16_t rowWords = 0; // the words Row Erase Program Memory takes; 0: no such command
 };
 
 struct ChipSheet {
@@ -88,7 +135,7 @@ struct ChipSheet {
 //     Section 2.4.2);
 //   Begin Programming Only is timed by the chip (DS39025F Section 2.4.2);
 //   CP1:CP0 in bits 5:4, repeated in bits 13:12, and CPD in bit 8: DS30292, the
-//     configuration word.
+//     configuration word, whose bit 10 is not implemented.
 // Its times, DS39025F Table 6-1 (page 18) unless named otherwise:
 //   programming: tprog, which the table gives as 2 ms and at most 4 ms. The
 //     window's run waits 2 ms after Begin Programming Only, so the chip needs
@@ -102,14 +149,14 @@ inline constexpr ChipFamily kPic16F87x{
     .revisionMask = 0x001F,
     .latches = 1,
     .commands = pic16f87x::kCommands,
-    .externallyTimed = false,
     .times = {.programming = Milliseconds(2),
               .eraseProgramming = Milliseconds(8),
               .eepromWrite = Milliseconds(8),
               .bulkErase = Milliseconds(4),
               .chipErase = Milliseconds(8)},
     .protection = {.cpBits = 0x3030, .cpShift = 4, .field = CpField::Ranges, .cpdBit = 0x0100},
-    .rule = Pic16F87xRule};
+    .rule = Pic16F87xRule,
+    .configBits = {0x3BFF, 0x3FFF}};
 
 // The PIC16F87XA (PIC16F873A, 874A, 876A, 877A):
 //   device IDs 0E40H, 0E60H, 0E00H, 0E20H with four revision bits: DS39589C, its
@@ -119,7 +166,8 @@ inline constexpr ChipFamily kPic16F87x{
 //     the program memory write);
 //   Begin Programming is timed externally, until End Programming (DS39589C page 1
 //     and Section 2.4.2);
-//   CP in bit 13 and CPD in bit 8: DS39582B, the configuration word.
+//   CP in bit 13 and CPD in bit 8: DS39582B, the configuration word, whose bits
+//     12 and 5:4 are not implemented.
 // Its times:
 //   programming: 1 ms, the externally timed operation of DS39589C page 1;
 //   erase/programming: D133 TPEW of DS39582B (page 177), 8 ms at the most
@@ -131,14 +179,158 @@ inline constexpr ChipFamily kPic16F87xa{
     .revisionMask = 0x000F,
     .latches = 8,
     .commands = pic16f87xa::kCommands,
-    .externallyTimed = true,
     .times = {.programming = Milliseconds(1),
               .eraseProgramming = Milliseconds(8),
               .eepromWrite = Milliseconds(8),
               .bulkErase = Milliseconds(8),
               .chipErase = Milliseconds(8)},
     .protection = {.cpBits = 0x2000, .cpShift = 13, .field = CpField::Single, .cpdBit = 0x0100},
-    .rule = nullptr};
+    .rule = nullptr,
+    .configBits = {0x2FCF, 0x3FFF}};
+
+// The PIC16F84A:
+//   device ID 0560H with five revision bits: DS30262, its device ID table (checked);
+//   1024 program words, 64 data EEPROM bytes: DS35007 (checked against gputils);
+//   one latch: each Begin command writes the one word last loaded;
+//   the code-protect disable procedure (000001, 000111, Begin Erase Programming
+//     with the counter at 2007H) acts as the PIC16F87X's, Pic16F87xRule.h;
+//   Bulk Erase Program Memory with the counter in the configuration space
+//     takes the ID locations but not the configuration word (DS30262, its bulk
+//     erase: recalled, checked against public tools' use);
+//   CP is ten bits (13:4) set or cleared together: the chip reads bit 4; while
+//     it protects, the programmer cannot read the data EEPROM either (DS35007).
+// Its times (checked, DS30262's timing table was not at hand): Begin Erase
+// Programming and Begin Programming Only 8 ms (an erase of 4 ms and a write of
+// 4 ms at most); a data EEPROM byte 8 ms (DS35007); the bulk erases and the
+// code-protect procedure 10 ms (the wait DS30262A gives its bulk erase).
+inline constexpr ChipFamily kPic16F84a{
+    .revisionMask = 0x001F,
+    .latches = 1,
+    .commands = pic16f84a::kCommands,
+    .times = {.programming = Milliseconds(8),
+              .eraseProgramming = Milliseconds(8),
+              .eepromWrite = Milliseconds(8),
+              .bulkErase = Milliseconds(10),
+              .chipErase = Milliseconds(10)},
+    .protection = {.cpBits = 0x3FF0, .cpShift = 4, .field = CpField::Single, .cpdBit = 0x0010},
+    .rule = Pic16F87xRule,
+    .bulkEraseInConfigSpace = memories::kProgram | memories::kIdLocations};
+
+// The PIC16F627A/628A/648A:
+//   device IDs 1040H, 1060H, 1100H with five revision bits: DS41196, its device
+//     ID table (checked);
+//   program words 1024, 2048, 4096; data EEPROM bytes 128, 128, 256: DS40044
+//     (checked against gputils);
+//   one latch; Begin Programming Only (001000) writes without an erase, timed
+//     by the chip; the bulk erases erase at once, and with the counter in the
+//     configuration space the program memory erase takes the ID locations and
+//     the configuration word (DS41196, checked);
+//   CP in bit 13, CPD in bit 8; bits 12:9 not implemented (DS40044).
+// Its times (checked): a word 4 ms (TPROG), a data EEPROM byte 6 ms (TDPROG),
+// each bulk erase 6 ms (TERA).
+inline constexpr ChipFamily kPic16F62xa{
+    .revisionMask = 0x001F,
+    .latches = 1,
+    .commands = pic16f62xa::kCommands,
+    .times = {.programming = Milliseconds(4),
+              .eraseProgramming = Milliseconds(4),
+              .eepromWrite = Milliseconds(6),
+              .bulkErase = Milliseconds(6),
+              .chipErase = Milliseconds(6)},
+    .protection = {.cpBits = 0x2000, .cpShift = 13, .field = CpField::Single, .cpdBit = 0x0100},
+    .rule = nullptr,
+    .configBits = {0x21FF, 0x3FFF},
+    .bulkErase = BulkErase::AtOnce};
+
+// The PIC16F87/88:
+//   device IDs 0720H, 0760H with four revision bits: DS39607, its device ID
+//     table (checked; one public tool reads five);
+//   4096 program words, 256 data EEPROM bytes (checked against gputils);
+//   four latches (checked); every Begin command timed by the programmer and
+//     ended by End Programming; Chip Erase timed by the chip;
+//   two configuration words: word 1 implements all 14 bits (DS30487), word 2
+//     bits 1:0 (FCMEN, IESO); CP in bit 13 and CPD in bit 8 of word 1.
+// Its times (checked): Begin Programming Only 1 ms (TPROG1) and Begin Erase
+// Programming 1 ms (TPROG2) at least, a data EEPROM byte as long; a bulk erase
+// 10 ms (TPROG3); Chip Erase 10 ms (TPROG4).
+inline constexpr ChipFamily kPic16F8788{
+    .revisionMask = 0x000F,
+    .latches = 4,
+    .commands = pic16f87_88::kCommands,
+    .times = {.programming = Milliseconds(1),
+              .eraseProgramming = Milliseconds(1),
+              .eepromWrite = Milliseconds(1),
+              .bulkErase = Milliseconds(10),
+              .chipErase = Milliseconds(10)},
+    .protection = {.cpBits = 0x2000, .cpShift = 13, .field = CpField::Single, .cpdBit = 0x0100},
+    .rule = nullptr,
+    .configWords = 2,
+    .configBits = {0x3FFF, 0x0003}};
+
+// The PIC16F818/819: the PIC16F87/88's commands (DS39603, checked), with
+//   device IDs 04C0H, 04E0H with four revision bits (checked; one tool reads five);
+//   program words 1024, 2048; data EEPROM bytes 128, 256 (checked against gputils);
+//   four latches (checked); one configuration word, all 14 bits implemented,
+//     CP in bit 13 and CPD in bit 8 (DS39598).
+// Its times (checked): 1 ms for each write (TPROG1, TPROG2), a bulk erase 2 ms
+// (TPROG3), Chip Erase 8 ms (TPROG4).
+inline constexpr ChipFamily kPic16F81x{
+    .revisionMask = 0x000F,
+    .latches = 4,
+    .commands = pic16f87_88::kCommands,
+    .times = {.programming = Milliseconds(1),
+              .eraseProgramming = Milliseconds(1),
+              .eepromWrite = Milliseconds(1),
+              .bulkErase = Milliseconds(2),
+              .chipErase = Milliseconds(8)},
+    .protection = {.cpBits = 0x2000, .cpShift = 13, .field = CpField::Single, .cpdBit = 0x0100}};
+
+// The PIC16F882/883/884/886/887:
+//   device IDs 2000H, 2020H, 2040H, 2060H, 2080H with five revision bits: DS41287,
+//     its device ID table (checked);
+//   program words 2048, 4096, 4096, 8192, 8192: DS41291 section 2.1; data EEPROM
+//     bytes 128, then 256 (checked against gputils);
+//   eight latches; the 2K-word PIC16F882 has four (its own family row below)
+//     (checked, recalled from DS41287; one tool reads eight for it too);
+//   Begin Programming (001000) timed by the chip, (011000) timed by the
+//     programmer until End Programming (001010), both without an erase; the
+//     bulk erases erase at once: with the counter in the configuration space
+//     the program memory erase takes the ID locations and both configuration
+//     words; Row Erase Program Memory takes the 16-word row the counter is in,
+//     or the ID locations (checked);
+//   configuration word 1 implements all 14 bits, word 2 bits 10:8 (BOR4V,
+//     WRT1:WRT0); CP in bit 6 and CPD in bit 7 of word 1 (DS41291);
+//   one calibration word, at 2009H after the two configuration words (checked);
+//     no erase takes it. A new chip holds 2BB4H there, as one might: each real
+//     chip has its own.
+// Its times (checked): Begin Programming timed by the chip 3 ms (TPROG1), by
+// the programmer 2.5 ms (TPROG2); a data EEPROM byte 6 ms; each bulk erase and
+// a row erase 6 ms (TERA).
+inline constexpr ChipFamily kPic16F88x{
+    .revisionMask = 0x001F,
+    .latches = 8,
+    .commands = pic16f88x::kCommands,
+    .times = {.programming = Milliseconds(3),
+              .eraseProgramming = Milliseconds(3),
+              .eepromWrite = Milliseconds(6),
+              .bulkErase = Milliseconds(6),
+              .chipErase = Milliseconds(6),
+              .programmingByProgrammer = Microseconds(2500)},
+    .protection = {.cpBits = 0x0040, .cpShift = 6, .field = CpField::Single, .cpdBit = 0x0080},
+    .rule = nullptr,
+    .configWords = 2,
+    .configBits = {0x3FFF, 0x0700},
+    .calibrationWords = 1,
+    .calibration = 0x2BB4,
+    .bulkErase = BulkErase::AtOnce,
+    .rowWords = 16};
+
+// The PIC16F882: the family's, with four latches.
+inline constexpr ChipFamily kPic16F882 = [] {
+    ChipFamily family = kPic16F88x;
+    family.latches = 4;
+    return family;
+}();
 
 inline constexpr ChipSheet kSheets[] = {
     {"PIC16F873", 0x0960, 4096, 128, &kPic16F87x},
@@ -149,6 +341,19 @@ inline constexpr ChipSheet kSheets[] = {
     {"PIC16F874A", 0x0E60, 4096, 128, &kPic16F87xa},
     {"PIC16F876A", 0x0E00, 8192, 256, &kPic16F87xa},
     {"PIC16F877A", 0x0E20, 8192, 256, &kPic16F87xa},
+    {"PIC16F84A", 0x0560, 1024, 64, &kPic16F84a},
+    {"PIC16F627A", 0x1040, 1024, 128, &kPic16F62xa},
+    {"PIC16F628A", 0x1060, 2048, 128, &kPic16F62xa},
+    {"PIC16F648A", 0x1100, 4096, 256, &kPic16F62xa},
+    {"PIC16F87", 0x0720, 4096, 256, &kPic16F8788},
+    {"PIC16F88", 0x0760, 4096, 256, &kPic16F8788},
+    {"PIC16F818", 0x04C0, 1024, 128, &kPic16F81x},
+    {"PIC16F819", 0x04E0, 2048, 256, &kPic16F81x},
+    {"PIC16F882", 0x2000, 2048, 128, &kPic16F882},
+    {"PIC16F883", 0x2020, 4096, 256, &kPic16F88x},
+    {"PIC16F884", 0x2040, 4096, 256, &kPic16F88x},
+    {"PIC16F886", 0x2060, 8192, 256, &kPic16F88x},
+    {"PIC16F887", 0x2080, 8192, 256, &kPic16F88x},
 };
 
 // The sheet of the device with exactly this name ("PIC16F877"), or null.

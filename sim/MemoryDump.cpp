@@ -21,8 +21,11 @@ std::vector<std::string> MemoryDump(const SimulatedChip& chip) {
             lines.push_back(Line("pm %04X %04X", a, chip.Word(a)));
         }
     }
-    for (uint16_t a = Chip::kConfigBase; a <= Chip::kConfigWordAddress; ++a) {
-        // The device ID is fixed in silicon: it is not part of what was programmed.
+    const auto lastConfig =
+        static_cast<uint16_t>(Chip::kConfigWordAddress + chip.Family().configWords - 1);
+    for (uint16_t a = Chip::kConfigBase; a <= lastConfig; ++a) {
+        // The device ID is fixed in silicon, the calibration words after the
+        // configuration words the factory's: neither is part of what was programmed.
         if (a != Chip::kDeviceIdAddress && chip.Word(a) != Chip::kBlankWord) {
             lines.push_back(Line("cfg %04X %04X", a, chip.Word(a)));
         }

@@ -8,7 +8,9 @@
 //     the code protection (Section 2.5.2);
 //   - otherwise after Load Data for Data Memory the data EEPROM, and after
 //     anything else program memory (Section 2.5.1).
-// The erase takes the sheet's chip-erase time.
+// The erase takes the sheet's chip-erase time. The PIC16F84A's code-protect
+// disable procedure (DS30262: 000001 and 000111 around Begin Erase Programming
+// with the counter at 2007H) is the same, and its sheet has this rule too.
 #pragma once
 
 #include "IcspCommands.h"

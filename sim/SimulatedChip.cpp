@@ -35,11 +35,27 @@ std::optional<SimulatedChip::CellRef> SimulatedChip::CellAt(uint16_t address) co
     if (address < ProgramWords()) {
         return CellRef{Space::Program, address};
     }
-    if ((address >= kConfigBase && address < kConfigBase + ids_.size()) ||
-        address == kConfigWordAddress) {
+    const auto lastCell = static_cast<uint16_t>(kConfigWordAddress + Family().configWords +
+                                                Family().calibrationWords - 1);
+    if ((address >= kConfigBase && address < kConfigBase + 4) ||
+        (address >= kConfigWordAddress && address <= lastCell)) {
         return CellRef{Space::Configuration, address};
     }
     return std::nullopt;
+}
+
+bool SimulatedChip::IsCalibration(uint16_t address) const {
+    const auto first = static_cast<uint16_t>(kConfigWordAddress + Family().configWords);
+    return address >= first && address < first + Family().calibrationWords;
+}
+
+uint16_t SimulatedChip::AsKept(CellRef cell, uint16_t value) const {
+    const unsigned word = cell.index - kConfigWordAddress;
+    if (cell.space == Space::Configuration && cell.index >= kConfigWordAddress &&
+        word < Family().configWords) {
+        return static_cast<uint16_t>(value | (kBlankWord & ~Family().configBits.at(word)));
+    }
+    return value;
 }
 
 uint16_t SimulatedChip::Value(CellRef cell) const {
@@ -47,7 +63,7 @@ uint16_t SimulatedChip::Value(CellRef cell) const {
     case Space::Program:
         return program_[cell.index];
     case Space::Configuration:
-        return cell.index == kConfigWordAddress ? config_ : ids_[cell.index - kConfigBase];
+        return config_[cell.index - kConfigBase];
     case Space::Eeprom:
         return eeprom_[cell.index];
     }
@@ -60,7 +76,7 @@ void SimulatedChip::Store(CellRef cell, uint16_t value) {
         program_[cell.index] = value;
         break;
     case Space::Configuration:
-        (cell.index == kConfigWordAddress ? config_ : ids_[cell.index - kConfigBase]) = value;
+        config_[cell.index - kConfigBase] = value;
         break;
     case Space::Eeprom:
         eeprom_[cell.index] = static_cast<uint8_t>(value);
@@ -92,7 +108,7 @@ uint16_t SimulatedChip::Word(uint16_t address) const {
 
 void SimulatedChip::SetWord(uint16_t address, uint16_t value) {
     if (const auto cell = CellAt(address)) {
-        Store(*cell, static_cast<uint16_t>(value & 0x3FFF));
+        Store(*cell, AsKept(*cell, static_cast<uint16_t>(value & 0x3FFF)));
         Changed();
     }
 }
@@ -112,7 +128,7 @@ bool SimulatedChip::WriteFailed(uint16_t address) const {
     if (address < kMostProgramWords) {
         return programFailed_[address];
     }
-    return address >= kConfigBase && address <= kConfigWordAddress &&
+    return address >= kConfigBase && address < kConfigBase + kConfigSpaceWords &&
            configFailed_[address - kConfigBase];
 }
 
@@ -123,7 +139,7 @@ void SimulatedChip::SetStuck(uint16_t address) {
 }
 
 void SimulatedChip::Protect() {
-    config_ = ProtectedConfigWord();
+    config_[kConfigWordAddress - kConfigBase] = ProtectedConfigWord();
     Changed();
 }
 
@@ -135,9 +151,9 @@ uint16_t SimulatedChip::ReadBack(uint16_t address) const {
     const uint16_t words = ProgramWords();
     uint16_t firstProtected = words;
     if (protection.field == CpField::Single) {
-        firstProtected = ((config_ >> protection.cpShift) & 1U) == 0 ? 0 : words;
+        firstProtected = ((ConfigWord() >> protection.cpShift) & 1U) == 0 ? 0 : words;
     } else {
-        const unsigned cp = (config_ >> protection.cpShift) & 3U;
+        const unsigned cp = (ConfigWord() >> protection.cpShift) & 3U;
         firstProtected = cp == 0   ? 0
                          : cp == 1 ? static_cast<uint16_t>(words / 2)
                          : cp == 2 ? static_cast<uint16_t>(words - 256)
@@ -199,7 +215,7 @@ uint16_t SimulatedChip::OnRead(const IcspCommand& command) {
     Remember(&command);
     if (command.action == Action::ReadData) {
         // The byte in bits 0-7; bits 8-13 carry nothing, here they read 1.
-        const bool hidden = (config_ & Family().protection.cpdBit) == 0;
+        const bool hidden = (ConfigWord() & Family().protection.cpdBit) == 0;
         return static_cast<uint16_t>(0x3F00 | (hidden ? 0 : eeprom_[EepromAddress()]));
     }
     return ReadBack(counter_);
@@ -211,25 +227,38 @@ void SimulatedChip::OnCommand(const IcspCommand* command, uint8_t) {
         Remember(command);
         return;
     }
+    const bool atOnce = Family().bulkErase == BulkErase::AtOnce;
+    const bool byProgrammer = command->timing == Timing::Programmer;
     switch (command->action) {
     case Action::IncrementAddress:
         Increment();
         break;
     case Action::BulkEraseProgram:
-        bulk_ = Bulk::Program;
+        if (atOnce) {
+            StartErase(ProgramErase(), Family().times.bulkErase);
+        } else {
+            bulk_ = Bulk::Program;
+        }
         break;
     case Action::BulkEraseData:
-        bulk_ = Bulk::Data;
+        if (atOnce) {
+            StartErase(kDataEeprom, Family().times.bulkErase);
+        } else {
+            bulk_ = Bulk::Data;
+        }
+        break;
+    case Action::RowEraseProgram:
+        StartRowErase();
         break;
     case Action::ChipErase:
         EmptyLatches();
         StartErase(kProgramMemory | kConfiguration | kDataEeprom, Family().times.chipErase);
         break;
     case Action::BeginEraseProgramming:
-        Begin(true, bulk);
+        Begin(true, bulk, byProgrammer);
         break;
     case Action::BeginProgramming:
-        Begin(false, bulk);
+        Begin(false, bulk, byProgrammer);
         break;
     case Action::EndProgramming:
         if (cycle_.pending && cycle_.externallyTimed) {
@@ -247,24 +276,26 @@ void SimulatedChip::Increment() {
     counter_ = static_cast<uint16_t>(space | ((counter_ + 1) & 0x1FFF));
 }
 
-void SimulatedChip::Begin(bool eraseFirst, Bulk bulk) {
+uint8_t SimulatedChip::ProgramErase() const {
+    return counter_ >= kConfigBase ? Family().bulkEraseInConfigSpace : kProgramMemory;
+}
+
+void SimulatedChip::Begin(bool eraseFirst, Bulk bulk, bool byProgrammer) {
     if (bulk == Bulk::Program) {
-        const uint8_t memories =
-            counter_ >= kConfigBase ? kProgramMemory | kConfiguration : kProgramMemory;
-        StartErase(memories, Family().times.bulkErase);
+        StartErase(ProgramErase(), Family().times.bulkErase, byProgrammer);
     } else if (bulk == Bulk::Data) {
-        StartErase(kDataEeprom, Family().times.bulkErase);
+        StartErase(kDataEeprom, Family().times.bulkErase, byProgrammer);
     } else {
-        WriteLatched(eraseFirst);
+        WriteLatched(eraseFirst, byProgrammer);
     }
 }
 
-void SimulatedChip::WriteLatched(bool eraseFirst) {
+void SimulatedChip::WriteLatched(bool eraseFirst, bool byProgrammer) {
     if (cycle_.pending) {
         EndCycle(); // an externally timed cycle ends where another begins
     }
     const CycleTimes& times = Family().times;
-    const bool external = !eraseFirst && Family().externallyTimed;
+    const bool external = byProgrammer;
     std::vector<CellChange> changes;
     if (latched_ == Latched::Data) {
         if (dataLoaded_) {
@@ -285,52 +316,81 @@ void SimulatedChip::WriteLatched(bool eraseFirst) {
         if (((loadedLatches_ >> i) & 1U) == 0 || !cell) {
             continue; // nothing loaded, or no memory there: nothing changes
         }
-        const uint16_t latch = latches_[i];
+        const uint16_t latch = AsKept(*cell, static_cast<uint16_t>(latches_[i] & 0x3FFF));
         const uint16_t before = Value(*cell);
         uint16_t after = eraseFirst ? latch : static_cast<uint16_t>(before & latch);
         if (cell->space == Space::Program && stuck_[address]) {
             after = eraseFirst ? kBlankWord : before; // erased, but no bit can be cleared
         }
-        changes.push_back({*cell, before, after, static_cast<uint16_t>(latch & 0x3FFF)});
+        changes.push_back({*cell, before, after, latch});
         lastWrite_ = {true, false, address};
     }
     latches_.fill(kBlankWord);
     loadedLatches_ = 0;
-    StartCycle(std::move(changes), eraseFirst ? times.eraseProgramming : times.programming,
-               external);
+    const uint64_t needed = eraseFirst ? times.eraseProgramming
+                            : external && times.programmingByProgrammer != 0
+                                ? times.programmingByProgrammer
+                                : times.programming;
+    StartCycle(std::move(changes), needed, external);
 }
 
-void SimulatedChip::StartErase(uint8_t memories, uint64_t neededNs) {
-    if (cycle_.pending) {
-        EndCycle();
-    }
-    std::vector<CellChange> changes;
-    const auto erase = [&changes, this](CellRef cell, uint16_t blank) {
-        if (Value(cell) != blank) {
-            changes.push_back({cell, Value(cell), blank, blank});
-        }
-    };
+void SimulatedChip::StartErase(uint8_t memories, uint64_t neededNs, bool byProgrammer) {
+    std::vector<CellRef> cells;
     if ((memories & kProgramMemory) != 0) {
         programFailed_.reset();
         for (uint16_t a = 0; a < ProgramWords(); ++a) {
-            erase({Space::Program, a}, kBlankWord);
+            cells.push_back({Space::Program, a});
         }
     }
-    if ((memories & kConfiguration) != 0) {
-        configFailed_.reset();
-        for (uint16_t a = kConfigBase; a <= kConfigWordAddress; ++a) {
-            if (const auto cell = CellAt(a)) {
-                erase(*cell, kBlankWord);
-            }
+    for (uint16_t a = kConfigBase; a < kConfigBase + kConfigSpaceWords; ++a) {
+        const auto cell = CellAt(a);
+        const bool id = a < kConfigBase + 4;
+        const uint8_t wanted = id ? memories::kIdLocations : memories::kConfigurationWords;
+        if (cell && !IsCalibration(a) && (memories & wanted) != 0) {
+            configFailed_[a - kConfigBase] = false;
+            cells.push_back(*cell);
         }
     }
     if ((memories & kDataEeprom) != 0) {
         eepromFailed_.reset();
         for (uint16_t a = 0; a < EepromBytes(); ++a) {
-            erase({Space::Eeprom, a}, kBlankByte);
+            cells.push_back({Space::Eeprom, a});
         }
     }
-    StartCycle(std::move(changes), neededNs, false);
+    StartEraseOf(cells, neededNs, byProgrammer);
+}
+
+void SimulatedChip::StartRowErase() {
+    const uint16_t row = Family().rowWords;
+    if (row == 0) {
+        return;
+    }
+    if (counter_ >= kConfigBase) {
+        StartErase(memories::kIdLocations, Family().times.bulkErase);
+        return;
+    }
+    std::vector<CellRef> cells;
+    const auto first = static_cast<uint16_t>(counter_ & ~(row - 1U));
+    for (uint16_t a = first; a < first + row && a < ProgramWords(); ++a) {
+        programFailed_[a] = false;
+        cells.push_back({Space::Program, a});
+    }
+    StartEraseOf(cells, Family().times.bulkErase, false);
+}
+
+void SimulatedChip::StartEraseOf(const std::vector<CellRef>& cells, uint64_t neededNs,
+                                 bool byProgrammer) {
+    if (cycle_.pending) {
+        EndCycle();
+    }
+    std::vector<CellChange> changes;
+    for (const CellRef& cell : cells) {
+        const uint16_t blank = cell.space == Space::Eeprom ? kBlankByte : kBlankWord;
+        if (Value(cell) != blank) {
+            changes.push_back({cell, Value(cell), blank, blank});
+        }
+    }
+    StartCycle(std::move(changes), neededNs, byProgrammer);
 }
 
 void SimulatedChip::StartCycle(std::vector<CellChange> changes, uint64_t neededNs,
@@ -341,6 +401,7 @@ void SimulatedChip::StartCycle(std::vector<CellChange> changes, uint64_t neededN
             MarkFailed(change.cell, change.after != change.intended);
         }
     }
+    neededNs_ += neededNs;
     const std::optional<uint64_t> now = Now();
     const bool changed = !changes.empty(); // the monitor shows the cell being written
     if (now || externallyTimed) {
@@ -380,8 +441,12 @@ void SimulatedChip::EmptyLatches() {
 
 void SimulatedChip::EraseAll() {
     program_.fill(kBlankWord);
-    ids_.fill(kBlankWord);
-    config_ = kBlankWord;
+    config_.fill(kBlankWord);
+    for (uint16_t a = kConfigBase; a < kConfigBase + kConfigSpaceWords; ++a) {
+        if (IsCalibration(a)) {
+            config_[a - kConfigBase] = Family().calibration;
+        }
+    }
     eeprom_.fill(kBlankByte);
     programFailed_.reset();
     configFailed_.reset();

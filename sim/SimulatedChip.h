@@ -3,28 +3,33 @@
 // (ChipSheets.h): its own memory sizes, device ID, commands, write latches, code
 // protection and cycle times.
 //
-// Memory: 4K or 8K program words (blank 3FFFH); in the configuration space the
-// ID locations 2000H-2003H, the read-only device ID at 2006H and the
-// configuration word at 2007H; 128 or 256 bytes of data EEPROM (blank FFH).
-// Addresses without memory read 3FFFH and ignore writes.
+// Memory: the sheet's program words (blank 3FFFH); in the configuration space
+// the ID locations 2000H-2003H, the read-only device ID at 2006H, the
+// configuration words from 2007H (one or two; the bits a word does not
+// implement read 1) and the factory calibration words after them, where the
+// sheet has any; the sheet's bytes of data EEPROM (blank FFH). Addresses
+// without memory read 3FFFH and ignore writes.
 //
 // The common rules, as DS39025F (PIC16F87X) and DS39589C (PIC16F87XA) describe
 // their commands: entering programming mode clears the address counter; Load
 // Configuration moves it to 2000H every time; Increment Address wraps within
 // 0000H-1FFFH and within 2000H-3FFFH. A load fills the write latch the low bits
-// of the counter choose (one latch, or eight on the PIC16F87XA); a programming
-// cycle writes the loaded latches into the block of the counter, and the latches
-// are empty again. Begin Programming writes into the cells as they are, so flash
-// bits can only be cleared (the cell becomes cell AND latch); Begin
-// Erase/Programming erases them first. Bulk Erase Program Memory or Data Memory
-// erases at the Begin command after it; Chip Erase erases every memory. Where a
-// family's commands act otherwise, its sheet's rule says so (the PIC16F87X's
-// erase procedure, Pic16F87xRule.h).
+// of the counter choose (the sheet's latches); a programming cycle writes the
+// loaded latches into the block of the counter, and the latches are empty
+// again. Begin Programming writes into the cells as they are, so flash bits can
+// only be cleared (the cell becomes cell AND latch); Begin Erase/Programming
+// erases them first. Bulk Erase Program Memory or Data Memory erases at the
+// Begin command after it, or at once where the sheet says so; with the counter
+// in the configuration space the program memory erase takes what the sheet
+// says too; Row Erase Program Memory takes the sheet's row; Chip Erase erases
+// every memory. No erase takes a calibration word. Where a family's commands
+// act otherwise, its sheet's rule says so (the PIC16F87X's erase procedure,
+// Pic16F87xRule.h).
 //
 // Timing, on the adapter's clock: a cycle starts when its Begin command (or
 // Chip Erase) is decoded and needs the sheet's time. A cycle timed by the chip
-// shows its result at once and ends at the next clock edge; an externally
-// timed one (Begin Programming on the PIC16F87XA) changes nothing until End
+// shows its result at once and ends at the next clock edge; one timed by the
+// programmer (a Begin command its table marks so) changes nothing until End
 // Programming. Leaving programming mode ends either. A cycle ended too soon
 // leaves its cells unwritten or half written (CutShort.h), and each cell that
 // does not hold what it was to hold is marked as a failed write: its verify
@@ -39,9 +44,10 @@
 // size; during an externally timed cycle any command but End Programming or
 // another Begin leaves it running.
 //
-// Code protection follows the sheet: protected program words read 0000H, and a
-// clear CPD makes the data EEPROM read 00H. Writing is not refused; an erase of
-// the configuration word ends the protection.
+// Code protection follows the sheet's first configuration word: protected
+// program words read 0000H, and a clear CPD makes the data EEPROM read 00H.
+// Writing is not refused; an erase of the configuration word ends the
+// protection.
 #pragma once
 
 #include "ChipSheets.h"
@@ -61,8 +67,9 @@ public:
     static constexpr int kMostEepromBytes = 256;
     static constexpr uint16_t kMostLatches = 8;
     static constexpr uint16_t kConfigBase = 0x2000;
-    static constexpr uint16_t kConfigWordAddress = 0x2007;
+    static constexpr uint16_t kConfigWordAddress = 0x2007; // the first configuration word
     static constexpr uint16_t kDeviceIdAddress = 0x2006;
+    static constexpr uint16_t kConfigSpaceWords = 16; // 2000H-200FH
     static constexpr uint16_t kBlankWord = 0x3FFF;
     static constexpr uint8_t kBlankByte = 0xFF;
 
@@ -89,7 +96,8 @@ public:
     uint16_t Counter() const override { return counter_; }
 
     // Direct access for tests and the monitor: any address of program or
-    // configuration space (3FFFH where there is no memory).
+    // configuration space (3FFFH where there is no memory). SetWord may set a
+    // calibration word, as the factory did.
     uint16_t Word(uint16_t address) const;
     void SetWord(uint16_t address, uint16_t value); // ignored where there is no writable cell
     uint8_t EepromByte(uint8_t address) const;
@@ -107,16 +115,21 @@ public:
     bool WriteFailed(uint16_t address) const;
     bool EepromWriteFailed(uint8_t address) const { return eepromFailed_[address]; }
 
+    // The shortest times of every cycle begun so far, added up: what a
+    // programmer had to wait at the least.
+    uint64_t CycleTimeNeeded() const { return neededNs_; }
+
     // For a family's rule (FamilyRule). The memories an erase takes:
-    static constexpr uint8_t kProgramMemory = 1;
-    static constexpr uint8_t kConfiguration = 2; // the ID locations and the configuration word
-    static constexpr uint8_t kDataEeprom = 4;
+    static constexpr uint8_t kProgramMemory = memories::kProgram;
+    static constexpr uint8_t kConfiguration = // the ID locations and the configuration words
+        memories::kIdLocations | memories::kConfigurationWords;
+    static constexpr uint8_t kDataEeprom = memories::kDataEeprom;
     // Whether the two commands decoded just before this one were `first`, then `second`.
     bool Follows(Action first, Action second) const;
     // Whether the latest load was Load Data for Data Memory.
     bool DataLatched() const { return latched_ == Latched::Data; }
     // Starts an erase cycle of `memories` that needs `neededNs`.
-    void StartErase(uint8_t memories, uint64_t neededNs);
+    void StartErase(uint8_t memories, uint64_t neededNs, bool byProgrammer = false);
 
 protected:
     void OnEnterProgramming() override;
@@ -156,14 +169,24 @@ private:
     void MarkFailed(CellRef cell, bool failed);
     // What a read returns: the cell, or 0 where code protection hides it.
     uint16_t ReadBack(uint16_t address) const;
+    uint16_t ConfigWord() const { return config_[kConfigWordAddress - kConfigBase]; }
+    // A value as the cell keeps it: the bits a configuration word does not
+    // implement read 1.
+    uint16_t AsKept(CellRef cell, uint16_t value) const;
+    bool IsCalibration(uint16_t address) const;
     uint16_t EepromAddress() const { return static_cast<uint16_t>(counter_ % EepromBytes()); }
     void Increment();
     void Remember(const IcspCommand* command);
     // Begin Programming or Begin Erase/Programming: a bulk erase armed before it,
     // or a write of what is latched.
-    void Begin(bool eraseFirst, Bulk bulk);
+    void Begin(bool eraseFirst, Bulk bulk, bool byProgrammer);
     // The loaded latches into the counter's block, or the data latch into its byte.
-    void WriteLatched(bool eraseFirst);
+    void WriteLatched(bool eraseFirst, bool byProgrammer);
+    // What Bulk Erase Program Memory takes with the counter where it is.
+    uint8_t ProgramErase() const;
+    void StartRowErase();
+    // An erase cycle of these cells.
+    void StartEraseOf(const std::vector<CellRef>& cells, uint64_t neededNs, bool byProgrammer);
     // A cycle of these changes; one timed by the chip shows its result at once.
     void StartCycle(std::vector<CellChange> changes, uint64_t neededNs, bool externallyTimed);
     // Ends the cycle under way, as far as the time since its start allowed.
@@ -173,8 +196,7 @@ private:
 
     const ChipSheet* sheet_;
     std::array<uint16_t, kMostProgramWords> program_{};
-    std::array<uint16_t, 4> ids_{};
-    uint16_t config_ = kBlankWord;
+    std::array<uint16_t, kConfigSpaceWords> config_{}; // 2000H-200FH, where there are cells
     uint16_t deviceId_ = 0;
     std::bitset<kMostProgramWords> stuck_;
     std::array<uint8_t, kMostEepromBytes> eeprom_{};
@@ -191,7 +213,8 @@ private:
 
     WriteMark lastWrite_;
     std::bitset<kMostProgramWords> programFailed_;
-    std::bitset<8> configFailed_; // 2000H-2007H
+    std::bitset<kConfigSpaceWords> configFailed_;
+    uint64_t neededNs_ = 0;
     std::bitset<kMostEepromBytes> eepromFailed_;
 };
 

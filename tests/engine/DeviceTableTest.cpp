@@ -26,6 +26,21 @@ TEST(IdentifyDevice, HighBitsNameTheDeviceLowBitsTheRevision) {
         {0x0E41, "PIC16F873A", 1},
         {0x0E6A, "PIC16F874A", 10},
         {0x0E30, nullptr, 0}, // a fifth revision bit is none of the 87xA's
+        {0x0563, "PIC16F84A", 3},
+        {0x1041, "PIC16F627A", 1},
+        {0x107F, "PIC16F628A", 31},
+        {0x1102, "PIC16F648A", 2},
+        {0x0728, "PIC16F87", 8},
+        {0x0761, "PIC16F88", 1},
+        {0x0770, nullptr, 0}, // four revision bits on the 87/88
+        {0x04C4, "PIC16F818", 4},
+        {0x04E0, "PIC16F819", 0},
+        {0x2005, "PIC16F882", 5},
+        {0x2021, "PIC16F883", 1},
+        {0x2040, "PIC16F884", 0},
+        {0x2063, "PIC16F886", 3},
+        {0x208A, "PIC16F887", 10},
+        {0x20A0, nullptr, 0},
         {0x0FA0, nullptr, 0},
         {0x3FFF, nullptr, 0},
         {0x0000, nullptr, 0},
@@ -53,6 +68,20 @@ TEST(FindDevice, ByNameInEitherCaseWithOrWithoutPic) {
     EXPECT_EQ(FindDevice(""), nullptr);
     EXPECT_EQ(FindDevice("PIC16F873")->programWords, 4096);
     EXPECT_EQ(FindDevice("PIC16F876A")->eepromBytes, 256);
+    EXPECT_STREQ(FindDevice("16f628a")->name, "PIC16F628A");
+    EXPECT_EQ(FindDevice("PIC16F84A")->eepromBytes, 64);
+    EXPECT_EQ(FindDevice("PIC16F887")->calibrationWords, 1);
+    EXPECT_EQ(FindDevice("PIC16F88")->configWords, 2);
+}
+
+TEST(DeviceList, NamesEveryDeviceOrThoseAskedFor) {
+    const std::string all = DeviceList();
+    EXPECT_EQ(all.rfind("PIC16F873, PIC16F874, ", 0), 0U);
+    EXPECT_NE(all.find(", PIC16F84A, PIC16F627A, "), std::string::npos);
+    EXPECT_EQ(all.substr(all.size() - 23), "PIC16F886 and PIC16F887");
+    EXPECT_EQ(DeviceList([](const Device& d) { return d.calibrationWords > 0; }),
+              "PIC16F882, PIC16F883, PIC16F884, PIC16F886 and PIC16F887");
+    EXPECT_EQ(DeviceList([](const Device& d) { return d.eepromBytes == 64; }), "PIC16F84A");
 }
 
 } // namespace

@@ -1,61 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Programming a chip from a file's image, on each device's simulated chip:
 // what the chip holds afterwards, read by an independent reader of the file.
-#include "ProgramJob.h"
-#include "DeviceImage.h"
+#include "ChipLines.h"
 #include "HexRecords.h"
-#include "IntelHexReader.h"
 #include "MemoryDump.h"
-#include "ReferenceHex.h"
-#include "SimulatedBench.h"
-#include "TextFiles.h"
+#include "ProgramOnBench.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <iterator>
 
 namespace korvex {
 namespace {
 
 using testing::DataRecord;
+using testing::DecodedCommands;
+using testing::FailedCells;
 using testing::HexText;
 using testing::kEndRecord;
-using testing::Quote;
+using testing::Lines;
+using testing::Program;
 using testing::Slurp;
-using Lines = std::vector<std::string>;
-
-jobs::DeviceImage ImageOf(const std::string& text, const Device& device) {
-    const HexReading reading = ReadIntelHex(text);
-    EXPECT_TRUE(reading.data) << reading.error.Text();
-    jobs::ImageBuilt built = jobs::BuildImage(*reading.data, device);
-    EXPECT_TRUE(built.image) << built.error.Text();
-    return built.image.value_or(jobs::DeviceImage{});
-}
-
-jobs::JobResult Program(testing::SimulatedBench& bench, const std::string& text) {
-    const Device& device = *FindDevice(bench.chip.Sheet().name);
-    return jobs::ProgramChip(AlgorithmFor(device), *bench.state, ImageOf(text, device), bench.view);
-}
-
-// The memory dump a file asks for, from the independent reader.
-Lines Expected(const std::string& path) {
-    Lines program;
-    Lines eeprom;
-    for (const auto& [address, word] : testing::ReferenceWords(path)) {
-        char line[32];
-        if (address >= 0x2100) {
-            std::snprintf(line, sizeof line, "ee %02X %02X", address - 0x2100, word & 0xFFU);
-            eeprom.push_back(line);
-        } else {
-            std::snprintf(line, sizeof line, "%s %04X %04X", address < 0x2000 ? "pm" : "cfg",
-                          address, static_cast<unsigned>(word));
-            program.push_back(line);
-        }
-    }
-    program.insert(program.end(), eeprom.begin(), eeprom.end());
-    return program;
-}
 
 struct DeviceFile {
     const char* device;
@@ -72,7 +35,7 @@ TEST_P(EveryDevice, ProgramsTheFilesThatFitIt) {
     const std::string path = std::string(KORVEX_FIXTURES_DIR) + "/" + GetParam().file + ".hex";
     const jobs::JobResult result = Program(bench, Slurp(path));
     ASSERT_EQ(result.outcome, jobs::Outcome::Success) << result.message;
-    EXPECT_EQ(sim::MemoryDump(bench.chip), Expected(path));
+    EXPECT_EQ(sim::MemoryDump(bench.chip), testing::ExpectedDump(path));
     EXPECT_EQ(bench.chip.Word(0x2006), device.id);
     EXPECT_EQ(bench.chip.Mode(), sim::TargetMode::Running);
 }
@@ -87,46 +50,16 @@ INSTANTIATE_TEST_SUITE_P(
         DeviceFile{"PIC16F873A", "eeprom-inhx32"}, DeviceFile{"PIC16F874A", "tables4k-inhx8m"},
         DeviceFile{"PIC16F876A", "tables-inhx32"}, DeviceFile{"PIC16F876A", "blinka-inhx8m"},
         DeviceFile{"PIC16F877A", "blinka-inhx32"}, DeviceFile{"PIC16F877A", "tables-inhx32"},
-        DeviceFile{"PIC16F877A", "eeprom-inhx8m"}),
+        DeviceFile{"PIC16F877A", "eeprom-inhx8m"}, DeviceFile{"PIC16F84A", "counter84a-inhx32"},
+        DeviceFile{"PIC16F628A", "serial628a-inhx32"},
+        DeviceFile{"PIC16F648A", "serial628a-inhx32"}, DeviceFile{"PIC16F88", "adc88-inhx32"},
+        DeviceFile{"PIC16F87", "adc88-inhx32"}, DeviceFile{"PIC16F819", "pwm819-inhx32"},
+        DeviceFile{"PIC16F887", "clock887-inhx32"}, DeviceFile{"PIC16F886", "clock887-inhx32"}),
     [](const auto& info) {
         std::string name = std::string(info.param.device) + "_" + info.param.file;
         name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
         return name;
     });
-
-// Every command the chip decoded, as "CODE[ DATA] at COUNTER".
-Lines DecodedCommands(const sim::SimulatedChip& chip) {
-    Lines lines;
-    for (const sim::DecodedCommand& c : chip.Log()) {
-        char line[32];
-        if (c.hasData) {
-            std::snprintf(line, sizeof line, "%02X %04X at %04X", c.code, c.data, c.counter);
-        } else {
-            std::snprintf(line, sizeof line, "%02X at %04X", c.code, c.counter);
-        }
-        lines.emplace_back(line);
-    }
-    return lines;
-}
-
-// The cells whose latest write or erase did not take.
-Lines FailedCells(const sim::SimulatedChip& chip) {
-    Lines failed;
-    char line[16];
-    for (unsigned a = 0; a <= sim::SimulatedChip::kConfigWordAddress; ++a) {
-        if (chip.WriteFailed(static_cast<uint16_t>(a))) {
-            std::snprintf(line, sizeof line, "%04X", a);
-            failed.emplace_back(line);
-        }
-    }
-    for (int a = 0; a < chip.EepromBytes(); ++a) {
-        if (chip.EepromWriteFailed(static_cast<uint8_t>(a))) {
-            std::snprintf(line, sizeof line, "ee %02X", static_cast<unsigned>(a));
-            failed.emplace_back(line);
-        }
-    }
-    return failed;
-}
 
 // Two program words and the configuration word of a PIC16F87XA, on the chip's
 // clock. The chip decodes the sequences of Microchip DS39589:
@@ -142,8 +75,8 @@ Lines FailedCells(const sim::SimulatedChip& chip) {
 TEST(ProgramJob, Pic16F87xaChipDecodesMicrochipsProgrammingSequence) {
     testing::SimulatedBench bench(*FindDevice("PIC16F877A"), 1);
     const jobs::JobResult result = Program(
-        bench,
-        HexText({DataRecord(0x0000, {0x300A, 0x300B}), DataRecord(0x400E, {0x3F72}), kEndRecord}));
+        bench, HexText({DataRecord(0x0000, {0x300A, 0x300B}), DataRecord(0x400E, {0x3F72}),
+                        kEndRecord}));
     EXPECT_EQ(result.outcome, jobs::Outcome::Success) << result.message;
     EXPECT_EQ(sim::MemoryDump(bench.chip),
               (Lines{"pm 0000 300A", "pm 0001 300B", "cfg 2007 3F72"}));

@@ -83,6 +83,31 @@ bool EepromByte(ProgrammerState& s) {
     return VerifyDataByte(s, 0x5A);
 }
 
+// A family's own write of one program word (through the latch the counter
+// selects) or of one data EEPROM byte, then its verify.
+template <const char* Device> bool ProgramWordOf(ProgrammerState& s) {
+    const ProgrammingAlgorithm& a = AlgorithmFor(*FindDevice(Device));
+    a.LoadProgramWord(s, 0x1234);
+    a.WriteLoadedWords(s);
+    return VerifyWord(s, 0x12, 0x34);
+}
+
+template <const char* Device> bool EepromByteOf(ProgrammerState& s) {
+    AlgorithmFor(*FindDevice(Device)).WriteDataByte(s, 0x5A);
+    return VerifyDataByte(s, 0x5A);
+}
+
+template <const char* Device> bool EraseOf(ProgrammerState& s) {
+    AlgorithmFor(*FindDevice(Device)).EraseChip(s);
+    return VerifyWord(s, 0x3F, 0xFF);
+}
+
+constexpr char k84a[] = "PIC16F84A";
+constexpr char k628a[] = "PIC16F628A";
+constexpr char k88[] = "PIC16F88";
+constexpr char k819[] = "PIC16F819";
+constexpr char k887[] = "PIC16F887";
+
 bool EraseOf87x(ProgrammerState& s) {
     EraseDevice(s);
     return VerifyWord(s, 0x3F, 0xFF);
@@ -155,7 +180,7 @@ TEST_P(CycleTiming, AWaitOfLessThanHalfTheCycleLeavesTheCellAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BothAlgorithms, CycleTiming,
+    EveryFamily, CycleTiming,
     ::testing::Values(
         // Begin Programming Only, then the next command.
         TimedCase{"Pic16F877ProgramWord", "PIC16F877", Blank, ProgramWordOf87x, false, 0x0000,
@@ -175,7 +200,41 @@ INSTANTIATE_TEST_SUITE_P(
                   5000, 2000},
         // Chip Erase, then out of programming mode.
         TimedCase{"Pic16F877aChipErase", "PIC16F877A", Programmed, EraseOf87xa, false, 0x0000,
-                  0x3FFF, 5000, 2000}),
+                  0x3FFF, 5000, 2000},
+        // Begin Erase Programming Cycle, timed by the chip.
+        TimedCase{"Pic16F84aProgramWord", k84a, Blank, ProgramWordOf<k84a>, false, 0x0000, 0x1234,
+                  5000, 3000},
+        TimedCase{"Pic16F84aEepromByte", k84a, Blank, EepromByteOf<k84a>, true, 0x00, 0x5A, 5000,
+                  3000},
+        // The code-protect disable procedure.
+        TimedCase{"Pic16F84aErase", k84a, Programmed, EraseOf<k84a>, false, 0x0000, 0x3FFF, 6000,
+                  3000},
+        // Begin Programming Only Cycle (001000), timed by the chip.
+        TimedCase{"Pic16F628aProgramWord", k628a, Blank, ProgramWordOf<k628a>, false, 0x0000,
+                  0x1234, 2500, 1500},
+        TimedCase{"Pic16F628aEepromByte", k628a, Blank, EepromByteOf<k628a>, true, 0x00, 0x5A, 4000,
+                  2000},
+        // Bulk Erase Program Memory, timing itself.
+        TimedCase{"Pic16F628aBulkErase", k628a, Programmed, EraseOf<k628a>, false, 0x0000, 0x3FFF,
+                  4000, 2000},
+        // Begin Programming Only Cycle, then End Programming.
+        TimedCase{"Pic16F88ProgramBlock", k88, Blank, ProgramWordOf<k88>, false, 0x0000, 0x1234,
+                  600, 200},
+        TimedCase{"Pic16F88EepromByte", k88, Blank, EepromByteOf<k88>, true, 0x00, 0x5A, 600, 200},
+        // Chip Erase.
+        TimedCase{"Pic16F88ChipErase", k88, Programmed, EraseOf<k88>, false, 0x0000, 0x3FFF, 6000,
+                  3000},
+        TimedCase{"Pic16F819ProgramBlock", k819, Blank, ProgramWordOf<k819>, false, 0x0000, 0x1234,
+                  600, 200},
+        TimedCase{"Pic16F819ChipErase", k819, Programmed, EraseOf<k819>, false, 0x0000, 0x3FFF,
+                  5000, 2000},
+        // Begin Programming (001000), timed by the chip.
+        TimedCase{"Pic16F887ProgramBlock", k887, Blank, ProgramWordOf<k887>, false, 0x0000, 0x1234,
+                  2000, 1000},
+        TimedCase{"Pic16F887EepromByte", k887, Blank, EepromByteOf<k887>, true, 0x00, 0x5A, 4000,
+                  2000},
+        TimedCase{"Pic16F887BulkErase", k887, Programmed, EraseOf<k887>, false, 0x0000, 0x3FFF,
+                  4000, 2000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An erase cut short leaves blank cells blank and marks nothing: the window's

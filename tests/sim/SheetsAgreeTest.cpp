@@ -5,6 +5,8 @@
 #include "AdapterWiring.h"
 #include "ChipSheets.h"
 #include "DeviceTable.h"
+#include "ProgrammingAlgorithm.h"
+#include "SimulatedChip.h"
 #include "Wiring.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +16,13 @@ namespace {
 
 class EngineDevice : public ::testing::TestWithParam<Device> {};
 
+// The parameter is a copy: the table's own row is the one an algorithm is for.
+const Device& RowOf(const Device& copy) {
+    return *FindDevice(copy.name);
+}
+
 TEST_P(EngineDevice, HasASheetOfTheSameNameThatAgrees) {
-    const Device& device = GetParam();
+    const Device& device = RowOf(GetParam());
     const sim::ChipSheet* sheet = sim::FindSheet(device.name);
     ASSERT_NE(sheet, nullptr) << "the simulated chip has no sheet for " << device.name;
     EXPECT_EQ(sheet->deviceId, device.id);
@@ -23,6 +30,33 @@ TEST_P(EngineDevice, HasASheetOfTheSameNameThatAgrees) {
     EXPECT_EQ(sheet->programWords, device.programWords);
     EXPECT_EQ(sheet->eepromBytes, device.eepromBytes);
     EXPECT_EQ(sheet->family->latches, device.latches);
+    EXPECT_EQ(sheet->family->configWords, device.configWords);
+    EXPECT_EQ(sheet->family->calibrationWords, device.calibrationWords);
+    // The bits of each configuration word the chip keeps are the bits the
+    // programmer compares when it reads the word back.
+    const ProgrammingAlgorithm& algorithm = AlgorithmFor(device);
+    for (uint8_t i = 0; i < device.configWords; ++i) {
+        EXPECT_EQ(sheet->family->configBits.at(i), algorithm.ReadBackMask(0x2007 + i))
+            << "configuration word " << i + 1;
+    }
+    // What the chip's protection hides is what the programmer expects hidden:
+    // its all-protected word protects all of program memory and the EEPROM for
+    // the programmer too, and a blank word nothing.
+    const Protection all = algorithm.ProtectionOf(sim::SimulatedChip(*sheet).ProtectedConfigWord());
+    EXPECT_TRUE(all.program && all.eeprom);
+    EXPECT_EQ(all.programFirst, 0);
+    EXPECT_EQ(all.programLast, device.programWords - 1);
+    EXPECT_FALSE(algorithm.ProtectionOf(0x3FFF).Any());
+}
+
+// The simulated chip of each device answers with its device ID and holds its
+// sizes: what korvex-cli --device auto reads to choose the device.
+TEST_P(EngineDevice, ItsSimulatedChipIsIdentifiedAsIt) {
+    const Device& device = RowOf(GetParam());
+    const sim::SimulatedChip chip(*sim::FindSheet(device.name));
+    EXPECT_EQ(IdentifyDevice(chip.Word(0x2006)), &device);
+    EXPECT_EQ(IdentifyDevice(static_cast<uint16_t>(chip.Word(0x2006) | device.revisionMask)),
+              &device);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRow, EngineDevice, ::testing::ValuesIn(kDevices),

@@ -194,7 +194,7 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
             "the file to write; it is replaced only once the chip has been read");
     command("erase", "erase the chip and check that it is blank", nullptr);
     command("reset", "let the chip run", nullptr);
-    command("id", "the device ID, its revision and the configuration word, decoded", nullptr);
+    command("id", "the device ID, its revision and the configuration words, decoded", nullptr);
     command("doctor", "find out why a chip does not answer, without writing to it", nullptr);
     try {
         app.parse(argc, argv);

@@ -47,6 +47,17 @@ void EndWith(Report& report, Outcome outcome, const std::string& message) {
     End(report, JobResult::Failure(outcome, message));
 }
 
+// The calibration words by address ("2009H": "2BB4H"), the first after the
+// device's configuration words.
+nlohmann::json CalibrationWords(const Device& device, const std::vector<uint16_t>& words) {
+    nlohmann::json calibration = nlohmann::json::object();
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        calibration[Hex4(static_cast<unsigned>(memory::ConfigLast(device) + 1 + i)) + "H"] =
+            Hex4(words[i]) + "H";
+    }
+    return calibration;
+}
+
 // The whole input: the file, or standard input for "-". Nothing, with the
 // reason in `error`, when it cannot be read or is far too large.
 std::optional<std::string> ReadInput(const std::string& path, std::string& error) {
@@ -324,6 +335,14 @@ private:
             return;
         }
         const Device& device = algorithm.GetDevice();
+        if (device.calibrationWords > 0) {
+            std::vector<uint16_t> calibration;
+            for (uint16_t i = 1; i <= device.calibrationWords; ++i) {
+                calibration.push_back(
+                    read.image.Config(static_cast<uint16_t>(memory::ConfigLast(device) + i)));
+            }
+            report_.Detail("calibration_words", CalibrationWords(device, calibration));
+        }
         JobResult done = read.result;
         const std::string what = "read " + std::to_string(device.programWords) +
                                  " program words, the ID locations, the configuration word" +
@@ -348,6 +367,22 @@ private:
             report_.Out(std::string("Configuration word") +
                         (id.configurationWords.size() > 1 ? " " + std::to_string(i + 1) : "") +
                         " " + Hex4(id.configurationWords[i]) + "H");
+        }
+        // The factory's values: shown, never part of a file to program back.
+        const nlohmann::json calibration = CalibrationWords(*id.device, id.calibrationWords);
+        for (const auto& [address, value] : calibration.items()) {
+            report_.Out("Calibration word " + address + " " + value.get<std::string>() +
+                        " (the factory's; korvex-cli never writes it)");
+        }
+        if (!id.calibrationWords.empty()) {
+            report_.Detail("calibration_words", calibration);
+        }
+        if (id.configurationWords.size() > 1) {
+            nlohmann::json words = nlohmann::json::array();
+            for (uint16_t w : id.configurationWords) {
+                words.push_back(Hex4(w) + "H");
+            }
+            report_.Detail("configuration_words", words);
         }
         nlohmann::json fields = nlohmann::json::object();
         for (const ConfigField& field : id.fields) {

@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A full-chip program and verify (every program word, the ID locations, the
+// configuration words and every data EEPROM byte) of one device of each family
+// beyond the PIC16F87X and 87XA, at Delay 0 with the real waits, into its
+// simulated chip on a clock of its own, so that a wait shorter than the chip's
+// sheet asks fails the verify. Its floor: each cycle's shortest time by the
+// sheet, added over every cycle the run began (write cycles and erases), plus
+// the transfer (the delay units spun, at the length one unit had during the
+// run; none at Delay 0).
+#include "BenchSupport.h"
+#include "ChipJobs.h"
+#include "DeviceImage.h"
+#include "IntelHexReader.h"
+#include "PreciseWaits.h"
+#include "ProgramJob.h"
+#include "Scheduling.h"
+#include "SimClock.h"
+#include "SimulatedAdapter.h"
+#include "SimulatedChip.h"
+#include "WholeImage.h"
+#include "Wiring.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace korvex::bench {
+
+namespace {
+
+constexpr const char* kOnePerFamily[] = {"PIC16F84A", "PIC16F628A", "PIC16F88", "PIC16F819",
+                                         "PIC16F887"};
+
+struct FamilyRun {
+    double wallNs = 0;
+    double floorNs = 0;
+    std::string failure; // empty when programmed and verified
+};
+
+FamilyRun ProgramAndVerify(const Device& device, const jobs::DeviceImage& image) {
+    sim::SimulatedChip chip(*sim::FindSheet(device.name));
+    sim::SimulatedAdapter adapter(chip);
+    platform::ThreadScheduling scheduling;
+    platform::PreciseWaits precise(&scheduling);
+    CountingWaits waits(precise);
+    sim::SimClock clock(&waits); // the chip's time, following the waits asked for
+    adapter.SetClock(&clock);
+    ScopedPort installed(&adapter, &clock);
+    auto state = std::make_unique<ProgrammerState>();
+    state->PortBase = wiring::kLpt1Base;
+    state->Delay = 0;
+    jobs::JobView view;
+    const ProgrammingAlgorithm& algorithm = AlgorithmFor(device);
+    FamilyRun run;
+    const auto start = Clock::now();
+    {
+        const CommandScope command;
+        const jobs::JobResult programmed = jobs::ProgramChip(algorithm, *state, image, view);
+        const jobs::JobResult verified =
+            jobs::VerifyChip(algorithm, *state, image, image.cells.at(memory::kConfigFirst), view);
+        run.failure = !programmed.Succeeded() ? programmed.message
+                      : !verified.Succeeded() ? verified.message
+                                              : "";
+    }
+    run.wallNs = NsSince(start);
+    run.floorNs = static_cast<double>(chip.CycleTimeNeeded()) +
+                  static_cast<double>(waits.units) * waits.UnitNs();
+    return run;
+}
+
+// Three runs of the device's whole image; the median one is reported.
+void FamilyFullChip(benchmark::State& state) {
+    const Device& device = *FindDevice(kOnePerFamily[state.range(0)]);
+    const HexReading reading = ReadIntelHex(testing::WholeImage(device));
+    const jobs::ImageBuilt built = jobs::BuildImage(*reading.data, device);
+    if (!built.image) {
+        state.SkipWithError(built.error.Text().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        std::vector<FamilyRun> runs;
+        for (int i = 0; i < 3; ++i) {
+            runs.push_back(ProgramAndVerify(device, *built.image));
+            if (!runs.back().failure.empty()) {
+                state.SkipWithError(("the run ended with: " + runs.back().failure).c_str());
+                return;
+            }
+        }
+        std::sort(runs.begin(), runs.end(), [](const FamilyRun& a, const FamilyRun& b) {
+            return a.wallNs / a.floorNs < b.wallNs / b.floorNs;
+        });
+        state.counters["ratio"] = runs[1].wallNs / runs[1].floorNs;
+        state.counters["wall_s"] = runs[1].wallNs / 1e9;
+        state.counters["floor_s"] = runs[1].floorNs / 1e9;
+    }
+    state.SetLabel(device.name);
+}
+BENCHMARK(FamilyFullChip)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+const char* OnePerFamily(int index) {
+    return kOnePerFamily[index];
+}
+
+} // namespace korvex::bench

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A simulated chip and a HEX file as lines a test can compare: the commands the
+// chip decoded, the cells whose latest write or erase did not take, and the
+// memory dump (MemoryDump.h) a file asks for, read by an independent reader.
+#pragma once
+
+#include "ReferenceHex.h"
+#include "SimulatedChip.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace korvex::testing {
+
+using Lines = std::vector<std::string>;
+
+// Every command the chip decoded, as "CODE[ DATA] at COUNTER".
+inline Lines DecodedCommands(const sim::SimulatedChip& chip) {
+    Lines lines;
+    for (const sim::DecodedCommand& c : chip.Log()) {
+        char line[32];
+        if (c.hasData) {
+            std::snprintf(line, sizeof line, "%02X %04X at %04X", c.code, c.data, c.counter);
+        } else {
+            std::snprintf(line, sizeof line, "%02X at %04X", c.code, c.counter);
+        }
+        lines.emplace_back(line);
+    }
+    return lines;
+}
+
+// The cells whose latest write or erase did not take.
+inline Lines FailedCells(const sim::SimulatedChip& chip) {
+    Lines failed;
+    char line[16];
+    const unsigned last = sim::SimulatedChip::kConfigBase + sim::SimulatedChip::kConfigSpaceWords;
+    for (unsigned a = 0; a < last; ++a) {
+        if (chip.WriteFailed(static_cast<uint16_t>(a))) {
+            std::snprintf(line, sizeof line, "%04X", a);
+            failed.emplace_back(line);
+        }
+    }
+    for (int a = 0; a < chip.EepromBytes(); ++a) {
+        if (chip.EepromWriteFailed(static_cast<uint8_t>(a))) {
+            std::snprintf(line, sizeof line, "ee %02X", static_cast<unsigned>(a));
+            failed.emplace_back(line);
+        }
+    }
+    return failed;
+}
+
+// The memory dump the file at `path` asks for: its blank cells left out, as
+// MemoryDump leaves them out.
+inline Lines ExpectedDump(const std::string& path) {
+    Lines program;
+    Lines eeprom;
+    for (const auto& [address, word] : ReferenceWords(path)) {
+        char line[32];
+        if (address >= 0x2100) {
+            if ((word & 0xFFU) != 0xFF) {
+                std::snprintf(line, sizeof line, "ee %02X %02X", address - 0x2100, word & 0xFFU);
+                eeprom.push_back(line);
+            }
+        } else if ((word & 0x3FFFU) != 0x3FFF) {
+            std::snprintf(line, sizeof line, "%s %04X %04X", address < 0x2000 ? "pm" : "cfg",
+                          address, static_cast<unsigned>(word & 0x3FFFU));
+            program.push_back(line);
+        }
+    }
+    program.insert(program.end(), eeprom.begin(), eeprom.end());
+    return program;
+}
+
+} // namespace korvex::testing

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A device's whole image as an Intel HEX text: every program word (varied
+// values), the ID locations, each configuration word with the lowest bit it
+// implements cleared (nothing protected), and every data EEPROM byte. For the
+// tests and the benchmarks that fill a chip.
+#pragma once
+
+#include "DeviceTable.h"
+#include "HexRecords.h"
+#include "ProgrammingAlgorithm.h"
+
+#include <string>
+#include <vector>
+
+namespace korvex::testing {
+
+inline std::string WholeImage(const Device& device) {
+    std::vector<std::string> records;
+    uint32_t seed = device.id;
+    for (uint32_t address = 0; address < device.programWords; address += 8) {
+        std::vector<uint16_t> words;
+        for (int i = 0; i < 8; ++i) {
+            seed = seed * 1103515245U + 12345U;
+            words.push_back(static_cast<uint16_t>((seed >> 8) & 0x3FFF));
+        }
+        records.push_back(DataRecord(static_cast<uint16_t>(address * 2), words));
+    }
+    records.push_back(DataRecord(0x4000, {0x0001, 0x0020, 0x0300, 0x1004}));
+    std::vector<uint16_t> config;
+    for (uint16_t i = 0; i < device.configWords; ++i) {
+        const uint16_t bits = AlgorithmFor(device).ReadBackMask(static_cast<uint16_t>(0x2007 + i));
+        config.push_back(static_cast<uint16_t>(0x3FFF & ~(bits & (~bits + 1U))));
+    }
+    records.push_back(DataRecord(0x400E, config));
+    for (uint32_t a = 0; a < device.eepromBytes; a += 8) {
+        std::vector<uint16_t> bytes;
+        for (uint32_t i = a; i < a + 8; ++i) {
+            bytes.push_back(static_cast<uint16_t>((i * 37 + 11) & 0xFF));
+        }
+        records.push_back(DataRecord(static_cast<uint16_t>(0x4200 + a * 2), bytes));
+    }
+    records.push_back(kEndRecord);
+    return HexText(records);
+}
+
+} // namespace korvex::testing
