@@ -30,11 +30,23 @@ std::string Outside(const Device& device, uint32_t byteAddress, uint32_t word, R
     default:
         break;
     }
-    return at + " lies outside the " + std::string(device.name) + "'s memories (program 0000H-" +
-           Hex4(device.programWords - 1U) + ", IDs 2000H-2003H, configuration " +
-           Hex4(memory::kConfigFirst) +
-           (device.configWords > 1 ? "-" + Hex4(memory::ConfigLast(device)) : std::string()) +
-           ", EEPROM 2100H-" + Hex4(memory::EepromLast(device)) + ")";
+    // Appended piece by piece: one long chain of + makes gcc 12 warn of an
+    // overlap that is not there (-Wrestrict).
+    std::string text = at;
+    text += " lies outside the ";
+    text += device.name;
+    text += "'s memories (program 0000H-";
+    text += Hex4(device.programWords - 1U);
+    text += ", IDs 2000H-2003H, configuration ";
+    text += Hex4(memory::kConfigFirst);
+    if (device.configWords > 1) {
+        text += '-';
+        text += Hex4(memory::ConfigLast(device));
+    }
+    text += ", EEPROM 2100H-";
+    text += Hex4(memory::EepromLast(device));
+    text += ')';
+    return text;
 }
 
 } // namespace
