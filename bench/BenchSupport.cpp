@@ -3,9 +3,58 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <sched.h>
+#include <sys/resource.h>
 #include <vector>
 
 namespace korvex::bench {
+
+double ThreadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+int64_t ThreadContextSwitches() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<int64_t>(usage.ru_nvcsw) + static_cast<int64_t>(usage.ru_nivcsw);
+}
+
+bool TimedScheduling::Set(const platform::SchedulingPolicy& policy) {
+    if (!real_.Set(policy)) {
+        return false;
+    }
+    const bool realtime = policy.policy == SCHED_FIFO || policy.policy == SCHED_RR;
+    if (realtime && !realtime_) {
+        realtime_ = true;
+        ++stretches;
+        since_ = Clock::now();
+        cpuSince_ = ThreadCpuNs();
+    } else if (!realtime && realtime_) {
+        End();
+    }
+    return true;
+}
+
+bool TimedScheduling::Close() {
+    const bool open = realtime_;
+    if (open) {
+        End();
+    }
+    return open;
+}
+
+void TimedScheduling::End() {
+    realtime_ = false;
+    const double ns = NsSince(since_);
+    const double cpu = ThreadCpuNs() - cpuSince_;
+    longestNs = std::max(longestNs, ns);
+    longestCpuNs = std::max(longestCpuNs, cpu);
+    realtimeNs += ns;
+    realtimeCpuNs += cpu;
+}
 
 double CountingWaits::UnitNs() {
     if (unitSamplesNs.empty()) {

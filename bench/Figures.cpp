@@ -110,7 +110,29 @@ std::string Table(const Collector& c) {
             }
             table += Row(label + ": ran at real-time priority (1 yes, 0 no)",
                          c.Figure(run, "realtime"), "%.0f");
+            if (loaded == 0) {
+                table += Row(label + ": longest stretch at real-time priority",
+                             c.Figure(run, "longest_realtime_ms"), "%.3f ms");
+                table += Row(label + ": CPU time at real-time priority / wall time",
+                             c.Figure(run, "realtime_cpu_share"), "%.4f");
+            }
         }
+    }
+    for (int delay : {0, 1}) {
+        const std::string run = "FullChipReadPriority/" + std::to_string(delay) + "/iterations:1";
+        const std::string label =
+            "full-chip read in one command, Delay " + std::to_string(delay) + ", real waits";
+        table += Row(label + ": wall time (median of 5)", c.Figure(run, "wall_ms"), "%.1f ms");
+        table += Row(label + ": CPU time / wall time", c.Figure(run, "cpu_share"), "%.3f");
+        table += Row(label + ": longest stretch at real-time priority (of 5)",
+                     c.Figure(run, "longest_realtime_ms"), "%.3f ms", "<= 3 ms",
+                     [](double ms) { return ms <= 3; });
+        table += Row(label + ": time at real-time priority / wall time",
+                     c.Figure(run, "realtime_share"), "%.3f");
+        table += Row(label + ": CPU time at real-time priority / wall time",
+                     c.Figure(run, "realtime_cpu_share"), "%.3f");
+        table +=
+            Row(label + ": context switches a second", c.Figure(run, "switches_per_s"), "%.1f");
     }
     for (const auto& [name, label] : {std::pair<const char*, const char*>{"ReadFullChip", "read"},
                                       {"VerifyFullChip", "verify"}}) {
@@ -118,10 +140,19 @@ std::string Table(const Collector& c) {
         table += Row(what + ": wall time", Scaled(c.Figure(name, "ns"), 1e-6), "%.1f ms");
         table += Row(what + ": port operations a cell", c.Figure(name, "ops_per_cell"), "%.1f");
     }
-    const std::string sleep = "SleepTwoMilliseconds/iterations:1";
-    table += Row("2 ms sleep: median overshoot", c.Figure(sleep, "median_us"), "%.1f us",
-                 "<= 20 us", [](double us) { return us <= 20; });
-    table += Row("2 ms sleep: 99th-percentile overshoot", c.Figure(sleep, "p99_us"), "%.1f us");
+    for (int inCommand : {0, 1}) {
+        const std::string sleep =
+            "SleepTwoMilliseconds/" + std::to_string(inCommand) + "/iterations:1";
+        const std::string label = inCommand ? "2 ms sleep in a command (real-time while it waits)"
+                                            : "2 ms sleep outside a command";
+        table += Row(label + ": median overshoot", c.Figure(sleep, "median_us"), "%.1f us",
+                     "<= 20 us", [](double us) { return us <= 20; });
+        table += Row(label + ": 99th-percentile overshoot", c.Figure(sleep, "p99_us"), "%.1f us");
+        if (inCommand) {
+            table += Row(label + ": ran at real-time priority (1 yes, 0 no)",
+                         c.Figure(sleep, "realtime"), "%.0f");
+        }
+    }
     table += Row("one delay unit (500 loop iterations)", c.Figure("OneDelayUnit", "ns"), "%.1f ns",
                  "every iteration runs", [](double ns) { return ns / 500 >= 0.1; });
     table += Row("PortOut through the simulated chip", c.Figure("PortOutSimulatedChip", "ns"),

@@ -16,9 +16,7 @@
 
 #include <algorithm>
 #include <csignal>
-#include <ctime>
 #include <memory>
-#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -63,27 +61,6 @@ private:
     std::vector<pid_t> pids_;
 };
 
-// The thread's scheduling, noting whether a command raised it to real time.
-class NotingScheduling : public platform::Scheduling {
-public:
-    platform::SchedulingPolicy Current() override { return real_.Current(); }
-    bool Set(const platform::SchedulingPolicy& policy) override {
-        const bool set = real_.Set(policy);
-        raised = raised || (set && policy.policy == SCHED_FIFO);
-        return set;
-    }
-    bool raised = false;
-
-private:
-    platform::ThreadScheduling real_;
-};
-
-double ThreadCpuNs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
-}
-
 struct Measured {
     double wallNs = 0;
     double floorNs = 0;
@@ -92,13 +69,15 @@ struct Measured {
     double meanUnitNs = 0;
     double medianUnitNs = 0;
     bool realtime = false;
+    double longestRealtimeNs = 0;
+    double realtimeCpuNs = 0;
     std::string ending;
 };
 
 Measured RunFullChip(const std::string& image, int32_t delay) {
     sim::SimulatedChip chip;
     sim::SimulatedAdapter adapter(chip);
-    NotingScheduling scheduling;
+    TimedScheduling scheduling;
     platform::PreciseWaits precise(&scheduling);
     CountingWaits waits(precise);
     ScopedPort installed(&adapter, &waits);
@@ -117,7 +96,10 @@ Measured RunFullChip(const std::string& image, int32_t delay) {
                 static_cast<double>(waits.units) * m.medianUnitNs;
     m.unitsAsTheyRanNs = static_cast<double>(waits.sleptMs) * 1e6 + waits.spunNs;
     m.meanUnitNs = waits.units > 0 ? waits.spunNs / static_cast<double>(waits.units) : 0;
-    m.realtime = scheduling.raised;
+    scheduling.Close();
+    m.realtime = scheduling.stretches > 0;
+    m.longestRealtimeNs = scheduling.longestNs;
+    m.realtimeCpuNs = scheduling.realtimeCpuNs;
     return m;
 }
 
@@ -156,6 +138,8 @@ void FullChipRun(benchmark::State& state) {
         state.counters["floor_s"] = median.floorNs / 1e9;
         state.counters["cpu_share"] = median.cpuNs / median.wallNs;
         state.counters["realtime"] = median.realtime ? 1 : 0;
+        state.counters["longest_realtime_ms"] = median.longestRealtimeNs / 1e6;
+        state.counters["realtime_cpu_share"] = median.realtimeCpuNs / median.wallNs;
         // Where the time over the floor went: the waits' own overshoot and work,
         // or delay units that ran longer than their median (the processor, not
         // the program; the loop defines the bit timing).
