@@ -22,38 +22,10 @@ int64_t ThreadContextSwitches() {
     return static_cast<int64_t>(usage.ru_nvcsw) + static_cast<int64_t>(usage.ru_nivcsw);
 }
 
-bool TimedScheduling::Set(const platform::SchedulingPolicy& policy) {
-    if (!real_.Set(policy)) {
-        return false;
-    }
-    const bool realtime = policy.policy == SCHED_FIFO || policy.policy == SCHED_RR;
-    if (realtime && !realtime_) {
-        realtime_ = true;
-        ++stretches;
-        since_ = Clock::now();
-        cpuSince_ = ThreadCpuNs();
-    } else if (!realtime && realtime_) {
-        End();
-    }
-    return true;
-}
-
-bool TimedScheduling::Close() {
-    const bool open = realtime_;
-    if (open) {
-        End();
-    }
-    return open;
-}
-
-void TimedScheduling::End() {
-    realtime_ = false;
-    const double ns = NsSince(since_);
-    const double cpu = ThreadCpuNs() - cpuSince_;
-    longestNs = std::max(longestNs, ns);
-    longestCpuNs = std::max(longestCpuNs, cpu);
-    realtimeNs += ns;
-    realtimeCpuNs += cpu;
+bool NotingScheduling::Set(const platform::SchedulingPolicy& policy) {
+    const bool set = real_.Set(policy);
+    raised += set && (policy.policy == SCHED_FIFO || policy.policy == SCHED_RR) ? 1 : 0;
+    return set;
 }
 
 double CountingWaits::UnitNs() {

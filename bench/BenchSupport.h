@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the benchmarks share: the clock, the length of one delay unit, a waiting
-// service that adds up what was asked of it, the thread's scheduling with each
-// stretch at real-time priority timed, and a file that fills the chip.
+// service that adds up what was asked of it, the thread's scheduling noting its
+// raises, and the files that fill the chip.
 #pragma once
 
 #include "PortLines.h"
@@ -56,29 +56,18 @@ private:
     WaitService& inner_;
 };
 
-// The thread's real scheduling, with every stretch at a real-time policy timed
-// from the change of policy that starts it to the one that ends it: its length
-// on the clock and the CPU time the thread used in it.
-class TimedScheduling : public platform::Scheduling {
+// The thread's real scheduling, counting the times it was raised to real time.
+class NotingScheduling : public platform::Scheduling {
 public:
     platform::SchedulingPolicy Current() override { return real_.Current(); }
     bool Set(const platform::SchedulingPolicy& policy) override;
-    // Ends a stretch still open, as if the policy came back now; true if one was.
-    bool Close();
-
-    int32_t stretches = 0;
-    double longestNs = 0;
-    double realtimeNs = 0;    // all stretches together
-    double realtimeCpuNs = 0; // the thread's CPU time in them
-    double longestCpuNs = 0;  // the most CPU time of one stretch
+    bool SetLater(const platform::SchedulingPolicy& policy, int64_t atNs) override {
+        return real_.SetLater(policy, atNs);
+    }
+    int32_t raised = 0;
 
 private:
-    void End();
-
     platform::ThreadScheduling real_;
-    bool realtime_ = false;
-    Clock::time_point since_;
-    double cpuSince_ = 0;
 };
 
 // All 8192 program words (varied values), the four ID locations and the

@@ -110,12 +110,6 @@ std::string Table(const Collector& c) {
             }
             table += Row(label + ": ran at real-time priority (1 yes, 0 no)",
                          c.Figure(run, "realtime"), "%.0f");
-            if (loaded == 0) {
-                table += Row(label + ": longest stretch at real-time priority",
-                             c.Figure(run, "longest_realtime_ms"), "%.3f ms");
-                table += Row(label + ": CPU time at real-time priority / wall time",
-                             c.Figure(run, "realtime_cpu_share"), "%.4f");
-            }
         }
     }
     for (int delay : {0, 1}) {
@@ -125,14 +119,14 @@ std::string Table(const Collector& c) {
         table += Row(label + ": wall time (median of 5)", c.Figure(run, "wall_ms"), "%.1f ms");
         table += Row(label + ": CPU time / wall time", c.Figure(run, "cpu_share"), "%.3f");
         table += Row(label + ": longest stretch at real-time priority (of 5)",
-                     c.Figure(run, "longest_realtime_ms"), "%.3f ms", "<= 3 ms",
+                     c.Figure(run, "longest_realtime_ms"), "%.2f ms", "<= 3 ms",
                      [](double ms) { return ms <= 3; });
-        table += Row(label + ": time at real-time priority / wall time",
-                     c.Figure(run, "realtime_share"), "%.3f");
         table += Row(label + ": CPU time at real-time priority / wall time",
                      c.Figure(run, "realtime_cpu_share"), "%.3f");
         table +=
             Row(label + ": context switches a second", c.Figure(run, "switches_per_s"), "%.1f");
+        table += Row(label + ": policy sampling, longest gap", c.Figure(run, "sample_gap_ms"),
+                     "%.2f ms");
     }
     for (const auto& [name, label] : {std::pair<const char*, const char*>{"ReadFullChip", "read"},
                                       {"VerifyFullChip", "verify"}}) {

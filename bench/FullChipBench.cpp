@@ -5,6 +5,7 @@
 // itself asks for, every sleep plus every delay unit at the length one unit had
 // during the run (the median of its spins).
 #include "BenchSupport.h"
+#include "BusyNeighbours.h"
 #include "OpenCommand.h"
 #include "PreciseWaits.h"
 #include "ProgramCommand.h"
@@ -15,51 +16,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <csignal>
 #include <memory>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace korvex::bench {
 
 namespace {
-
-// Processes that keep a core busy each, as a compiler or a browser would: started
-// for one measurement and ended by their process ids. Each also ends itself
-// after a few minutes, should the benchmark die first.
-class BusyNeighbours {
-public:
-    static constexpr unsigned kMostSeconds = 300;
-
-    explicit BusyNeighbours(int count) {
-        for (int i = 0; i < count; ++i) {
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                ::alarm(kMostSeconds);
-                volatile uint64_t spins = 0;
-                for (;;) {
-                    spins = spins + 1;
-                }
-            }
-            if (pid > 0) {
-                pids_.push_back(pid);
-            }
-        }
-    }
-    ~BusyNeighbours() {
-        for (pid_t pid : pids_) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-    BusyNeighbours(const BusyNeighbours&) = delete;
-    BusyNeighbours& operator=(const BusyNeighbours&) = delete;
-    bool AllStarted(int count) const { return static_cast<int>(pids_.size()) == count; }
-
-private:
-    std::vector<pid_t> pids_;
-};
 
 struct Measured {
     double wallNs = 0;
@@ -69,15 +31,13 @@ struct Measured {
     double meanUnitNs = 0;
     double medianUnitNs = 0;
     bool realtime = false;
-    double longestRealtimeNs = 0;
-    double realtimeCpuNs = 0;
     std::string ending;
 };
 
 Measured RunFullChip(const std::string& image, int32_t delay) {
     sim::SimulatedChip chip;
     sim::SimulatedAdapter adapter(chip);
-    TimedScheduling scheduling;
+    NotingScheduling scheduling;
     platform::PreciseWaits precise(&scheduling);
     CountingWaits waits(precise);
     ScopedPort installed(&adapter, &waits);
@@ -96,10 +56,7 @@ Measured RunFullChip(const std::string& image, int32_t delay) {
                 static_cast<double>(waits.units) * m.medianUnitNs;
     m.unitsAsTheyRanNs = static_cast<double>(waits.sleptMs) * 1e6 + waits.spunNs;
     m.meanUnitNs = waits.units > 0 ? waits.spunNs / static_cast<double>(waits.units) : 0;
-    scheduling.Close();
-    m.realtime = scheduling.stretches > 0;
-    m.longestRealtimeNs = scheduling.longestNs;
-    m.realtimeCpuNs = scheduling.realtimeCpuNs;
+    m.realtime = scheduling.raised > 0;
     return m;
 }
 
@@ -138,8 +95,6 @@ void FullChipRun(benchmark::State& state) {
         state.counters["floor_s"] = median.floorNs / 1e9;
         state.counters["cpu_share"] = median.cpuNs / median.wallNs;
         state.counters["realtime"] = median.realtime ? 1 : 0;
-        state.counters["longest_realtime_ms"] = median.longestRealtimeNs / 1e6;
-        state.counters["realtime_cpu_share"] = median.realtimeCpuNs / median.wallNs;
         // Where the time over the floor went: the waits' own overshoot and work,
         // or delay units that ran longer than their median (the processor, not
         // the program; the loop defines the bit timing).

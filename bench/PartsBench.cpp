@@ -27,7 +27,7 @@ namespace {
 // one with the thread's real scheduling (raised to real time where allowed).
 void SleepTwoMilliseconds(benchmark::State& state) {
     const bool inCommand = state.range(0) != 0;
-    TimedScheduling scheduling;
+    NotingScheduling scheduling;
     platform::PreciseWaits waits(inCommand ? &scheduling : nullptr);
     ScopedPort installed(nullptr, &waits);
     for (auto _ : state) {
@@ -44,7 +44,7 @@ void SleepTwoMilliseconds(benchmark::State& state) {
         std::sort(overshootUs.begin(), overshootUs.end());
         state.counters["median_us"] = overshootUs[500];
         state.counters["p99_us"] = overshootUs[990];
-        state.counters["realtime"] = scheduling.stretches > 0 ? 1 : 0;
+        state.counters["realtime"] = scheduling.raised > 0 ? 1 : 0;
     }
 }
 BENCHMARK(SleepTwoMilliseconds)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
