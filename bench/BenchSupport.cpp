@@ -70,7 +70,31 @@ std::string FullChipImage() {
         text += Record(static_cast<uint16_t>(address * 2), words);
     }
     text += Record(0x4000, {0x0001, 0x0002, 0x0003, 0x0004});
-    text += Record(0x400E, {0x3F72});
+    text += Record(0x400E, {kBenchConfigurationWord});
+    return text + ":00000001FF\r\n";
+}
+
+std::string ReadBackImage(int32_t usedWords) {
+    std::string text;
+    uint32_t seed = 54321;
+    const auto words = [&](uint32_t first, uint32_t count, int32_t used, uint16_t blank,
+                           uint16_t mask) {
+        for (uint32_t address = first; address < first + count; address += 8) {
+            std::vector<uint16_t> record;
+            for (uint32_t a = address; a < address + 8; ++a) {
+                seed = seed * 1103515245U + 12345U;
+                const auto value = static_cast<uint16_t>((seed >> 8) & mask);
+                record.push_back(static_cast<int64_t>(a - first) < used
+                                     ? static_cast<uint16_t>(value == blank ? value - 1 : value)
+                                     : blank);
+            }
+            text += Record(static_cast<uint16_t>(address * 2), record);
+        }
+    };
+    words(0, 0x2000, usedWords, 0x3FFF, 0x3FFF);
+    text += Record(0x4000, {0x0001, 0x0002, 0x0003, 0x0004});
+    text += Record(0x400E, {kBenchConfigurationWord});
+    words(0x2100, 256, kUsedEepromBytes, 0x00FF, 0x00FF);
     return text + ":00000001FF\r\n";
 }
 

@@ -75,4 +75,13 @@ private:
 std::string FullChipImage();
 inline constexpr int32_t kFullChipWords = 8192 + 4 + 1;
 
+// A PIC16F877's whole chip as a read-back file holds it, blank cells and all:
+// all 8192 program words, the first `usedWords` of them firmware (varied
+// values, never 3FFFH) and the rest 3FFFH; the four ID locations and the
+// configuration word, used; all 256 EEPROM bytes, the first kUsedEepromBytes
+// used and the rest FFH.
+std::string ReadBackImage(int32_t usedWords);
+inline constexpr int32_t kUsedEepromBytes = 16;
+inline constexpr uint16_t kBenchConfigurationWord = 0x3F72; // HS, no protection
+
 } // namespace korvex::bench

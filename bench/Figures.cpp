@@ -128,6 +128,36 @@ std::string Table(const Collector& c) {
         table += Row(label + ": policy sampling, longest gap", c.Figure(run, "sample_gap_ms"),
                      "%.2f ms");
     }
+    for (int used : {1000, 8192}) {
+        const std::string run = "ProgramUsedWords/" + std::to_string(used) + "/iterations:1";
+        const std::string label = "program + verify of a full-chip read-back file with " +
+                                  std::to_string(used) + " used words, Delay 0";
+        table += Row(label + ": cells in the file", c.Figure(run, "cells"), "%.0f");
+        table += Row(label + ": wall time (median of 3)", c.Figure(run, "wall_s"), "%.3f s");
+        table += Row(label + ": floor (erase + a write cycle a used cell)",
+                     c.Figure(run, "floor_s"), "%.3f s");
+        table += Row(label + ": sleeps the run asked for", c.Figure(run, "slept_s"), "%.3f s");
+        table += Row(label + ": wall / floor (median of 3)", c.Figure(run, "ratio"), "%.4f",
+                     "<= 1.05", ratioGoal(1.05));
+        table += Row(label + ": wall / floor (best of 3)", c.Figure(run, "best_ratio"), "%.4f");
+    }
+    for (int neighbours : {0, 2}) {
+        const std::string run =
+            "ProgramUsedWordsPriority/" + std::to_string(neighbours) + "/iterations:1";
+        const std::string label = std::string("program + verify, 1,000 used words, Delay 0, ") +
+                                  (neighbours > 0 ? "beside two CPU-bound neighbours" : "quiet") +
+                                  ", policy watched";
+        table += Row(label + ": wall / floor (median of 3)", c.Figure(run, "ratio"), "%.4f");
+        table += Row(label + ": longest run at real-time priority without a sleep (of 3)",
+                     c.Figure(run, "longest_realtime_run_ms"), "%.2f ms", "<= 3 ms",
+                     [](double ms) { return ms <= 3; });
+        table += Row(label + ": time at real-time priority / wall time",
+                     c.Figure(run, "realtime_share"), "%.3f");
+        table += Row(label + ": CPU time at real-time priority / wall time",
+                     c.Figure(run, "realtime_cpu_share"), "%.3f");
+        table += Row(label + ": policy sampling, longest gap", c.Figure(run, "sample_gap_ms"),
+                     "%.2f ms");
+    }
     for (const auto& [name, label] : {std::pair<const char*, const char*>{"ReadFullChip", "read"},
                                       {"VerifyFullChip", "verify"}}) {
         const std::string what = std::string("full-chip ") + label + ", Delay 0, simulated chip";
