@@ -112,6 +112,8 @@ std::string Table(const Collector& c) {
                          c.Figure(run, "realtime"), "%.0f");
         }
     }
+    // A stretch at real-time priority may hold a core for a few milliseconds at most.
+    const auto fewMs = [](double ms) { return ms <= 3; };
     for (int delay : {0, 1}) {
         const std::string run = "FullChipReadPriority/" + std::to_string(delay) + "/iterations:1";
         const std::string label =
@@ -119,8 +121,7 @@ std::string Table(const Collector& c) {
         table += Row(label + ": wall time (median of 5)", c.Figure(run, "wall_ms"), "%.1f ms");
         table += Row(label + ": CPU time / wall time", c.Figure(run, "cpu_share"), "%.3f");
         table += Row(label + ": longest stretch at real-time priority (of 5)",
-                     c.Figure(run, "longest_realtime_ms"), "%.2f ms", "<= 3 ms",
-                     [](double ms) { return ms <= 3; });
+                     c.Figure(run, "longest_realtime_ms"), "%.2f ms", "<= 3 ms", fewMs);
         table += Row(label + ": CPU time at real-time priority / wall time",
                      c.Figure(run, "realtime_cpu_share"), "%.3f");
         table +=
@@ -149,8 +150,7 @@ std::string Table(const Collector& c) {
                                   ", policy watched";
         table += Row(label + ": wall / floor (median of 3)", c.Figure(run, "ratio"), "%.4f");
         table += Row(label + ": longest run at real-time priority without a sleep (of 3)",
-                     c.Figure(run, "longest_realtime_run_ms"), "%.2f ms", "<= 3 ms",
-                     [](double ms) { return ms <= 3; });
+                     c.Figure(run, "longest_realtime_run_ms"), "%.2f ms", "<= 3 ms", fewMs);
         table += Row(label + ": time at real-time priority / wall time",
                      c.Figure(run, "realtime_share"), "%.3f");
         table += Row(label + ": CPU time at real-time priority / wall time",
