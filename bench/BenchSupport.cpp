@@ -3,9 +3,30 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <sched.h>
+#include <sys/resource.h>
 #include <vector>
 
 namespace korvex::bench {
+
+double ThreadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+int64_t ThreadContextSwitches() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<int64_t>(usage.ru_nvcsw) + static_cast<int64_t>(usage.ru_nivcsw);
+}
+
+bool NotingScheduling::Set(const platform::SchedulingPolicy& policy) {
+    const bool set = real_.Set(policy);
+    raised += set && (policy.policy == SCHED_FIFO || policy.policy == SCHED_RR) ? 1 : 0;
+    return set;
+}
 
 double CountingWaits::UnitNs() {
     if (unitSamplesNs.empty()) {
@@ -49,7 +70,31 @@ std::string FullChipImage() {
         text += Record(static_cast<uint16_t>(address * 2), words);
     }
     text += Record(0x4000, {0x0001, 0x0002, 0x0003, 0x0004});
-    text += Record(0x400E, {0x3F72});
+    text += Record(0x400E, {kBenchConfigurationWord});
+    return text + ":00000001FF\r\n";
+}
+
+std::string ReadBackImage(int32_t usedWords) {
+    std::string text;
+    uint32_t seed = 54321;
+    const auto words = [&](uint32_t first, uint32_t count, int32_t used, uint16_t blank,
+                           uint16_t mask) {
+        for (uint32_t address = first; address < first + count; address += 8) {
+            std::vector<uint16_t> record;
+            for (uint32_t a = address; a < address + 8; ++a) {
+                seed = seed * 1103515245U + 12345U;
+                const auto value = static_cast<uint16_t>((seed >> 8) & mask);
+                record.push_back(static_cast<int64_t>(a - first) < used
+                                     ? static_cast<uint16_t>(value == blank ? value - 1 : value)
+                                     : blank);
+            }
+            text += Record(static_cast<uint16_t>(address * 2), record);
+        }
+    };
+    words(0, 0x2000, usedWords, 0x3FFF, 0x3FFF);
+    text += Record(0x4000, {0x0001, 0x0002, 0x0003, 0x0004});
+    text += Record(0x400E, {kBenchConfigurationWord});
+    words(0x2100, 256, kUsedEepromBytes, 0x00FF, 0x00FF);
     return text + ":00000001FF\r\n";
 }
 

@@ -124,16 +124,71 @@ std::string Table(const Collector& c) {
         table += Row(label + ": wall / floor (median of 3 runs)", c.Figure(run, "ratio"), "%.4f",
                      "<= 1.05", ratioGoal(1.05));
     }
+    // A stretch at real-time priority may hold a core for a few milliseconds at most.
+    const auto fewMs = [](double ms) { return ms <= 3; };
+    for (int delay : {0, 1}) {
+        const std::string run = "FullChipReadPriority/" + std::to_string(delay) + "/iterations:1";
+        const std::string label =
+            "full-chip read in one command, Delay " + std::to_string(delay) + ", real waits";
+        table += Row(label + ": wall time (median of 5)", c.Figure(run, "wall_ms"), "%.1f ms");
+        table += Row(label + ": CPU time / wall time", c.Figure(run, "cpu_share"), "%.3f");
+        table += Row(label + ": longest stretch at real-time priority (of 5)",
+                     c.Figure(run, "longest_realtime_ms"), "%.2f ms", "<= 3 ms", fewMs);
+        table += Row(label + ": CPU time at real-time priority / wall time",
+                     c.Figure(run, "realtime_cpu_share"), "%.3f");
+        table +=
+            Row(label + ": context switches a second", c.Figure(run, "switches_per_s"), "%.1f");
+        table += Row(label + ": policy sampling, longest gap", c.Figure(run, "sample_gap_ms"),
+                     "%.2f ms");
+    }
+    for (int used : {1000, 8192}) {
+        const std::string run = "ProgramUsedWords/" + std::to_string(used) + "/iterations:1";
+        const std::string label = "program + verify of a full-chip read-back file with " +
+                                  std::to_string(used) + " used words, Delay 0";
+        table += Row(label + ": cells in the file", c.Figure(run, "cells"), "%.0f");
+        table += Row(label + ": wall time (median of 3)", c.Figure(run, "wall_s"), "%.3f s");
+        table += Row(label + ": floor (erase + a write cycle a used cell)",
+                     c.Figure(run, "floor_s"), "%.3f s");
+        table += Row(label + ": sleeps the run asked for", c.Figure(run, "slept_s"), "%.3f s");
+        table += Row(label + ": wall / floor (median of 3)", c.Figure(run, "ratio"), "%.4f",
+                     "<= 1.05", ratioGoal(1.05));
+        table += Row(label + ": wall / floor (best of 3)", c.Figure(run, "best_ratio"), "%.4f");
+    }
+    for (int neighbours : {0, 2}) {
+        const std::string run =
+            "ProgramUsedWordsPriority/" + std::to_string(neighbours) + "/iterations:1";
+        const std::string label = std::string("program + verify, 1,000 used words, Delay 0, ") +
+                                  (neighbours > 0 ? "beside two CPU-bound neighbours" : "quiet") +
+                                  ", policy watched";
+        table += Row(label + ": wall / floor (median of 3)", c.Figure(run, "ratio"), "%.4f");
+        table += Row(label + ": longest run at real-time priority without a sleep (of 3)",
+                     c.Figure(run, "longest_realtime_run_ms"), "%.2f ms", "<= 3 ms", fewMs);
+        table += Row(label + ": time at real-time priority / wall time",
+                     c.Figure(run, "realtime_share"), "%.3f");
+        table += Row(label + ": CPU time at real-time priority / wall time",
+                     c.Figure(run, "realtime_cpu_share"), "%.3f");
+        table += Row(label + ": policy sampling, longest gap", c.Figure(run, "sample_gap_ms"),
+                     "%.2f ms");
+    }
     for (const auto& [name, label] : {std::pair<const char*, const char*>{"ReadFullChip", "read"},
                                       {"VerifyFullChip", "verify"}}) {
         const std::string what = std::string("full-chip ") + label + ", Delay 0, simulated chip";
         table += Row(what + ": wall time", Scaled(c.Figure(name, "ns"), 1e-6), "%.1f ms");
         table += Row(what + ": port operations a cell", c.Figure(name, "ops_per_cell"), "%.1f");
     }
-    const std::string sleep = "SleepTwoMilliseconds/iterations:1";
-    table += Row("2 ms sleep: median overshoot", c.Figure(sleep, "median_us"), "%.1f us",
-                 "<= 20 us", [](double us) { return us <= 20; });
-    table += Row("2 ms sleep: 99th-percentile overshoot", c.Figure(sleep, "p99_us"), "%.1f us");
+    for (int inCommand : {0, 1}) {
+        const std::string sleep =
+            "SleepTwoMilliseconds/" + std::to_string(inCommand) + "/iterations:1";
+        const std::string label = inCommand ? "2 ms sleep in a command (real-time while it waits)"
+                                            : "2 ms sleep outside a command";
+        table += Row(label + ": median overshoot", c.Figure(sleep, "median_us"), "%.1f us",
+                     "<= 20 us", [](double us) { return us <= 20; });
+        table += Row(label + ": 99th-percentile overshoot", c.Figure(sleep, "p99_us"), "%.1f us");
+        if (inCommand) {
+            table += Row(label + ": ran at real-time priority (1 yes, 0 no)",
+                         c.Figure(sleep, "realtime"), "%.0f");
+        }
+    }
     table += Row("one delay unit (500 loop iterations)", c.Figure("OneDelayUnit", "ns"), "%.1f ns",
                  "every iteration runs", [](double ns) { return ns / 500 >= 0.1; });
     table += Row("PortOut through the simulated chip", c.Figure("PortOutSimulatedChip", "ns"),

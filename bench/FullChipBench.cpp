@@ -5,6 +5,7 @@
 // itself asks for, every sleep plus every delay unit at the length one unit had
 // during the run (the median of its spins).
 #include "BenchSupport.h"
+#include "BusyNeighbours.h"
 #include "OpenCommand.h"
 #include "PreciseWaits.h"
 #include "ProgramCommand.h"
@@ -15,74 +16,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <csignal>
-#include <ctime>
 #include <memory>
-#include <sched.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace korvex::bench {
 
 namespace {
-
-// Processes that keep a core busy each, as a compiler or a browser would: started
-// for one measurement and ended by their process ids. Each also ends itself
-// after a few minutes, should the benchmark die first.
-class BusyNeighbours {
-public:
-    static constexpr unsigned kMostSeconds = 300;
-
-    explicit BusyNeighbours(int count) {
-        for (int i = 0; i < count; ++i) {
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                ::alarm(kMostSeconds);
-                volatile uint64_t spins = 0;
-                for (;;) {
-                    spins = spins + 1;
-                }
-            }
-            if (pid > 0) {
-                pids_.push_back(pid);
-            }
-        }
-    }
-    ~BusyNeighbours() {
-        for (pid_t pid : pids_) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-    BusyNeighbours(const BusyNeighbours&) = delete;
-    BusyNeighbours& operator=(const BusyNeighbours&) = delete;
-    bool AllStarted(int count) const { return static_cast<int>(pids_.size()) == count; }
-
-private:
-    std::vector<pid_t> pids_;
-};
-
-// The thread's scheduling, noting whether a command raised it to real time.
-class NotingScheduling : public platform::Scheduling {
-public:
-    platform::SchedulingPolicy Current() override { return real_.Current(); }
-    bool Set(const platform::SchedulingPolicy& policy) override {
-        const bool set = real_.Set(policy);
-        raised = raised || (set && policy.policy == SCHED_FIFO);
-        return set;
-    }
-    bool raised = false;
-
-private:
-    platform::ThreadScheduling real_;
-};
-
-double ThreadCpuNs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
-}
 
 struct Measured {
     double wallNs = 0;
@@ -117,7 +56,7 @@ Measured RunFullChip(const std::string& image, int32_t delay) {
                 static_cast<double>(waits.units) * m.medianUnitNs;
     m.unitsAsTheyRanNs = static_cast<double>(waits.sleptMs) * 1e6 + waits.spunNs;
     m.meanUnitNs = waits.units > 0 ? waits.spunNs / static_cast<double>(waits.units) : 0;
-    m.realtime = scheduling.raised;
+    m.realtime = scheduling.raised > 0;
     return m;
 }
 

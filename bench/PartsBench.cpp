@@ -23,22 +23,31 @@ namespace korvex::bench {
 
 namespace {
 
+// A thousand 2 ms sleeps: outside a command (the thread as it is), and inside
+// one with the thread's real scheduling (raised to real time where allowed).
 void SleepTwoMilliseconds(benchmark::State& state) {
-    platform::PreciseWaits waits;
+    const bool inCommand = state.range(0) != 0;
+    NotingScheduling scheduling;
+    platform::PreciseWaits waits(inCommand ? &scheduling : nullptr);
+    ScopedPort installed(nullptr, &waits);
     for (auto _ : state) {
         std::vector<double> overshootUs;
         overshootUs.reserve(1000);
-        for (int i = 0; i < 1000; ++i) {
-            const auto start = Clock::now();
-            waits.SleepMilliseconds(2);
-            overshootUs.push_back(NsSince(start) / 1000.0 - 2000.0);
+        {
+            const CommandScope command;
+            for (int i = 0; i < 1000; ++i) {
+                const auto start = Clock::now();
+                waits.SleepMilliseconds(2);
+                overshootUs.push_back(NsSince(start) / 1000.0 - 2000.0);
+            }
         }
         std::sort(overshootUs.begin(), overshootUs.end());
         state.counters["median_us"] = overshootUs[500];
         state.counters["p99_us"] = overshootUs[990];
+        state.counters["realtime"] = scheduling.raised > 0 ? 1 : 0;
     }
 }
-BENCHMARK(SleepTwoMilliseconds)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SleepTwoMilliseconds)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void OneDelayUnit(benchmark::State& state) {
     for (auto _ : state) {

@@ -4,6 +4,7 @@
 // it checks that the run ends, that no word lands at an address the file's data
 // records do not give, and that a run reporting completion left exactly the
 // file's words in the chip, as many as the word count Open showed.
+#include "IcspCommands.h"
 #include "NoWaits.h"
 #include "OpenCommand.h"
 #include "ProgramCommand.h"
@@ -196,10 +197,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(chip, text, completed);
     if (completed) {
         // Every word goes in with one load command; the erase sends one of its own.
-        namespace cmd = sim::pic16f87x;
-        const uint64_t loads = chip.Decoded(cmd::kLoadConfiguration) +
-                               chip.Decoded(cmd::kLoadDataProgram) +
-                               chip.Decoded(cmd::kLoadDataData) - 1;
+        uint64_t loads = 0;
+        for (const sim::IcspCommand& command : sim::pic16f87x::kCommands) {
+            const bool load = sim::FrameOf(command.action) == sim::Frame::ToChip;
+            loads += load ? chip.Decoded(command.code) : 0;
+        }
+        --loads;
         if (loads != static_cast<uint64_t>(state->TotalWords)) {
             Fail("words written differ from the count shown", static_cast<unsigned>(loads));
         }

@@ -42,35 +42,40 @@ PreciseWaits::PreciseWaits(Scheduling* scheduling, int64_t marginNs)
     : scheduling_(scheduling), marginNs_(marginNs) {
     // The default slack of 50 us would be added to every 2 ms programming wait.
     prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0);
-    constexpr int kUnits = 2000;
-    const int64_t start = Now();
-    for (int i = 0; i < kUnits; ++i) {
-        SpinOneUnit();
-    }
-    unitNs_ = std::max<int64_t>(1, (Now() - start) / kUnits);
 }
 
 void PreciseWaits::SpinUnits(int32_t count) {
-    // A long spin at real-time priority would keep the rest of the machine off
-    // this core: it runs at the thread's own priority.
-    const bool lower =
-        raised_ && static_cast<int64_t>(count) * unitNs_ > marginNs_ && scheduling_->Set(previous_);
     for (int32_t unit = 0; unit < count; ++unit) {
         SpinOneUnit();
-    }
-    if (lower) {
-        scheduling_->Set(kRealtime);
     }
 }
 
 void PreciseWaits::SleepMilliseconds(uint32_t ms) {
     const int64_t deadline = Now() + static_cast<int64_t>(ms) * 1'000'000;
+    // Raised (again, if the timer has put the own policy back since the last
+    // wait) within the wait's own length, where the changes cost nothing.
+    bool lowerHere = false;
+    if (ms > 0 && mayRaise_) {
+        mayRaise_ = scheduling_->Set(kRealtime); // refused once, refused for the command
+        raised_ = raised_ || mayRaise_;
+        lowerHere = mayRaise_ && !scheduling_->SetLater(own_, deadline + kHoldNs);
+    }
     const int64_t wake = deadline - marginNs_;
     if (wake > Now()) {
         const timespec at = At(wake);
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
         }
         NoteLateness(Now() - wake);
+    }
+    if (lowerHere) {
+        // The own policy comes back just before the deadline, as long before it
+        // as changing the policy has lately taken, so that the change does not
+        // lengthen the wait; what is left of it is watched at the own policy.
+        while (Now() < deadline - loweringNs_) {
+        }
+        const int64_t start = Now();
+        scheduling_->Set(own_);
+        NoteLowering(Now() - start);
     }
     while (Now() < deadline) {
     }
@@ -85,20 +90,28 @@ void PreciseWaits::NoteLateness(int64_t ns) {
     marginNs_ = std::clamp(worst + worst / 2 + 10'000, kShortestMarginNs, kLongestMarginNs);
 }
 
+void PreciseWaits::NoteLowering(int64_t ns) {
+    lowering_[nextLowering_] = ns;
+    nextLowering_ = (nextLowering_ + 1) % lowering_.size();
+    loweringNs_ =
+        std::min(*std::max_element(lowering_.begin(), lowering_.end()), kLongestLoweringNs);
+}
+
 void PreciseWaits::CommandStarts() {
     if (depth_++ > 0 || scheduling_ == nullptr) {
         return;
     }
-    previous_ = scheduling_->Current();
-    raised_ = previous_ != kRealtime && scheduling_->Set(kRealtime);
+    own_ = scheduling_->Current();
+    mayRaise_ = own_.policy != SCHED_FIFO && own_.policy != SCHED_RR;
 }
 
 void PreciseWaits::CommandEnds() {
     if (depth_ == 0 || --depth_ > 0) {
         return;
     }
+    mayRaise_ = false;
     if (raised_) {
-        scheduling_->Set(previous_);
+        scheduling_->Set(own_); // and the timer is no longer needed
         raised_ = false;
     }
 }
