@@ -30,7 +30,7 @@ void Pic16F87xa::EraseChip(ProgrammerState& s) const {
     Sleep(kChipEraseMs);
     LeaveProgramMode(s);
     DelayUnits(s.Delay);
-    EnterProgramMode(s); // back at address 0
+    EnterProgramMode(s, EntryOrder()); // back at address 0
     s.CurrentAddress = 0;
 }
 
@@ -54,8 +54,7 @@ void Pic16F87xa::WriteLoadedWords(ProgrammerState& s) const {
     Command(s, kEndProgramming);
 }
 
-void Pic16F87xa::WriteConfigurationWord(ProgrammerState& s, uint16_t address,
-                                        uint16_t word) const {
+void Pic16F87xa::WriteConfigurationWord(ProgrammerState& s, uint16_t address, uint16_t word) const {
     if (s.CurrentAddress < memory::kConfigSpace || s.CurrentAddress > address) {
         EnterConfigurationSpace(s);
     }

@@ -4,9 +4,8 @@
 #include "DeviceOperations.h"
 #include "MemoryMap.h"
 #include "PortLines.h"
-#include "PortRegisters.h"
 #include "SerialTransfer.h"
-#include "Wiring.h"
+#include "TargetLines.h"
 
 #include <cstdio>
 
@@ -16,8 +15,7 @@ std::string Protection::Describe() const {
     std::string text;
     if (program) {
         char range[32];
-        std::snprintf(range, sizeof range, "program memory %04XH-%04XH", programFirst,
-                      programLast);
+        std::snprintf(range, sizeof range, "program memory %04XH-%04XH", programFirst, programLast);
         text = range;
     }
     if (eeprom) {
@@ -30,21 +28,26 @@ std::string Protection::Sentence() const {
     return Describe() + (program && eeprom ? " are protected" : " is protected");
 }
 
+PowerOrder ProgrammingAlgorithm::EntryOrder() const {
+    return NeedsVppBeforeVdd() && AdapterSwitchesVdd() ? PowerOrder::VppFirst
+                                                       : PowerOrder::VddFirst;
+}
+
 void ProgrammingAlgorithm::Enter(ProgrammerState& s) const {
     s.ClockBit = 0;
-    EnterProgramMode(s);
+    EnterProgramMode(s, EntryOrder());
     s.CurrentAddress = 0;
 }
 
 void ProgrammingAlgorithm::Reenter(ProgrammerState& s) const {
     LeaveProgramMode(s);
     DelayUnits(s.Delay);
-    EnterProgramMode(s);
+    EnterProgramMode(s, EntryOrder());
     s.CurrentAddress = 0;
 }
 
 void ProgrammingAlgorithm::Leave(ProgrammerState& s) const {
-    PortOut(ControlPort(s), wiring::kDataLineReleased);
+    ReleaseDataLine(s);
     LeaveProgramMode(s);
 }
 

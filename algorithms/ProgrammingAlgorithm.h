@@ -12,6 +12,7 @@
 // recording or simulated port sees every step.
 #pragma once
 
+#include "DeviceOperations.h"
 #include "DeviceTable.h"
 #include "ProgrammerState.h"
 
@@ -60,6 +61,13 @@ public:
     // The family and the Microchip document its sequences come from.
     virtual const char* Name() const = 0;
     virtual StepTimes Times() const = 0;
+    // Whether the device must see the programming voltage on MCLR before its
+    // supply rises (a device whose MCLR pin can be an input, or whose
+    // oscillator may be internal, once its configuration word says so).
+    virtual bool NeedsVppBeforeVdd() const { return false; }
+    // The order Enter and Reenter use: Vpp first where the device needs it and
+    // the installed adapter can switch Vdd; otherwise Vdd first.
+    PowerOrder EntryOrder() const;
 
     // Programming mode from any state, the counter at 0.
     virtual void Enter(ProgrammerState& s) const;
@@ -96,7 +104,8 @@ public:
     void EnterConfigurationSpace(ProgrammerState& s) const;
 
     // The configuration words (from 2007H) field by field.
-    virtual std::vector<ConfigField> DescribeConfiguration(std::span<const uint16_t> words) const = 0;
+    virtual std::vector<ConfigField>
+    DescribeConfiguration(std::span<const uint16_t> words) const = 0;
     virtual Protection ProtectionOf(uint16_t configurationWord) const = 0;
     // The bits of a configuration-space word that read back as written.
     virtual uint16_t ReadBackMask(uint16_t address) const;
