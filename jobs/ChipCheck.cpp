@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ChipCheck.h"
 
+#include "AdapterCheck.h"
 #include "Doctor.h"
 #include "PortLines.h"
 
@@ -32,7 +33,7 @@ std::optional<ChipFound> PortLostNow() {
 } // namespace
 
 ChipFound FindChip(ProgrammerState& state, const Device* named, bool force) {
-    const Check cable = CableCheck(CheckDataLine(state));
+    const Check cable = CheckCable(state);
     if (auto lost = PortLostNow()) {
         return *lost;
     }
@@ -59,10 +60,9 @@ ChipFound FindChip(ProgrammerState& state, const Device* named, bool force) {
         return found;
     }
     if (device != named && !force) {
-        const std::string is = device != nullptr ? std::string("a ") + device->name + " (device ID " +
-                                                       Hex4(id) + ")"
-                                                 : "of no device Korvex knows (device ID " +
-                                                       Hex4(id) + ")";
+        const std::string is =
+            device != nullptr ? std::string("a ") + device->name + " (device ID " + Hex4(id) + ")"
+                              : "of no device Korvex knows (device ID " + Hex4(id) + ")";
         return Failed(Outcome::WrongDevice,
                       "the chip is " + is + ", not a " + named->name +
                           ": check the chip in the socket, or give --force to treat it as a " +

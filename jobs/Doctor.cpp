@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Doctor.h"
 
+#include "AdapterCheck.h"
 #include "DeviceTable.h"
 #include "ProgrammingAlgorithm.h"
 
@@ -120,15 +121,25 @@ Check NoAnswerCheck(const Identity& identity, int32_t delay) {
                 ": an unpowered target, or a short. " + kLowAdvice};
 }
 
-Diagnosis Diagnose(ProgrammerState& state, JobView* view) {
+Diagnosis Diagnose(ProgrammerState& state, JobView* view, const Device* named) {
     Diagnosis d;
     using V = Check::Verdict;
     const auto fail = [&d](const std::string& name, const std::string& text) {
         d.checks.push_back({V::Fail, name, text});
         d.healthy = false;
     };
+    // Where the device needs Vpp first and the adapter cannot: a likely cause
+    // when no chip answers, a warning when one does.
+    const auto powerNote = [&d](const Device* device) {
+        if (device == nullptr) {
+            return;
+        }
+        if (const auto note = PowerOrderCheck(AlgorithmFor(*device))) {
+            d.checks.push_back(*note);
+        }
+    };
 
-    const Check cable = CableCheck(CheckDataLine(state));
+    const Check cable = CheckCable(state);
     d.checks.push_back(cable);
     if (cable.verdict == V::Fail) {
         d.healthy = false;
@@ -150,11 +161,13 @@ Diagnosis Diagnose(ProgrammerState& state, JobView* view) {
                          " (see timing).");
     } else if (first.deviceId == 0x3FFF) {
         fail("chip", kNoProgrammingMode);
+        powerNote(named);
         return d;
     } else {
         fail("chip", "the data line stays low while the chip should answer: an unpowered "
                      "target, or a short. " +
                          std::string(kLowAdvice));
+        powerNote(named);
         return d;
     }
     if (!d.timing.smallest) {
@@ -176,6 +189,7 @@ Diagnosis Diagnose(ProgrammerState& state, JobView* view) {
             text += "; korvex-cli programs it, the window only the PIC16F877";
         }
         d.checks.push_back({V::Ok, "device", text});
+        powerNote(device);
     }
 
     if (answers) {

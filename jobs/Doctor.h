@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ChipReads.h"
+#include "DeviceTable.h"
 #include "JobView.h"
 #include "ProgrammerState.h"
 
@@ -54,6 +55,8 @@ struct Diagnosis {
 };
 
 // Runs the checks at `state`'s port and Delay; the port must be acquired.
-Diagnosis Diagnose(ProgrammerState& state, JobView* view = nullptr);
+// `named` is the device the user named, if any: where no chip answers, what
+// it needs of the adapter is checked all the same.
+Diagnosis Diagnose(ProgrammerState& state, JobView* view = nullptr, const Device* named = nullptr);
 
 } // namespace korvex::jobs
