@@ -12,6 +12,7 @@
 #include "LineTest.h"
 #include "MemoryDump.h"
 #include "ParallelPortLines.h"
+#include "Pic16F87x.h"
 #include "ProgramJob.h"
 #include "SimulatedBench.h"
 #include "SimulatedWiring.h"
@@ -289,6 +290,35 @@ TEST(LineTest, AStopLeavesEveryLineOff) {
         EXPECT_FALSE(bench.chip.Supply());
         EXPECT_FALSE(bench.chip.ProgrammingVoltage());
     }
+}
+
+} // namespace
+} // namespace korvex
+
+namespace korvex {
+namespace {
+
+class VppFirstFamily : public Pic16F87x {
+public:
+    using Pic16F87x::Pic16F87x;
+    bool NeedsVppBeforeVdd() const override { return true; }
+};
+
+// A device that needs Vpp first gets a note from the doctor on an adapter
+// that cannot switch Vdd apart from MCLR, and none on one that can.
+TEST(PowerOrder, TheDoctorNotesAnAdapterThatCannotRaiseVppFirst) {
+    const VppFirstFamily needsVppFirst(kPic16F877);
+    const auto note = jobs::PowerOrderCheck(needsVppFirst);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->Line(),
+              "[note] power: the PIC16F877 needs the programming voltage before its supply, but "
+              "the adapter korvex has no Vdd line of its own, so Vdd comes first: a chip whose "
+              "configuration makes MCLR an input or runs the internal oscillator may not enter "
+              "programming mode. An adapter with a vdd line lets Vpp come first.");
+    EXPECT_FALSE(jobs::PowerOrderCheck(AlgorithmFor(kPic16F877)));
+    ParallelPortLines tait(Named("tait"));
+    const ScopedLines installed(&tait);
+    EXPECT_FALSE(jobs::PowerOrderCheck(needsVppFirst));
 }
 
 } // namespace
