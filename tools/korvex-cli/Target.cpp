@@ -40,7 +40,9 @@ PortArgument ParsePort(const std::string& text) {
 Target::Target(PortArgument port, const sim::FaultSet& faults, const Device* named, Adapter adapter,
                const Adapter& board)
     : port_(std::move(port)), faults_(faults), named_(named), precise_(&scheduling_),
-      adapter_(chip_, wiring::kLpt1Base, tools::SimulatedWiring(board)) {
+      adapter_(chip_, wiring::kLpt1Base,
+               port_.kind == PortArgument::Kind::Sim ? tools::SimulatedWiring(board)
+                                                     : sim::kKorvexWiring) {
     adapter_.SetClock(&clock_);
     if (port_.kind == PortArgument::Kind::Gpio) {
         gpio_.emplace(port_.device, std::move(adapter));
