@@ -32,7 +32,6 @@
 // No second independent table was found for the last four.
 #include "BuiltInAdapters.h"
 
-#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -40,9 +39,9 @@ namespace korvex {
 
 namespace {
 
-using Pins = std::initializer_list<std::pair<Line, LinePin>>;
+using Pins = std::vector<std::pair<Line, LinePin>>;
 
-BuiltInAdapter Row(const char* name, const char* title, const char* sources, Pins pins) {
+BuiltInAdapter Row(const char* name, const char* title, const char* sources, const Pins& pins) {
     BuiltInAdapter row{{name, title, {}}, sources};
     for (const auto& [line, pin] : pins) {
         row.adapter.Pin(line) = pin;
@@ -57,6 +56,20 @@ constexpr LinePin Inverted(uint16_t pin) {
     return {pin, true};
 }
 
+// The two patterns of the Tait family: non-inverting 7407 buffers with PNP
+// transistors switching Vpp and Vdd (active low), and 7405/7406 inverters in
+// front of the same transistors (which turns Vpp and Vdd active high again).
+const Pins kBuffered = {{Line::Vpp, Inverted(5)},
+                        {Line::Vdd, Inverted(4)},
+                        {Line::Clock, On(3)},
+                        {Line::DataOut, On(2)},
+                        {Line::DataIn, On(10)}};
+const Pins kInverting = {{Line::Vpp, On(5)},
+                         {Line::Vdd, On(4)},
+                         {Line::Clock, Inverted(3)},
+                         {Line::DataOut, Inverted(2)},
+                         {Line::DataIn, Inverted(10)}};
+
 const std::vector<BuiltInAdapter>& Table() {
     static const std::vector<BuiltInAdapter> table = {
         Row("korvex", "Korvex's own adapter: the run line switches the supply and releases MCLR",
@@ -68,42 +81,15 @@ const std::vector<BuiltInAdapter>& Table() {
              {Line::DataIn, On(10)}}),
         Row("tait", "Tait classic: 7407 buffers, PNP transistors switching Vpp and Vdd",
             "piklab (Tait classic) and WinPic (Tait, 7407 + PNP transistor), which agree",
-            {{Line::Vpp, Inverted(5)},
-             {Line::Vdd, Inverted(4)},
-             {Line::Clock, On(3)},
-             {Line::DataOut, On(2)},
-             {Line::DataIn, On(10)}}),
+            kBuffered),
         Row("tait-7406", "Tait with 7405/7406 inverting buffers and PNP transistors",
             "piklab (Tait 7405/7406) and WinPic (Tait, 7406 + PNP transistor), which agree",
-            {{Line::Vpp, On(5)},
-             {Line::Vdd, On(4)},
-             {Line::Clock, Inverted(3)},
-             {Line::DataOut, Inverted(2)},
-             {Line::DataIn, Inverted(10)}}),
+            kInverting),
         Row("p16pro40", "P16PRO40, classic (inverting buffers)", "piklab (P16PRO40 classic) only",
-            {{Line::Vpp, On(5)},
-             {Line::Vdd, On(4)},
-             {Line::Clock, Inverted(3)},
-             {Line::DataOut, Inverted(2)},
-             {Line::DataIn, Inverted(10)}}),
-        Row("p16pro40-7407", "P16PRO40 with a 7407", "piklab (P16PRO40 7407) only",
-            {{Line::Vpp, Inverted(5)},
-             {Line::Vdd, Inverted(4)},
-             {Line::Clock, On(3)},
-             {Line::DataOut, On(2)},
-             {Line::DataIn, On(10)}}),
-        Row("propic2", "Propic2, Vpp on pin 5 (Vpp-1)", "piklab (Propic2 Vpp-1) only",
-            {{Line::Vpp, Inverted(5)},
-             {Line::Vdd, Inverted(4)},
-             {Line::Clock, On(3)},
-             {Line::DataOut, On(2)},
-             {Line::DataIn, On(10)}}),
-        Row("epic", "EPIC+ (pin 2 of its 7407 disconnected)", "piklab (EPIC+) only",
-            {{Line::Vpp, Inverted(5)},
-             {Line::Vdd, Inverted(4)},
-             {Line::Clock, On(3)},
-             {Line::DataOut, On(2)},
-             {Line::DataIn, On(10)}}),
+            kInverting),
+        Row("p16pro40-7407", "P16PRO40 with a 7407", "piklab (P16PRO40 7407) only", kBuffered),
+        Row("propic2", "Propic2, Vpp on pin 5 (Vpp-1)", "piklab (Propic2 Vpp-1) only", kBuffered),
+        Row("epic", "EPIC+ (pin 2 of its 7407 disconnected)", "piklab (EPIC+) only", kBuffered),
     };
     return table;
 }

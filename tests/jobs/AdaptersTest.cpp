@@ -8,6 +8,7 @@
 #include "ChipCheck.h"
 #include "ChipJobs.h"
 #include "DeviceImage.h"
+#include "FileText.h"
 #include "IntelHexReader.h"
 #include "LineTest.h"
 #include "MemoryDump.h"
@@ -19,9 +20,6 @@
 #include "TargetLines.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <iterator>
 
 namespace korvex {
 namespace {
@@ -75,9 +73,8 @@ struct WiredBench {
 };
 
 jobs::DeviceImage Fixture(const char* name, const Device& device) {
-    std::ifstream in(std::string(KORVEX_FIXTURES_DIR) + "/" + name + ".hex", std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const HexReading reading = ReadIntelHex(text);
+    const HexReading reading =
+        ReadIntelHex(testing::FileText(std::string(KORVEX_FIXTURES_DIR) + "/" + name + ".hex"));
     EXPECT_TRUE(reading.data) << reading.error.Text();
     return jobs::BuildImage(*reading.data, device).image.value_or(jobs::DeviceImage{});
 }

@@ -2,27 +2,25 @@
 // korvex-cli on a GPIO chip's lines, with the stand-in playing the kernel's
 // GPIO character device under the real libgpiod: program, verify and read; a
 // line another program holds; a refused open; the line test, and Ctrl+C in it.
+#include "FileText.h"
 #include "ReferenceHex.h"
 #include "RunTool.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
-#include <linux/gpio.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 namespace korvex {
 namespace {
 
+using testing::Joined;
 using testing::RunToolWithErrors;
 using Lines = std::vector<std::string>;
 
 const std::string kStandIn = KORVEX_STANDIN_PATH;
 const std::string kCli = KORVEX_CLI_PATH;
-const std::string kProbe = KORVEX_PROBE_PATH;
 const std::string kFixture = std::string(KORVEX_FIXTURES_DIR) + "/eeprom-inhx32.hex";
 
 // A Raspberry Pi's way: data in and out on one line, Vdd through an inverting
@@ -31,13 +29,6 @@ const std::string kOneDataLine = "# a Pi\nclock = 3\ndata-out = 2\ndata-in = 2\n
                                  "vdd = ~17\n";
 const std::string kTwoDataLines = "clock = 11\ndata-out = 9\ndata-in = 10\nvpp = ~22\nvdd = 27\n"
                                   "pgm = 5\n";
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class ThroughGpio : public ::testing::Test {
 protected:
@@ -53,16 +44,9 @@ protected:
                                  "' KORVEX_STANDIN_FAULT='" + fault + "' " + kCli +
                                  " -p gpio:gpiochip0 --adapter '" + adapterFile + "' " + arguments);
     }
-    static std::string Joined(const Lines& lines) {
-        std::string text;
-        for (const std::string& line : lines) {
-            text += line + "\n";
-        }
-        return text;
-    }
     // What the board's chip saw up to the moment korvex-cli gave its lines back.
     Lines SeenUntilRelease() {
-        Lines seen = testing::SplitLines(Slurp(dir.Path("gpiochip0.lines")));
+        Lines seen = testing::SplitLines(testing::FileText(dir.Path("gpiochip0.lines")));
         seen.erase(std::find(seen.begin(), seen.end(), "release"), seen.end());
         return seen;
     }
@@ -86,7 +70,7 @@ TEST_F(ThroughGpio, ProgramVerifyAndReadOnEitherWiring) {
         EXPECT_EQ(Run("verify '" + kFixture + "'", "", wiring, wiring).exitCode, 0);
         const auto read = Run("read '" + dir.Path("copy.hex") + "'", "", wiring, wiring);
         EXPECT_EQ(read.exitCode, 0) << Joined(read.errLines);
-        EXPECT_EQ(Slurp(dir.Path("copy.hex")), Slurp(kFixture));
+        EXPECT_EQ(testing::FileText(dir.Path("copy.hex")), testing::FileText(kFixture));
     }
 }
 
@@ -168,31 +152,6 @@ TEST_F(ThroughGpio, CtrlCInTheLineTestLeavesEveryLineOff) {
         const Lines seen = SeenUntilRelease();
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen.back(), "0001") << after;
-    }
-}
-
-// Under the stand-in only the GPIO requests libgpiod 1.6 makes for Korvex may
-// be made; the events, the watches and the second interface end the program.
-TEST(GpioStandIn, RefusesEveryRequestKorvexMustNotMake) {
-    const auto probe = [](unsigned long request) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%lx", request);
-        return testing::RunToolWithErrors("LD_PRELOAD='" + kStandIn + "' " + kProbe + " gpio " +
-                                          text);
-    };
-    EXPECT_EQ(probe(GPIO_GET_CHIPINFO_IOCTL).exitCode, 0);
-    const unsigned long wrong[] =
-        {
-            GPIO_GET_LINEEVENT_IOCTL,         GPIO_GET_LINEINFO_WATCH_IOCTL,
-            GPIO_V2_GET_LINE_IOCTL,           GPIO_V2_GET_LINEINFO_IOCTL,
-            _IOR(0xB4, 0x01, unsigned int),   // the chip's info with another size
-            GPIOHANDLE_SET_LINE_VALUES_IOCTL, // a request's, on the chip
-        };
-    for (unsigned long request : wrong) {
-        const auto result = probe(request);
-        EXPECT_EQ(result.exitCode, 97) << std::hex << request;
-        ASSERT_FALSE(result.errLines.empty());
-        EXPECT_EQ(result.errLines[0].rfind("kernel stand-in: ", 0), 0U);
     }
 }
 

@@ -25,6 +25,7 @@
 #include "AdapterFile.h"
 #include "SimulatedChip.h"
 #include "StandInChipFile.h"
+#include "StandInReject.h"
 
 #include <array>
 #include <cerrno>
@@ -88,17 +89,6 @@ static_assert(GPIO_GET_LINEHANDLE_IOCTL == 0xC16CB403);
 static_assert(GPIOHANDLE_GET_LINE_VALUES_IOCTL == 0xC040B408);
 static_assert(GPIOHANDLE_SET_LINE_VALUES_IOCTL == 0xC040B409);
 static_assert(GPIOHANDLE_SET_CONFIG_IOCTL == 0xC054B40A);
-
-[[noreturn]] void Reject(const char* what, unsigned long request) {
-    std::fprintf(stderr,
-                 "kernel stand-in: %s (request %08lX: type %02X, number %02X, direction %u, "
-                 "size %u)\n",
-                 what, request, static_cast<unsigned>(_IOC_TYPE(request)),
-                 static_cast<unsigned>(_IOC_NR(request)), static_cast<unsigned>(_IOC_DIR(request)),
-                 static_cast<unsigned>(_IOC_SIZE(request)));
-    std::fflush(stderr);
-    _exit(97);
-}
 
 const Request& Check(unsigned long request, On on) {
     if (_IOC_TYPE(request) != 0xB4) {

@@ -28,6 +28,7 @@
 #include "SimulatedAdapter.h"
 #include "SimulatedChip.h"
 #include "StandInChipFile.h"
+#include "StandInReject.h"
 
 #include <array>
 #include <cerrno>
@@ -72,16 +73,7 @@ static_assert(PPWDATA == _IOC(_IOC_WRITE, 'p', 0x86, 1));
 static_assert(PPWCONTROL == _IOC(_IOC_WRITE, 'p', 0x84, 1));
 static_assert(PPRSTATUS == _IOC(_IOC_READ, 'p', 0x81, 1));
 
-[[noreturn]] void Reject(const char* what, unsigned long request) {
-    std::fprintf(stderr,
-                 "kernel stand-in: %s (request %08lX: type %02X, number %02X, "
-                 "direction %u, size %u)\n",
-                 what, request, static_cast<unsigned>(_IOC_TYPE(request)),
-                 static_cast<unsigned>(_IOC_NR(request)), static_cast<unsigned>(_IOC_DIR(request)),
-                 static_cast<unsigned>(_IOC_SIZE(request)));
-    std::fflush(stderr);
-    _exit(97);
-}
+using standin::Reject;
 
 const Request* Check(unsigned long request) {
     if (_IOC_TYPE(request) != 'p') {

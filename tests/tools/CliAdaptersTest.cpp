@@ -2,6 +2,7 @@
 // korvex-cli with other adapters: the built-in ones by name, a user's own by
 // its file, a simulated board wired otherwise, and the line test; Korvex's own
 // adapter, named or not, puts the window's traffic on the wire.
+#include "FileText.h"
 #include "RunTool.h"
 #include "TempDir.h"
 
@@ -9,8 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 namespace korvex {
 namespace {
@@ -24,13 +23,6 @@ const std::string kTrace = KORVEX_TRACE_PATH;
 const std::string kFixture = std::string(KORVEX_FIXTURES_DIR) + "/eeprom-inhx32.hex";
 const Lines kBuiltIn = {"korvex",        "tait",    "tait-7406", "p16pro40",
                         "p16pro40-7407", "propic2", "epic"};
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string Quote(const std::string& path) {
     return "'" + path + "'";
@@ -92,7 +84,7 @@ TEST_F(CliAdapters, AdaptersListsEachWithItsPinsAndYourOwnAfterThem) {
 // Each built-in adapter programs, verifies and reads a simulated chip whose
 // board is wired as it is.
 TEST_F(CliAdapters, EveryBuiltInAdapterProgramsVerifiesAndReads) {
-    const std::string expected = Slurp(kFixture);
+    const std::string expected = testing::FileText(kFixture);
     for (const std::string& name : kBuiltIn) {
         const std::string chip = Quote(dir.Path(name + ".hex"));
         const std::string with = " -q -p sim:" + chip + " --adapter " + name + " ";
@@ -101,7 +93,7 @@ TEST_F(CliAdapters, EveryBuiltInAdapterProgramsVerifiesAndReads) {
         EXPECT_EQ(Run(with + "verify " + Quote(kFixture)).exitCode, 0) << name;
         const std::string copy = dir.Path(name + "-copy.hex");
         ASSERT_EQ(Run(with + "read " + Quote(copy)).exitCode, 0) << name;
-        EXPECT_EQ(Slurp(copy), expected) << name;
+        EXPECT_EQ(testing::FileText(copy), expected) << name;
     }
 }
 
@@ -167,7 +159,7 @@ TEST_P(CliBadAdapter, IsRefusedWithItsLineNumberBeforeThePortIsTouched) {
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_TRUE(result.lines.empty());
     EXPECT_EQ(result.errLines, (Lines{"korvex-cli: " + file + ": " + GetParam().error}));
-    EXPECT_EQ(Slurp(trace), "");
+    EXPECT_EQ(testing::FileText(trace), "");
     const auto json = Run("--json -p sim --adapter " + Quote(file) + " erase");
     ASSERT_EQ(json.lines.size(), 1U);
     EXPECT_EQ(nlohmann::json::parse(json.lines[0])["outcome"], "bad-file");
@@ -232,7 +224,7 @@ TEST_F(CliAdapters, KorvexsOwnAdapterPutsTheWindowsTrafficOnTheWire) {
                       .exitCode,
                   0)
             << adapter;
-        const std::string wire = Slurp(trace);
+        const std::string wire = testing::FileText(trace);
         if (first.empty()) {
             first = wire;
         }
@@ -256,7 +248,7 @@ TEST_F(CliAdapters, LinesDrivesEachLineHighThenLowInOrder) {
     EXPECT_EQ(result.lines[8], "[ ok ] loopback: data in (DB25 pin 10) follows data out (DB25 pin "
                                "1): 8 of 8 reads agree");
     Lines writes;
-    for (const std::string& line : testing::SplitLines(Slurp(trace))) {
+    for (const std::string& line : testing::SplitLines(testing::FileText(trace))) {
         if (line.rfind("out ", 0) == 0 || line.rfind("sleep ", 0) == 0) {
             writes.push_back(line);
         }
