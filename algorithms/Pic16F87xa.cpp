@@ -54,7 +54,8 @@ void Pic16F87xa::WriteLoadedWords(ProgrammerState& s) const {
     Command(s, kEndProgramming);
 }
 
-void Pic16F87xa::WriteConfigurationWord(ProgrammerState& s, uint16_t address, uint16_t word) const {
+void Pic16F87xa::WriteConfigurationWord(ProgrammerState& s, uint16_t address,
+                                        uint16_t word) const {
     if (s.CurrentAddress < memory::kConfigSpace || s.CurrentAddress > address) {
         EnterConfigurationSpace(s);
     }

@@ -15,7 +15,8 @@ std::string Protection::Describe() const {
     std::string text;
     if (program) {
         char range[32];
-        std::snprintf(range, sizeof range, "program memory %04XH-%04XH", programFirst, programLast);
+        std::snprintf(range, sizeof range, "program memory %04XH-%04XH", programFirst,
+                      programLast);
         text = range;
     }
     if (eeprom) {

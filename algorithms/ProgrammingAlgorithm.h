@@ -104,8 +104,7 @@ public:
     void EnterConfigurationSpace(ProgrammerState& s) const;
 
     // The configuration words (from 2007H) field by field.
-    virtual std::vector<ConfigField>
-    DescribeConfiguration(std::span<const uint16_t> words) const = 0;
+    virtual std::vector<ConfigField> DescribeConfiguration(std::span<const uint16_t> words) const = 0;
     virtual Protection ProtectionOf(uint16_t configurationWord) const = 0;
     // The bits of a configuration-space word that read back as written.
     virtual uint16_t ReadBackMask(uint16_t address) const;

@@ -60,9 +60,10 @@ ChipFound FindChip(ProgrammerState& state, const Device* named, bool force) {
         return found;
     }
     if (device != named && !force) {
-        const std::string is =
-            device != nullptr ? std::string("a ") + device->name + " (device ID " + Hex4(id) + ")"
-                              : "of no device Korvex knows (device ID " + Hex4(id) + ")";
+        const std::string is = device != nullptr ? std::string("a ") + device->name + " (device ID " +
+                                                       Hex4(id) + ")"
+                                                 : "of no device Korvex knows (device ID " +
+                                                       Hex4(id) + ")";
         return Failed(Outcome::WrongDevice,
                       "the chip is " + is + ", not a " + named->name +
                           ": check the chip in the socket, or give --force to treat it as a " +

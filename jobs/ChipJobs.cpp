@@ -27,9 +27,10 @@ std::optional<JobResult> PortLost() {
 }
 
 JobResult StoppedWhileReading(int32_t done, int32_t total) {
-    return JobResult::Failure(Outcome::Interrupted,
-                              "interrupted at cell " + std::to_string(done + 1) + " of " +
-                                  std::to_string(total) + ": nothing was written to the chip");
+    return JobResult::Failure(Outcome::Interrupted, "interrupted at cell " +
+                                                        std::to_string(done + 1) + " of " +
+                                                        std::to_string(total) +
+                                                        ": nothing was written to the chip");
 }
 
 bool IsProtected(const Protection& p, Region region, uint16_t address) {
@@ -171,13 +172,13 @@ JobResult EraseWithBlankCheck(const ProgrammingAlgorithm& algorithm, ProgrammerS
             r.firstFailing = cell.address;
             r.differences.push_back({cell.address, static_cast<uint16_t>(blank & mask),
                                      static_cast<uint16_t>(cell.value & mask)});
-            r.message = "the chip is not blank after the erase: " + Hex4(cell.address) + " reads " +
-                        Hex4(cell.value & mask) + ", not " + Hex4(blank & mask);
+            r.message = "the chip is not blank after the erase: " + Hex4(cell.address) +
+                        " reads " + Hex4(cell.value & mask) + ", not " + Hex4(blank & mask);
             return r;
         }
     }
-    r.message =
-        "erased the chip and checked that all " + std::to_string(total) + " cells are blank";
+    r.message = "erased the chip and checked that all " + std::to_string(total) +
+                " cells are blank";
     return r;
 }
 

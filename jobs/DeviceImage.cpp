@@ -56,7 +56,8 @@ ImageBuilt BuildImage(const HexData& data, const Device& device) {
         const uint32_t word = byteAddress / 2;
         const Region region =
             word <= 0xFFFF ? memory::RegionOf(device, static_cast<uint16_t>(word)) : Region::None;
-        if (region == Region::None || region == Region::DeviceId || region == Region::Calibration) {
+        if (region == Region::None || region == Region::DeviceId ||
+            region == Region::Calibration) {
             built.error = {it->second.line, Outside(device, byteAddress, word, region)};
             return built;
         }
@@ -79,16 +80,17 @@ ImageBuilt BuildImage(const HexData& data, const Device& device) {
             }
         } else {
             if (!pair) {
-                built.error = {it->second.line, "the word at " + Hex4(address) + " has only its " +
-                                                    (low ? "low" : "high") +
-                                                    " byte (byte address " + Hex4(byteAddress) +
-                                                    ")"};
+                built.error = {it->second.line,
+                               "the word at " + Hex4(address) + " has only its " +
+                                   (low ? "low" : "high") + " byte (byte address " +
+                                   Hex4(byteAddress) + ")"};
                 return built;
             }
             const auto value = static_cast<uint16_t>(next->second.value * 256 + it->second.value);
             if ((value & ~memory::kWordMask) != 0 && !highBitsNoted) {
                 built.notes.push_back("the file has words with bits 14-15 set (the first at " +
-                                      Hex4(address) + ", line " + std::to_string(it->second.line) +
+                                      Hex4(address) + ", line " +
+                                      std::to_string(it->second.line) +
                                       "); a word has 14 bits, so they are taken as their low 14");
                 highBitsNoted = true;
             }

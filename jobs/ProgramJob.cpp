@@ -73,10 +73,10 @@ private:
         if (!view_.StopRequested()) {
             return false;
         }
-        result_ = JobResult::Failure(Outcome::Interrupted,
-                                     "interrupted at word " + std::to_string(written_ + 1) +
-                                         " of " + std::to_string(total_) + ": the chip was erased" +
-                                         (written_ > 0 ? " and is partly written" : ""));
+        result_ = JobResult::Failure(
+            Outcome::Interrupted, "interrupted at word " + std::to_string(written_ + 1) + " of " +
+                                      std::to_string(total_) + ": the chip was erased" +
+                                      (written_ > 0 ? " and is partly written" : ""));
         result_.cells = written_;
         return true;
     }
@@ -95,12 +95,12 @@ private:
         if (((read ^ wanted) & mask) == 0) {
             return true;
         }
-        result_ = JobResult::Failure(Outcome::VerifyFailed, "verify failed at " + Hex4(address) +
-                                                                ": wrote " + Hex4(wanted & mask) +
-                                                                ", read " + Hex4(read & mask));
+        result_ = JobResult::Failure(Outcome::VerifyFailed,
+                                     "verify failed at " + Hex4(address) + ": wrote " +
+                                         Hex4(wanted & mask) + ", read " + Hex4(read & mask));
         result_.firstFailing = address;
-        result_.differences.push_back(
-            {address, static_cast<uint16_t>(wanted & mask), static_cast<uint16_t>(read & mask)});
+        result_.differences.push_back({address, static_cast<uint16_t>(wanted & mask),
+                                       static_cast<uint16_t>(read & mask)});
         result_.cells = written_;
         return false;
     }

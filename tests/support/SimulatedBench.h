@@ -29,8 +29,7 @@ struct RecordingView : jobs::JobView {
 
 struct SimulatedBench {
     explicit SimulatedBench(const Device& device = kPic16F877, int32_t delay = 0)
-        : chip(*sim::FindSheet(device.name)), adapter(chip), installed(&adapter, &clock),
-          state(StartupState(delay)) {
+        : chip(*sim::FindSheet(device.name)), adapter(chip), installed(&adapter, &clock), state(StartupState(delay)) {
         adapter.SetClock(&clock);
     }
 

@@ -215,7 +215,8 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
                    "--adapter), to see what a mismatch does")
         ->type_name("ADAPTER");
 
-    const auto command = [&app, &options](const char* name, const char* help, const char* file) {
+    const auto command = [&app, &options](const char* name, const char* help,
+                                          const char* file) {
         CLI::App* sub = app.add_subcommand(name, help);
         if (file != nullptr) {
             sub->add_option("FILE", options.file, file)->required()->type_name("FILE");

@@ -12,11 +12,7 @@ namespace {
 // The length of the valid UTF-8 sequence at `at`, or 0.
 std::size_t Utf8Length(const std::string& s, std::size_t at) {
     const auto c = static_cast<unsigned char>(s[at]);
-    std::size_t length = c < 0x80         ? 1
-                         : (c >> 5) == 6  ? 2
-                         : (c >> 4) == 14 ? 3
-                         : (c >> 3) == 30 ? 4
-                                          : 0;
+    std::size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
     if (length == 0 || at + length > s.size() || (length == 2 && c < 0xC2) || (c > 0xF4)) {
         return 0;
     }

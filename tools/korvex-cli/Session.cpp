@@ -11,8 +11,8 @@
 #include "DeviceOperations.h"
 #include "Doctor.h"
 #include "HexWriter.h"
-#include "IntelHexReader.h"
 #include "Interrupts.h"
+#include "IntelHexReader.h"
 #include "LineTest.h"
 #include "MemoryMap.h"
 #include "PortLines.h"
@@ -296,9 +296,9 @@ private:
             report_.Detail("recommended_delay", diagnosis.timing.Recommended());
         }
         report_.End(diagnosis.healthy ? "success" : "diagnosed", diagnosis.healthy ? 0 : 1,
-                    diagnosis.healthy
-                        ? "the chip answers reliably at Delay " + std::to_string(s_.Delay)
-                        : verdict);
+                    diagnosis.healthy ? "the chip answers reliably at Delay " +
+                                            std::to_string(s_.Delay)
+                                      : verdict);
     }
 
     // --delay auto: the doctor's timing check, then twice the smallest reliable Delay.
@@ -564,9 +564,10 @@ void RunSession(const CliOptions& o, Report& report) {
             recorder.emplace(&target.Port(), sink, 0, &target.Waits());
             target.TraceLines(sink);
         }
-        const ScopedPort installed(
-            recorder ? static_cast<PortBackend*>(&*recorder) : &target.Port(),
-            recorder ? static_cast<WaitService*>(&*recorder) : &target.Waits());
+        const ScopedPort installed(recorder ? static_cast<PortBackend*>(&*recorder)
+                                            : &target.Port(),
+                                   recorder ? static_cast<WaitService*>(&*recorder)
+                                            : &target.Waits());
         const ScopedLines lines(&target.Lines());
         const CommandScope command;
         if (const auto refusal = AcquirePort(state->PortBase)) {

@@ -78,8 +78,8 @@ bool Target::Load(std::string& error) {
         if (!state_->Contents().empty()) {
             state = ParseChipState(state_->Contents(), error);
             if (!state) {
-                error =
-                    "the simulated chip's file " + file + " is not one korvex-cli wrote: " + error;
+                error = "the simulated chip's file " + file + " is not one korvex-cli wrote: " +
+                        error;
                 return false;
             }
             const Device* kept = state->deviceId ? IdentifyDevice(*state->deviceId) : &kPic16F877;
