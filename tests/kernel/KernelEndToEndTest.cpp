@@ -158,6 +158,27 @@ void ExpectEachRefused(const std::string& device, std::span<const unsigned long>
     }
 }
 
+// A Tait board on the port: korvex-cli driving it as a Tait claims the port
+// with the Tait's lines at rest and programs it; driving it as Korvex's own,
+// nothing answers and the cable check names the board.
+TEST_F(ThroughTheKernel, ATaitBoardOnTheRealPortCode) {
+    const std::string tait = "KORVEX_STANDIN_ADAPTER=tait ";
+    const auto programmed = testing::RunToolWithErrors(
+        tait + "LD_PRELOAD='" + kStandIn + "' KORVEX_STANDIN_DIR='" + dir.Path("") + "' " + kCli +
+        " -p lpt1 --adapter tait program '" + kFixture + "'");
+    EXPECT_EQ(programmed.exitCode, 0) << Joined(programmed.errLines);
+    EXPECT_EQ(Chip(0), FileCells());
+    const auto wrong =
+        testing::RunToolWithErrors(tait + "LD_PRELOAD='" + kStandIn + "' " + kCli + " -p lpt1 id");
+    EXPECT_EQ(wrong.exitCode, 1);
+    ASSERT_FALSE(wrong.errLines.empty());
+    EXPECT_NE(wrong.errLines.back().find("wrong adapter? the data line does not follow data out "
+                                         "(DB25 pin 1, the adapter korvex's) but follows DB25 "
+                                         "pin 2."),
+              std::string::npos)
+        << wrong.errLines.back();
+}
+
 // The stand-in holds Korvex to the requests of linux/ppdev.h: any other ends the
 // program, so a wrong request number, direction or size fails a test.
 TEST(KernelStandIn, RefusesEveryRequestKorvexMustNotMake) {

@@ -23,10 +23,14 @@
 //                         (PPCLAIM refused: another program holds the port),
 //                         enodev:N or eio:N (the port fails after N more data
 //                         requests: unplugged), absent (no /dev/parport at all)
+//   KORVEX_STANDIN_ADAPTER the adapter the ports' boards are wired as, a built-in
+//                         one's name or a file (Korvex's own when not set)
+#include "AdapterChoice.h"
 #include "GpioStandIn.h"
 #include "MemoryDump.h"
 #include "SimulatedAdapter.h"
 #include "SimulatedChip.h"
+#include "SimulatedWiring.h"
 #include "StandInChipFile.h"
 #include "StandInReject.h"
 
@@ -90,9 +94,24 @@ const Request* Check(unsigned long request) {
     Reject("a ppdev request Korvex has no business making", request);
 }
 
+// The boards' wiring, as KORVEX_STANDIN_ADAPTER names it.
+sim::AdapterWiring BoardWiring() {
+    const char* named = std::getenv("KORVEX_STANDIN_ADAPTER");
+    if (named == nullptr || named[0] == '\0') {
+        return sim::kKorvexWiring;
+    }
+    const tools::AdapterChoice choice = tools::ChooseAdapter(named, PortKind::Parallel);
+    if (!choice.adapter) {
+        std::fprintf(stderr, "kernel stand-in: the boards' adapter: %s\n", choice.error.c_str());
+        std::_Exit(98);
+    }
+    return tools::SimulatedWiring(*choice.adapter);
+}
+
 struct Port {
     Port(const char* deviceName, const char* baseAddrFile, uint16_t portBase)
-        : device(deviceName), baseAddr(baseAddrFile), base(portBase), adapter(chip, portBase) {}
+        : device(deviceName), baseAddr(baseAddrFile), base(portBase),
+          adapter(chip, portBase, BoardWiring()) {}
 
     const char* device;
     const char* baseAddr; // the base-addr file
