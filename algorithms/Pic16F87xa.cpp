@@ -22,7 +22,7 @@ void Pic16F87xa::EraseChip(ProgrammerState& s) const {
     Sleep(kChipEraseMs);
     LeaveProgramMode(s);
     DelayUnits(s.Delay);
-    EnterProgramMode(s); // back at address 0
+    EnterProgramMode(s, EntryOrder()); // back at address 0
     s.CurrentAddress = 0;
 }
 

@@ -4,9 +4,8 @@
 #include "DeviceOperations.h"
 #include "MemoryMap.h"
 #include "PortLines.h"
-#include "PortRegisters.h"
 #include "SerialTransfer.h"
-#include "Wiring.h"
+#include "TargetLines.h"
 
 #include <cstdio>
 
@@ -34,21 +33,26 @@ std::string Protection::ReadsAsZeros() const {
                                            : " is protected and reads as zeros");
 }
 
+PowerOrder ProgrammingAlgorithm::EntryOrder() const {
+    return NeedsVppBeforeVdd() && AdapterSwitchesVdd() ? PowerOrder::VppFirst
+                                                       : PowerOrder::VddFirst;
+}
+
 void ProgrammingAlgorithm::Enter(ProgrammerState& s) const {
     s.ClockBit = 0;
-    EnterProgramMode(s);
+    EnterProgramMode(s, EntryOrder());
     s.CurrentAddress = 0;
 }
 
 void ProgrammingAlgorithm::Reenter(ProgrammerState& s) const {
     LeaveProgramMode(s);
     DelayUnits(s.Delay);
-    EnterProgramMode(s);
+    EnterProgramMode(s, EntryOrder());
     s.CurrentAddress = 0;
 }
 
 void ProgrammingAlgorithm::Leave(ProgrammerState& s) const {
-    PortOut(ControlPort(s), wiring::kDataLineReleased);
+    ReleaseDataLine(s);
     LeaveProgramMode(s);
 }
 

@@ -12,6 +12,7 @@
 // recording or simulated port sees every step.
 #pragma once
 
+#include "DeviceOperations.h"
 #include "DeviceTable.h"
 #include "ProgrammerState.h"
 
@@ -62,6 +63,14 @@ public:
     // The family and the Microchip document its sequences come from.
     virtual const char* Name() const = 0;
     virtual StepTimes Times() const = 0;
+    // Whether the family's documents ask for the programming voltage on MCLR
+    // before the supply rises, for a chip that may run its program at once (the
+    // internal oscillator with MCLR off). Only an adapter that switches Vdd can
+    // give it; the doctor says so for one that cannot.
+    virtual bool NeedsVppBeforeVdd() const { return false; }
+    // The order Enter and Reenter use: Vpp first where the device needs it and
+    // the installed adapter can switch Vdd; otherwise Vdd first.
+    PowerOrder EntryOrder() const;
 
     // Programming mode from any state, the counter at 0.
     virtual void Enter(ProgrammerState& s) const;
@@ -70,12 +79,6 @@ public:
     virtual void Reenter(ProgrammerState& s) const;
     // Out of programming mode with the data line released: the chip runs.
     virtual void Leave(ProgrammerState& s) const;
-    // Whether the family's documents ask for the programming voltage before the
-    // supply when the chip may run its program at once (the internal oscillator
-    // with MCLR off): the adapter's lines raise the supply first and cannot
-    // change that, so this only tells the user (the doctor's hint).
-    virtual bool NeedsVppBeforeVdd() const { return false; }
-
     // Each leaves the chip in programming mode with the counter at 0. The chip
     // erase takes program memory, the ID locations, the configuration words and
     // the data EEPROM (and ends code protection); calibration words stay.

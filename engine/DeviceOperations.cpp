@@ -2,16 +2,15 @@
 #include "DeviceOperations.h"
 
 #include "PortLines.h"
-#include "PortRegisters.h"
 #include "SerialTransfer.h"
-#include "Wiring.h"
+#include "TargetLines.h"
 
 namespace korvex {
 
 namespace {
 
 void WriteShadow(const ProgrammerState& s) {
-    PortOut(DataPort(s), static_cast<uint8_t>(s.RunBit | s.ProgBit));
+    DriveTarget(s, static_cast<uint8_t>(s.RunBit | s.ProgBit));
 }
 
 void Command(ProgrammerState& s, uint8_t code) {
@@ -20,17 +19,23 @@ void Command(ProgrammerState& s, uint8_t code) {
 
 } // namespace
 
-void EnterProgramMode(ProgrammerState& state) {
-    // The run line rises before the programming line.
-    PortOut(ControlPort(state), wiring::kDataLineLow);
+void EnterProgramMode(ProgrammerState& state, PowerOrder order) {
+    // The run line rises before the programming line, or after it where the
+    // device needs the programming voltage first.
+    DriveDataLine(state, false);
     state.RunBit = 0;
     state.ProgBit = 0;
     WriteShadow(state);
     DelayUnits(state.Delay);
-    state.RunBit = wiring::kRunLine;
+    if (order == PowerOrder::VppFirst) {
+        state.ProgBit = target::kVpp;
+    } else {
+        state.RunBit = target::kSupply;
+    }
     WriteShadow(state);
     DelayUnits(state.Delay);
-    state.ProgBit = wiring::kProgrammingLine;
+    state.RunBit = target::kSupply;
+    state.ProgBit = target::kVpp;
     WriteShadow(state);
     DelayUnits(state.Delay);
 }
@@ -38,13 +43,13 @@ void EnterProgramMode(ProgrammerState& state) {
 void LeaveProgramMode(ProgrammerState& state) {
     // The run line drops before the programming line.
     state.RunBit = 0;
-    state.ProgBit = wiring::kProgrammingLine;
+    state.ProgBit = target::kVpp;
     WriteShadow(state);
     DelayUnits(state.Delay);
     state.ProgBit = 0;
     WriteShadow(state);
     DelayUnits(state.Delay);
-    state.RunBit = wiring::kRunLine;
+    state.RunBit = target::kSupply;
     WriteShadow(state);
 }
 
@@ -65,7 +70,7 @@ void DisableCodeProtect(ProgrammerState& state) {
 
 void EraseDevice(ProgrammerState& state) {
     state.ClockBit = 0;
-    PortOut(ControlPort(state), wiring::kDataLineLow);
+    DriveDataLine(state, false);
     EnterProgramMode(state);
     DisableCodeProtect(state);
     LeaveProgramMode(state);
@@ -120,19 +125,19 @@ void AdvanceTo(ProgrammerState& state) {
 }
 
 void ResetTarget(ProgrammerState& state) {
-    PortOut(DataPort(state), 0); // held in reset
-    PortOut(ControlPort(state), wiring::kDataLineReleased);
-    PortOut(DataPort(state), wiring::kRunLine);
+    DriveTarget(state, 0); // held in reset
+    ReleaseDataLine(state);
+    DriveTarget(state, target::kSupply);
 }
 
 void ShutDownLines(ProgrammerState& state) {
-    PortOut(ControlPort(state), wiring::kDataLineReleased);
-    PortOut(DataPort(state), wiring::kRunLine | wiring::kClockLine);
+    ReleaseDataLine(state);
+    DriveTarget(state, target::kSupply | target::kClock);
 }
 
 void EraseOnly(ProgrammerState& state) {
     EraseDevice(state);
-    PortOut(ControlPort(state), wiring::kDataLineReleased);
+    ReleaseDataLine(state);
 }
 
 } // namespace korvex

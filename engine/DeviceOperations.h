@@ -39,7 +39,12 @@ inline constexpr uint8_t ChipErase = 0x1F;
 inline constexpr uint32_t kChipEraseProcedureMs = 10;
 inline constexpr uint32_t kProgramOnlyMs = 2;
 
-void EnterProgramMode(ProgrammerState& state);
+// Which of the supply and the programming voltage comes first on entering
+// programming mode. Vpp first needs an adapter that switches Vdd
+// (AdapterSwitchesVdd); leaving, the supply always drops first.
+enum class PowerOrder : uint8_t { VddFirst, VppFirst };
+
+void EnterProgramMode(ProgrammerState& state, PowerOrder order = PowerOrder::VddFirst);
 void LeaveProgramMode(ProgrammerState& state);
 // Chip erase through the configuration word (clears code protection).
 void DisableCodeProtect(ProgrammerState& state);

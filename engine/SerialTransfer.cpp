@@ -2,8 +2,7 @@
 #include "SerialTransfer.h"
 
 #include "PortLines.h"
-#include "PortRegisters.h"
-#include "Wiring.h"
+#include "TargetLines.h"
 
 namespace korvex {
 
@@ -17,21 +16,21 @@ uint8_t ShadowLines(const ProgrammerState& s) {
 // data line is set before the clock rises and held through the falling edge.
 void SendBit(ProgrammerState& s, bool bit, int32_t mode) {
     DelayUnits(s.Delay * 75);
-    PortOut(ControlPort(s), bit ? wiring::kDataLineReleased : wiring::kDataLineLow);
+    DriveDataLine(s, bit);
     if (mode == kModeWithData) {
-        s.ClockBit = wiring::kClockLine;
-        PortOut(DataPort(s), ShadowLines(s));
+        s.ClockBit = target::kClock;
+        DriveTarget(s, ShadowLines(s));
         s.ClockBit = 0;
-        PortOut(DataPort(s), ShadowLines(s));
+        DriveTarget(s, ShadowLines(s));
     } else {
-        PortOut(DataPort(s), wiring::kClockHigh);
-        PortOut(DataPort(s), wiring::kClockLow);
+        DriveTarget(s, target::kProgrammingMode | target::kClock);
+        DriveTarget(s, target::kProgrammingMode);
     }
 }
 
 void Pulse(const ProgrammerState& s) {
-    PortOut(DataPort(s), wiring::kClockHigh);
-    PortOut(DataPort(s), wiring::kClockLow);
+    DriveTarget(s, target::kProgrammingMode | target::kClock);
+    DriveTarget(s, target::kProgrammingMode);
 }
 
 } // namespace
@@ -52,15 +51,14 @@ void SendCommand(ProgrammerState& state, uint8_t command, uint16_t word, int32_t
 }
 
 uint16_t ReadWord(ProgrammerState& state) {
-    PortOut(ControlPort(state), wiring::kDataLineReleased); // the line is the target's
-    Pulse(state);                                           // start bit: not sampled
+    ReleaseDataLine(state); // the line is the target's
+    Pulse(state);           // start bit: not sampled
     uint16_t value = 0;
     for (int i = 0; i < 14; ++i) {
         value = static_cast<uint16_t>(value >> 1);
         Pulse(state);
-        const uint8_t status = PortIn(StatusPort(state));
         // The data line's bit lands in bit 15 and moves down with every clock.
-        const uint16_t line = (status & wiring::kDataLineIn) != 0 ? 0x8000 : 0;
+        const uint16_t line = ReadDataLine(state) ? 0x8000 : 0;
         value = static_cast<uint16_t>(value | line);
     }
     Pulse(state); // stop bit: not sampled

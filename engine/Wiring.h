@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The programming adapter's wiring on a PC parallel port: which register bit
-// drives or reads which line of the target, and where the two ports lie. Every
-// part of Korvex that writes or decodes the lines takes its numbers from here.
+// Korvex's own adapter on a PC parallel port as register bits, and where the
+// two ports lie: the window's wiring. The engine's sequences drive lines by
+// name (TargetLines.h); this adapter's row of pins (BuiltInAdapters.cpp) gives
+// exactly these bits, which the window's own writes, korvex-trace's decoding
+// and the tests use.
 //
 //   data register (base + 0), written:
 //     bit 0  clock line (RB6)
@@ -13,13 +15,15 @@
 //     bit 0  (strobe, inverted by the port) pulls the open-drain data line low
 #pragma once
 
+#include "Db25.h"
+
 #include <cstdint>
 
 namespace korvex::wiring {
 
-inline constexpr uint16_t kDataOffset = 0;
-inline constexpr uint16_t kStatusOffset = 1;
-inline constexpr uint16_t kControlOffset = 2;
+inline constexpr uint16_t kDataOffset = db25::kDataOffset;
+inline constexpr uint16_t kStatusOffset = db25::kStatusOffset;
+inline constexpr uint16_t kControlOffset = db25::kControlOffset;
 inline constexpr uint16_t kRegisters = 3; // a port is base..base+2
 
 inline constexpr uint8_t kClockLine = 0x01;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ChipCheck.h"
 
+#include "AdapterCheck.h"
 #include "Doctor.h"
 #include "PortLines.h"
 
@@ -32,7 +33,7 @@ std::optional<ChipFound> PortLostNow() {
 } // namespace
 
 ChipFound FindChip(ProgrammerState& state, const Device* named, bool force) {
-    const Check cable = CableCheck(CheckDataLine(state));
+    const Check cable = CheckCable(state);
     if (auto lost = PortLostNow()) {
         return *lost;
     }

@@ -3,8 +3,7 @@
 
 #include "MemoryMap.h"
 #include "PortLines.h"
-#include "PortRegisters.h"
-#include "Wiring.h"
+#include "TargetLines.h"
 
 #include <algorithm>
 
@@ -115,11 +114,11 @@ Identity ReadIdentity(ProgrammerState& state) {
 }
 
 DataLine CheckDataLine(ProgrammerState& state) {
-    PortOut(DataPort(state), 0); // held in reset: the chip leaves the line alone
-    PortOut(ControlPort(state), wiring::kDataLineLow);
-    const bool lowWhenPulled = (PortIn(StatusPort(state)) & wiring::kDataLineIn) == 0;
-    PortOut(ControlPort(state), wiring::kDataLineReleased);
-    const bool highWhenReleased = (PortIn(StatusPort(state)) & wiring::kDataLineIn) != 0;
+    DriveTarget(state, 0); // held in reset: the chip leaves the line alone
+    DriveDataLine(state, false);
+    const bool lowWhenPulled = !ReadDataLine(state);
+    ReleaseDataLine(state);
+    const bool highWhenReleased = ReadDataLine(state);
     if (lowWhenPulled && highWhenReleased) {
         return DataLine::Follows;
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Doctor.h"
 
+#include "AdapterCheck.h"
 #include "DeviceTable.h"
 #include "ProgrammingAlgorithm.h"
 
@@ -36,20 +37,6 @@ const char* kNoProgrammingMode =
     "the adapter is there (the data line follows the PC), but no chip answers at any Delay: "
     "the chip does not enter programming mode. Check the programming voltage (about 13 V) at "
     "MCLR and the target's supply.";
-
-const char* kEntryAdvice =
-    "if the chip was programmed with MCLR off and the internal oscillator, power the target "
-    "from the adapter, or hold it in reset";
-
-// Where a chip's programming voltage must come before its supply: the adapter
-// raises the supply first, which a chip running its program at once ignores.
-Check EntryNote(const std::string& devices, bool many) {
-    return {Check::Verdict::Note, "entry",
-            "the " + devices +
-                (many ? " want the programming voltage before their supply"
-                      : " wants the programming voltage before its supply") +
-                ", which the adapter's lines cannot give: " + kEntryAdvice};
-}
 
 } // namespace
 
@@ -134,7 +121,7 @@ Check NoAnswerCheck(const Identity& identity, int32_t delay) {
                 ": an unpowered target, or a short. " + kLowAdvice};
 }
 
-Diagnosis Diagnose(ProgrammerState& state, JobView* view,
+Diagnosis Diagnose(ProgrammerState& state, JobView* view, const Device* named,
                    const std::function<void(const Check&)>& checked) {
     Diagnosis d;
     using V = Check::Verdict;
@@ -148,8 +135,18 @@ Diagnosis Diagnose(ProgrammerState& state, JobView* view,
         add({V::Fail, name, text});
         d.healthy = false;
     };
+    // Where the device needs Vpp first and the adapter cannot: a likely cause
+    // when no chip answers, a warning when one does.
+    const auto powerNote = [&add](const Device* device) {
+        if (device == nullptr) {
+            return;
+        }
+        if (const auto note = PowerOrderCheck(AlgorithmFor(*device))) {
+            add(*note);
+        }
+    };
 
-    const Check cable = CableCheck(CheckDataLine(state));
+    const Check cable = CheckCable(state);
     add(cable);
     if (cable.verdict == V::Fail) {
         d.healthy = false;
@@ -170,15 +167,17 @@ Diagnosis Diagnose(ProgrammerState& state, JobView* view,
                          " (see timing).");
     } else if (first.deviceId == 0x3FFF) {
         fail("chip", kNoProgrammingMode);
-        d.checks.push_back(EntryNote(DeviceList([](const Device& device) {
-                                         return AlgorithmFor(device).NeedsVppBeforeVdd();
-                                     }),
-                                     true));
+        if (named != nullptr) {
+            powerNote(named);
+        } else if (const auto note = PowerOrderCheckOfAll()) {
+            add(*note);
+        }
         return d;
     } else {
         fail("chip", "the data line stays low while the chip should answer: an unpowered "
                      "target, or a short. " +
                          std::string(kLowAdvice));
+        powerNote(named);
         return d;
     }
     if (!d.timing.smallest) {
@@ -200,9 +199,7 @@ Diagnosis Diagnose(ProgrammerState& state, JobView* view,
             text += "; korvex-cli programs it, and the window with Tools > Device";
         }
         add({V::Ok, "device", text});
-        if (AlgorithmFor(*device).NeedsVppBeforeVdd()) {
-            add(EntryNote(device->name, false));
-        }
+        powerNote(device);
     }
 
     if (answers) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ChipReads.h"
+#include "DeviceTable.h"
 #include "JobView.h"
 #include "ProgrammerState.h"
 
@@ -55,9 +56,11 @@ struct Diagnosis {
 };
 
 // Runs the checks at `state`'s port and Delay; the port must be acquired.
-// `checked`, when given, is told each check as it is added, so that a front
-// end can show the checks as they finish.
-Diagnosis Diagnose(ProgrammerState& state, JobView* view = nullptr,
+// `named` is the device the user named, if any: where no chip answers, what
+// it needs of the adapter is checked all the same. `checked`, when given, is
+// told each check as it is added, so that a front end can show the checks as
+// they finish.
+Diagnosis Diagnose(ProgrammerState& state, JobView* view = nullptr, const Device* named = nullptr,
                    const std::function<void(const Check&)>& checked = {});
 
 } // namespace korvex::jobs

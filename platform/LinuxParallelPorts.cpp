@@ -126,6 +126,11 @@ void LinuxParallelPorts::UseDevice(std::string path) {
     device_ = std::move(path);
 }
 
+void LinuxParallelPorts::SetIdle(uint8_t control, std::optional<uint8_t> data) {
+    idleControl_ = control;
+    idleData_ = data;
+}
+
 void LinuxParallelPorts::Open(Port& port) {
     port.tried = true;
     std::string why;
@@ -154,7 +159,10 @@ void LinuxParallelPorts::Open(Port& port) {
     if (IoportsList(system_.ReadTextFile(ioportsPath_).value_or(""), port.base)) {
         if (system_.Ioperm(port.base, wiring::kRegisters, 1) == 0) {
             port.access = Access::Raw;
-            system_.Outb(kIdleControl, static_cast<uint16_t>(port.base + wiring::kControlOffset));
+            system_.Outb(idleControl_, static_cast<uint16_t>(port.base + wiring::kControlOffset));
+            if (idleData_) {
+                system_.Outb(*idleData_, static_cast<uint16_t>(port.base + wiring::kDataOffset));
+            }
             return;
         }
         raw = std::strerror(errno);
@@ -179,8 +187,12 @@ bool LinuxParallelPorts::OpenPpdev(Port& port, const std::string& device, std::s
     }
     port.fd = fd;
     port.access = Access::Ppdev;
-    unsigned char idle = kIdleControl;
+    unsigned char idle = idleControl_;
     system_.Ioctl(fd, PPWCONTROL, &idle);
+    if (idleData_) {
+        unsigned char data = *idleData_;
+        system_.Ioctl(fd, PPWDATA, &data);
+    }
     return true;
 }
 

@@ -45,6 +45,10 @@ public:
     // The value written right after a port is claimed: the lines as the window
     // leaves them at start-up (the data line held low).
     static constexpr uint8_t kIdleControl = wiring::kDataLineLow;
+    // Another adapter's lines inactive instead, written right after a port is
+    // claimed: its control register's value, and its data register's where it
+    // has one (Korvex's own leaves that register as it is).
+    void SetIdle(uint8_t control, std::optional<uint8_t> data);
 
 private:
     enum class Access { None, Ppdev, Raw };
@@ -73,6 +77,8 @@ private:
     std::string device_;
     std::deque<Port> ports_; // never moved: references to a port stay valid
     std::optional<std::string> fault_;
+    uint8_t idleControl_ = kIdleControl;
+    std::optional<uint8_t> idleData_;
 };
 
 } // namespace korvex::platform

@@ -332,10 +332,11 @@ void SimMonitor::Refresh() {
     pending_.stop();
     setWindowTitle(QStringLiteral("Simulated ") + QString::fromLatin1(chip_.Sheet().name));
     lastRefresh_ = std::chrono::steady_clock::now();
-    Lines->setText(LinesText(chip_) + QStringLiteral("   (port %1H: data %2H, control %3H)")
-                                          .arg(Hex(adapter_.Base(), 3),
-                                               Hex(adapter_.DataRegister(), 2),
-                                               Hex(adapter_.ControlRegister(), 2)));
+    Lines->setText(LinesText(chip_) +
+                   QStringLiteral("   (%4 adapter at port %1H: data %2H, control %3H)")
+                       .arg(Hex(adapter_.Base(), 3), Hex(adapter_.DataRegister(), 2),
+                            Hex(adapter_.ControlRegister(), 2),
+                            QString::fromStdString(adapter_.Wiring().name)));
     Configuration->setText(ConfigurationText(chip_));
     ProgramMap->Show(ProgramCells(chip_));
     EepromMap->Show(EepromCells(chip_));

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How a programming adapter connects the PC's parallel port to the target: which
 // bit of which register drives or reads each line. The simulated adapter is
-// wired as its description says, the Korvex adapter's by default, so that other
-// adapters can be described the same way.
+// wired as its description says, the Korvex adapter's by default; the tools
+// make the description of any other adapter from its pins.
 //
 // A parallel port's registers: data at base, status at base+1 (read), control at
 // base+2. The Korvex adapter:
@@ -15,6 +15,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace korvex::sim {
 
@@ -30,17 +32,26 @@ struct Line {
 
 struct AdapterWiring {
     Line clock;              // high while active
-    Line supply;             // the run line
+    Line supply;             // the run line, or the switched Vdd of an adapter that has one
     Line programmingVoltage; //
     Line dataLow;            // the PC pulls the data line low while active
     Line dataIn;             // read: active while the data line is high
+    // On an adapter with a switched Vdd and a run line too: the target runs
+    // only while both are active.
+    std::optional<Line> release;
+    // A direction line: the PC pulls the data line low only while it is active.
+    std::optional<Line> dataDrive;
+    std::string name = "korvex";
 };
 
-inline constexpr AdapterWiring kKorvexWiring{{Register::Data, 0x01},
-                                             {Register::Data, 0x02},
-                                             {Register::Data, 0x08},
-                                             {Register::Control, 0x01},
-                                             {Register::Status, 0x40}};
+inline const AdapterWiring kKorvexWiring{{Register::Data, 0x01},
+                                         {Register::Data, 0x02},
+                                         {Register::Data, 0x08},
+                                         {Register::Control, 0x01},
+                                         {Register::Status, 0x40},
+                                         std::nullopt,
+                                         std::nullopt,
+                                         "korvex"};
 
 // The first parallel port's base address on a PC.
 inline constexpr uint16_t kLpt1Base = 0x378;

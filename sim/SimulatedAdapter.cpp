@@ -35,14 +35,16 @@ void SimulatedAdapter::Drive() {
     if (faults_.absent) {
         return; // the lines end at the port
     }
-    const bool supply = Active(wiring_.supply) && !faults_.unpowered;
+    const bool released = !wiring_.release || Active(*wiring_.release);
+    const bool supply = Active(wiring_.supply) && released && !faults_.unpowered;
     const bool vpp =
         Active(wiring_.programmingVoltage) && !faults_.unpowered && !faults_.noProgrammingVoltage;
     std::optional<uint64_t> now;
     if (clock_ != nullptr) {
         now = clock_->NowNs();
     }
-    target_.SetLines(supply, vpp, Active(wiring_.clock), Active(wiring_.dataLow), now);
+    const bool driving = !wiring_.dataDrive || Active(*wiring_.dataDrive);
+    target_.SetLines(supply, vpp, Active(wiring_.clock), Active(wiring_.dataLow) && driving, now);
 }
 
 uint8_t SimulatedAdapter::Read(uint16_t port) {
@@ -52,10 +54,9 @@ uint8_t SimulatedAdapter::Read(uint16_t port) {
     if (port != Address(base_, wiring_.dataIn.reg) || faults_.absent) {
         return kEmptyPortStatus;
     }
-    if (faults_.unpowered) {
-        return 0x00; // the pull-up has no supply: the line stays low
-    }
-    const bool bitSet = target_.DataLine() != wiring_.dataIn.whenClear;
+    // Unpowered, the pull-up has no supply: the line stays low.
+    const bool high = !faults_.unpowered && target_.DataLine();
+    const bool bitSet = high != wiring_.dataIn.whenClear;
     return bitSet ? wiring_.dataIn.bit : 0x00;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The programming adapter on a parallel port, with a target behind it, wired as
-// its wiring description says (the Korvex adapter's unless another is given).
+// its wiring description says (the Korvex adapter's unless another is given):
+// a PC that drives it as another adapter reaches no chip, as on a bench.
 // Only one base address has the adapter; at any other nothing is attached.
 #pragma once
 
@@ -29,6 +30,9 @@ public:
     explicit SimulatedAdapter(IcspWire& target, uint16_t base = kLpt1Base,
                               const AdapterWiring& wiring = kKorvexWiring);
 
+    // Another adapter's wiring, from the next write on.
+    void SetWiring(const AdapterWiring& wiring) { wiring_ = wiring; }
+    const AdapterWiring& Wiring() const { return wiring_; }
     void SetFaults(const Faults& faults) { faults_ = faults; }
     const Faults& GetFaults() const { return faults_; }
     // The clock each port operation advances, and the chip's time: without one

@@ -226,7 +226,7 @@ void TForm1::DiagnoseClick() {
             GaugeJobView view(*this);
             SetGauge(0);
             const jobs::Diagnosis diagnosis =
-                jobs::Diagnose(*state_, &view, [&report](const jobs::Check& check) {
+                jobs::Diagnose(*state_, &view, nullptr, [&report](const jobs::Check& check) {
                     report.AddLine(MarkOf(check.verdict), Q(check.name + ": " + check.text));
                 });
             SetGauge(100); // the timing check stops where it finds the chip

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Bash completion for korvex-cli: its commands and options, the ports and
-# devices the program names itself (korvex-cli --list), and HEX files for
-# FILE. It needs nothing of the bash-completion package's own functions.
+# Bash completion for korvex-cli: its commands and options, the ports,
+# devices and adapters the program names itself (korvex-cli --list), HEX files
+# for FILE and adapter files (.conf) for an adapter. It needs nothing of the
+# bash-completion package's own functions.
 
 # Appends the lines of $2 (compgen's output), each prefixed with $1, to the
 # array `found`.
@@ -26,11 +27,12 @@ _korvex_cli() {
     fi
     local self=${words[0]:-korvex-cli}
 
-    local commands="program verify read erase reset id doctor"
+    local commands="program verify read erase reset id doctor lines adapters"
     local command="" file="" i
     for ((i = 1; i < ${#words[@]}; i++)); do
         case ${words[i]} in
-        -p | --port | -d | --delay | --fault | --device | --trace) ((i++)) ;;
+        -p | --port | -d | --delay | --fault | --device | --trace | --adapter | --sim-adapter | \
+            --hold) ((i++)) ;;
         -*) ;;
         *)
             if [[ -z $command && " $commands " == *" ${words[i]} "* ]]; then
@@ -48,9 +50,22 @@ _korvex_cli() {
     -p | --port)
         if [[ $cur == sim:* ]]; then
             files=hex
+        elif [[ $cur == gpio:* ]]; then
+            local chip
+            for chip in /dev/gpiochip*; do
+                [[ -e $chip ]] && _korvex_cli_add "gpio:" "${chip#/dev/}"
+            done
         else
-            _korvex_cli_add "" "$(compgen -W "$("$self" --list ports 2>/dev/null) sim:" -- "$cur")"
+            _korvex_cli_add "" "$(compgen -W "$("$self" --list ports 2>/dev/null) sim: gpio:" \
+                -- "$cur")"
         fi
+        ;;
+    --adapter | --sim-adapter)
+        _korvex_cli_add "" "$(compgen -W "$("$self" --list adapters 2>/dev/null)" -- "$cur")"
+        files=conf
+        ;;
+    --hold)
+        _korvex_cli_add "" "$(compgen -W "1 3 5 10 30" -- "$cur")"
         ;;
     -d | --delay)
         _korvex_cli_add "" "$(compgen -W "auto 0 1 2 3 5 10 20 50 100" -- "$cur")"
@@ -65,8 +80,9 @@ _korvex_cli() {
     --trace) files=any ;;
     *)
         if [[ $cur == -* ]]; then
-            _korvex_cli_add "" "$(compgen -W "-p --port -d --delay --fault --device --force -q --quiet
-                                              --json --trace -h --help --version" -- "$cur")"
+            _korvex_cli_add "" "$(compgen -W "-p --port -d --delay --fault --device -q --quiet
+                                              --json --trace --adapter --sim-adapter --force
+                                              --hold -h --help --version" -- "$cur")"
         elif [[ -z $command ]]; then
             _korvex_cli_add "" "$(compgen -W "$commands" -- "$cur")"
         elif [[ -z $file && " program verify read " == *" $command "* ]]; then
@@ -82,6 +98,12 @@ _korvex_cli() {
         if [[ $files == hex ]]; then
             _korvex_cli_add "$prefix" "$(compgen -d -- "$folder")"
             _korvex_cli_add "$prefix" "$(compgen -f -X '!*.[hH][eE][xX]' -- "$folder")"
+        elif [[ $files == conf ]]; then
+            # Adapter files only where the word is a path: a name is completed above.
+            if [[ $cur == */* || $cur == .* ]]; then
+                _korvex_cli_add "" "$(compgen -d -- "$cur")"
+                _korvex_cli_add "" "$(compgen -f -X '!*.conf' -- "$cur")"
+            fi
         else
             _korvex_cli_add "$prefix" "$(compgen -f -- "$folder")"
         fi
@@ -94,7 +116,7 @@ _korvex_cli() {
         for i in "${!found[@]}"; do found[i]=${found[i]#"$before"}; done
     fi
     COMPREPLY=("${found[@]}")
-    # No space after sim: or a fault that wants its value.
+    # No space after sim:, gpio: or a fault that wants its value.
     if [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *: ]]; then
         compopt -o nospace 2>/dev/null
     fi

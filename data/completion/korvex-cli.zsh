@@ -1,19 +1,31 @@
 #compdef korvex-cli
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Zsh completion for korvex-cli: its commands and options, the ports and
-# devices the program names itself (korvex-cli --list), and HEX files for
-# FILE.
+# Zsh completion for korvex-cli: its commands and options, the ports,
+# devices and adapters the program names itself (korvex-cli --list), HEX files
+# for FILE and adapter files (.conf) for an adapter.
 
 _korvex-cli_port() {
     if compset -P 'sim:'; then
         _files -g '*.(#i)hex(-.)'
         return
     fi
+    if compset -P 'gpio:'; then
+        local -a chips
+        chips=(/dev/gpiochip*(N:t))
+        compadd -a chips
+        return
+    fi
     local -a expl ports
     ports=(${(f)"$(_call_program ports ${(q)words[1]} --list ports 2>/dev/null)"})
     _description ports expl port
     compadd "$expl[@]" -a ports
-    compadd "$expl[@]" -S '' -- sim:
+    compadd "$expl[@]" -S '' -- sim: gpio:
+}
+
+_korvex-cli_adapter() {
+    local -a expl adapters
+    adapters=(${(f)"$(_call_program adapters ${(q)words[1]} --list adapters 2>/dev/null)"})
+    _alternative "adapters:adapter:compadd -a adapters" "files:adapter file:_files -g '*.conf(-.)'"
 }
 
 _korvex-cli_device() {
@@ -39,6 +51,8 @@ _korvex-cli() {
         'reset:let the chip run'
         'id:print the device, its revision and the configuration word'
         'doctor:find out why a chip does not answer'
+        'lines:drive each line of the adapter in turn, for a multimeter'
+        'adapters:list the built-in adapters and your own, with their pins'
     )
     _arguments -C -S \
         '(- *)'{-h,--help}'[print the options and commands]' \
@@ -51,6 +65,9 @@ _korvex-cli() {
         '(-q --quiet)'{-q,--quiet}'[print only errors]' \
         '--json[print the outcome as one JSON object]' \
         '--trace=[write every port operation and wait to FILE]:trace file:_files' \
+        '--adapter=[the adapter on the port, or an adapter file]:adapter:_korvex-cli_adapter' \
+        '--sim-adapter=[with -p sim, the adapter the simulated board is wired as]:adapter:_korvex-cli_adapter' \
+        '--force[go on with the device given by --device whatever the chip says]' \
         '1:command:->command' \
         '*::argument:->argument' && ret=0
     case $state in
@@ -60,6 +77,8 @@ _korvex-cli() {
     argument)
         if [[ $words[1] == (program|verify|read) ]] && (( CURRENT == 2 )); then
             _files -g '*.(#i)hex(-.)' && ret=0
+        elif [[ $words[1] == lines ]]; then
+            _arguments '--hold=[how long each line stays on and off]:seconds:(1 3 5 10 30)' && ret=0
         fi
         ;;
     esac

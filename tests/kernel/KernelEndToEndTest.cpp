@@ -10,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <linux/gpio.h>
 #include <linux/ppdev.h>
 
 #include <cstdio>
 #include <map>
 #include <ostream>
+#include <span>
 
 namespace korvex {
 namespace {
@@ -171,16 +173,50 @@ TEST_F(ThroughTheKernel, CtrlCStopsProgrammingCleanly) {
     EXPECT_LT(written.size(), 8192U);
 }
 
+// The probe's one request under the stand-in, on /dev/parport0 or, after
+// "gpio ", on /dev/gpiochip0.
+testing::ToolResult Probe(const std::string& device, unsigned long request) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lx", request);
+    return testing::RunToolWithErrors("LD_PRELOAD='" + kStandIn + "' " + kProbe + " " + device +
+                                      text);
+}
+
+void ExpectEachRefused(const std::string& device, std::span<const unsigned long> wrong) {
+    for (unsigned long request : wrong) {
+        const auto result = Probe(device, request);
+        EXPECT_EQ(result.exitCode, 97) << device << std::hex << request;
+        ASSERT_FALSE(result.errLines.empty());
+        EXPECT_EQ(result.errLines[0].rfind("kernel stand-in: ", 0), 0U);
+    }
+}
+
+// A Tait board on the port: korvex-cli driving it as a Tait claims the port
+// with the Tait's lines at rest and programs it; driving it as Korvex's own,
+// nothing answers and the cable check names the board.
+TEST_F(ThroughTheKernel, ATaitBoardOnTheRealPortCode) {
+    const std::string tait = "KORVEX_STANDIN_ADAPTER=tait ";
+    const auto programmed = testing::RunToolWithErrors(
+        tait + "LD_PRELOAD='" + kStandIn + "' KORVEX_STANDIN_DIR='" + dir.Path("") + "' " + kCli +
+        " -p lpt1 --adapter tait program '" + kFixture + "'");
+    EXPECT_EQ(programmed.exitCode, 0) << Joined(programmed.errLines);
+    EXPECT_EQ(Chip(0), FileCells());
+    const auto wrong =
+        testing::RunToolWithErrors(tait + "LD_PRELOAD='" + kStandIn + "' " + kCli + " -p lpt1 id");
+    EXPECT_EQ(wrong.exitCode, 1);
+    ASSERT_FALSE(wrong.errLines.empty());
+    EXPECT_NE(wrong.errLines.back().find("wrong adapter? the data line does not follow data out "
+                                         "(DB25 pin 1, the adapter korvex's) but follows DB25 "
+                                         "pin 2."),
+              std::string::npos)
+        << wrong.errLines.back();
+}
+
 // The stand-in holds Korvex to the requests of linux/ppdev.h: any other ends the
 // program, so a wrong request number, direction or size fails a test.
 TEST(KernelStandIn, RefusesEveryRequestKorvexMustNotMake) {
-    const auto probe = [](unsigned long request) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%lx", request);
-        return testing::RunToolWithErrors("LD_PRELOAD='" + kStandIn + "' " + kProbe + " " + text);
-    };
-    EXPECT_EQ(probe(PPWDATA).exitCode, 0);
-    EXPECT_EQ(probe(PPRSTATUS).exitCode, 0);
+    EXPECT_EQ(Probe("", PPWDATA).exitCode, 0);
+    EXPECT_EQ(Probe("", PPRSTATUS).exitCode, 0);
     const unsigned long wrong[] = {
         PPRDATA,                        // the data register is never read
         PPRCONTROL,                     // nor the control register
@@ -189,12 +225,21 @@ TEST(KernelStandIn, RefusesEveryRequestKorvexMustNotMake) {
         _IOC(_IOC_READ, 'p', 0x84, 1),  // PPWCONTROL read instead of written
         _IOC(_IOC_WRITE, 'q', 0x86, 1), // not ppdev's type
     };
-    for (unsigned long request : wrong) {
-        const auto result = probe(request);
-        EXPECT_EQ(result.exitCode, 97) << std::hex << request;
-        ASSERT_FALSE(result.errLines.empty());
-        EXPECT_EQ(result.errLines[0].rfind("kernel stand-in: ", 0), 0U);
-    }
+    ExpectEachRefused("", wrong);
+}
+
+// The same for linux/gpio.h: only the first interface's requests that libgpiod
+// 1.6 makes for Korvex; no events, no watches, nothing of the second interface.
+TEST(KernelStandIn, RefusesEveryGpioRequestKorvexMustNotMake) {
+    EXPECT_EQ(Probe("gpio ", GPIO_GET_CHIPINFO_IOCTL).exitCode, 0);
+    const unsigned long wrong[] =
+        {
+            GPIO_GET_LINEEVENT_IOCTL,         GPIO_GET_LINEINFO_WATCH_IOCTL,
+            GPIO_V2_GET_LINE_IOCTL,           GPIO_V2_GET_LINEINFO_IOCTL,
+            _IOR(0xB4, 0x01, unsigned int),   // the chip's info with another size
+            GPIOHANDLE_SET_LINE_VALUES_IOCTL, // a request's, on the chip
+        };
+    ExpectEachRefused("gpio ", wrong);
 }
 
 } // namespace

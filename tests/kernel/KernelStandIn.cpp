@@ -2,8 +2,9 @@
 // A stand-in for the kernel, loaded with LD_PRELOAD into a Korvex program: it
 // answers open, ioctl and close of /dev/parport0 and /dev/parport1, and reads of
 // /proc/sys/dev/parport/*/base-addr and /proc/ioports, as a machine with
-// parallel ports at 378H and 278H would, with a simulated chip behind each port.
-// Everything else goes to the real C library.
+// parallel ports at 378H and 278H would, with a simulated chip behind each port;
+// and /dev/gpiochip0, a GPIO chip with a board and a chip of its own on its
+// lines (GpioStandIn.cpp). Everything else goes to the real C library.
 //
 // Every ioctl on a port is checked against linux/ppdev.h: its type, number,
 // direction and argument size must be those of PPCLAIM, PPRELEASE, PPEXCL,
@@ -22,12 +23,16 @@
 //                         (PPCLAIM refused: another program holds the port),
 //                         enodev:N or eio:N (the port fails after N more data
 //                         requests: unplugged), absent (no /dev/parport at all)
-#include "AtomicFile.h"
-#include "ChipState.h"
+//   KORVEX_STANDIN_ADAPTER the adapter the ports' boards are wired as, a built-in
+//                         one's name or a file (Korvex's own when not set)
+#include "AdapterChoice.h"
+#include "GpioStandIn.h"
 #include "MemoryDump.h"
 #include "SimulatedAdapter.h"
 #include "SimulatedChip.h"
-#include "SimulatedChipState.h"
+#include "SimulatedWiring.h"
+#include "StandInChipFile.h"
+#include "StandInReject.h"
 
 #include <array>
 #include <cerrno>
@@ -72,16 +77,7 @@ static_assert(PPWDATA == _IOC(_IOC_WRITE, 'p', 0x86, 1));
 static_assert(PPWCONTROL == _IOC(_IOC_WRITE, 'p', 0x84, 1));
 static_assert(PPRSTATUS == _IOC(_IOC_READ, 'p', 0x81, 1));
 
-[[noreturn]] void Reject(const char* what, unsigned long request) {
-    std::fprintf(stderr,
-                 "kernel stand-in: %s (request %08lX: type %02X, number %02X, "
-                 "direction %u, size %u)\n",
-                 what, request, static_cast<unsigned>(_IOC_TYPE(request)),
-                 static_cast<unsigned>(_IOC_NR(request)), static_cast<unsigned>(_IOC_DIR(request)),
-                 static_cast<unsigned>(_IOC_SIZE(request)));
-    std::fflush(stderr);
-    _exit(97);
-}
+using standin::Reject;
 
 const Request* Check(unsigned long request) {
     if (_IOC_TYPE(request) != 'p') {
@@ -98,9 +94,24 @@ const Request* Check(unsigned long request) {
     Reject("a ppdev request Korvex has no business making", request);
 }
 
+// The boards' wiring, as KORVEX_STANDIN_ADAPTER names it.
+sim::AdapterWiring BoardWiring() {
+    const char* named = std::getenv("KORVEX_STANDIN_ADAPTER");
+    if (named == nullptr || named[0] == '\0') {
+        return sim::kKorvexWiring;
+    }
+    const tools::AdapterChoice choice = tools::ChooseAdapter(named, PortKind::Parallel);
+    if (!choice.adapter) {
+        std::fprintf(stderr, "kernel stand-in: the boards' adapter: %s\n", choice.error.c_str());
+        std::_Exit(98);
+    }
+    return tools::SimulatedWiring(*choice.adapter);
+}
+
 struct Port {
     Port(const char* deviceName, const char* baseAddrFile, uint16_t portBase)
-        : device(deviceName), baseAddr(baseAddrFile), base(portBase), adapter(chip, portBase) {}
+        : device(deviceName), baseAddr(baseAddrFile), base(portBase),
+          adapter(chip, portBase, BoardWiring()) {}
 
     const char* device;
     const char* baseAddr; // the base-addr file
@@ -148,11 +159,7 @@ Machine& TheMachine() {
 }
 
 std::string StateFile(const Port& port) {
-    const char* dir = std::getenv("KORVEX_STANDIN_DIR");
-    if (dir == nullptr) {
-        return {};
-    }
-    return std::string(dir) + "/" + std::filesystem::path(port.device).filename().string() + ".hex";
+    return standin::StateFile(std::filesystem::path(port.device).filename().string());
 }
 
 void Load(Port& port) {
@@ -160,35 +167,11 @@ void Load(Port& port) {
         return;
     }
     port.loaded = true;
-    const std::string path = StateFile(port);
-    if (path.empty() || !std::filesystem::exists(path)) {
-        return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string error;
-    const auto state = ParseChipState(text, error);
-    if (!state) {
-        std::fprintf(stderr, "kernel stand-in: %s: %s\n", path.c_str(), error.c_str());
-        std::_Exit(98);
-    }
-    // The chip is the device its file keeps.
-    if (const Device* device = state->deviceId ? IdentifyDevice(*state->deviceId) : nullptr) {
-        port.chip.SetSheet(*sim::FindSheet(device->name));
-    }
-    tools::Restore(port.chip, *state);
+    standin::LoadChip(StateFile(port), port.chip);
 }
 
 void Save(const Port& port) {
-    const std::string path = StateFile(port);
-    if (path.empty()) {
-        return;
-    }
-    std::string error;
-    auto file = platform::AtomicFile::Begin(path, error);
-    if (!file || !file->Commit(FormatChipState(tools::ImageOf(port.chip)), error)) {
-        std::fprintf(stderr, "kernel stand-in: cannot save %s: %s\n", path.c_str(), error.c_str());
-    }
+    standin::SaveChip(StateFile(port), port.chip);
 }
 
 Port* PortOfPath(const char* path) {
@@ -330,6 +313,9 @@ FILE* OpenProc(const char* path) {
 extern "C" {
 
 int open(const char* path, int flags, ...) {
+    if (int fd = -1; standin::GpioOpen(path, fd)) {
+        return fd;
+    }
     if (Port* port = PortOfPath(path)) {
         std::lock_guard<std::recursive_mutex> hold(TheMachine().lock);
         return OpenPort(*port);
@@ -354,6 +340,7 @@ int open64(const char* path, int flags, ...) {
 }
 
 int close(int fd) {
+    standin::GpioClose(fd);
     {
         std::lock_guard<std::recursive_mutex> hold(TheMachine().lock);
         if (Port* port = PortOfFd(fd)) {
@@ -376,7 +363,33 @@ int ioctl(int fd, unsigned long request, ...) {
             return PortIoctl(*port, request, argument);
         }
     }
+    if (int result = -1; standin::GpioIoctl(fd, request, argument, result)) {
+        return result;
+    }
     return Real<int (*)(int, unsigned long, ...)>("ioctl")(fd, request, argument);
+}
+
+// libgpiod checks that its chip is a character device, whose sysfs "dev" file
+// it can read.
+int stat(const char* path, struct stat* info) {
+    if (int result = -1; standin::GpioStat(path, info, result)) {
+        return result;
+    }
+    return Real<int (*)(const char*, struct stat*)>("stat")(path, info);
+}
+
+int lstat(const char* path, struct stat* info) {
+    if (int result = -1; standin::GpioStat(path, info, result)) {
+        return result;
+    }
+    return Real<int (*)(const char*, struct stat*)>("lstat")(path, info);
+}
+
+int access(const char* path, int mode) {
+    if (int result = -1; standin::GpioAccess(path, result)) {
+        return result;
+    }
+    return Real<int (*)(const char*, int)>("access")(path, mode);
 }
 
 int ioperm(unsigned long, unsigned long, int) {
@@ -403,6 +416,7 @@ FILE* fopen64(const char* path, const char* mode) {
 void korvex_standin_set_fault(const char* fault) {
     std::lock_guard<std::recursive_mutex> hold(TheMachine().lock);
     TheMachine().SetFault(fault != nullptr ? fault : "");
+    standin::GpioFault(fault);
 }
 
 const char* korvex_standin_memory(int port) {

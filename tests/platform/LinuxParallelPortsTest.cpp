@@ -76,6 +76,19 @@ TEST_F(Ppdev, ClaimsWritesTheIdleStateAndMapsTheRegisters) {
                      "ioctl 7 PPRSTATUS", "ioctl 7 PPRELEASE", "close 7"}));
 }
 
+// Another adapter's lines are put at rest as soon as the port is claimed: a
+// Tait's inverted Vpp and Vdd pins (4 and 5) high, so that neither is on.
+TEST_F(Ppdev, ClaimsWithAnotherAdaptersLinesAtRest) {
+    {
+        LinuxParallelPorts ports(system, kProc, "/dev/parport", "/io");
+        ports.SetIdle(0x00, 0x0C);
+        EXPECT_FALSE(ports.Acquire(0x378));
+    }
+    EXPECT_EQ(system.calls, (Calls{"open /dev/parport0", "ioctl 7 PPEXCL", "ioctl 7 PPCLAIM",
+                                   "ioctl 7 PPWCONTROL 00", "ioctl 7 PPWDATA 0C",
+                                   "ioctl 7 PPRELEASE", "close 7"}));
+}
+
 TEST_F(Ppdev, RefusedOpenNamesWhatToCheckAndDropsWrites) {
     system.openError = EACCES;
     LinuxParallelPorts ports(system, kProc, "/dev/parport", "/io");

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "DeviceImage.h"
-#include "FileText.h"
+#include "TextFiles.h"
 #include "IntelHexReader.h"
 #include "ProgramJob.h"
 #include "SimulatedBench.h"

@@ -39,6 +39,15 @@ inline std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
+// The lines again as one text, a line end after each: for a failure's message.
+inline std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
 inline ToolResult RunTool(const std::string& commandLine) {
     ToolResult result;
     FILE* pipe = ::popen(commandLine.c_str(), "r");

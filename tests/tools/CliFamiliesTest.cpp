@@ -4,7 +4,7 @@
 // programmed, verified and read back (the read file parsed by an independent
 // reader), each device found by --device auto, the 16F88X's calibration word
 // shown and kept, the files that do not fit refused, and the doctor's notes.
-#include "FileText.h"
+#include "TextFiles.h"
 #include "HexRecords.h"
 #include "ReferenceHex.h"
 #include "RunTool.h"
@@ -225,8 +225,9 @@ TEST(CliSizes, AFileBeyondTheDevicesMemoriesIsRefused) {
 // programming voltage before their supply it says what to do.
 TEST(CliDoctor, NamesTheDeviceAndNotesTheEntryOrder) {
     const std::string advice =
-        ", which the adapter's lines cannot give: if the chip was programmed with MCLR off and "
-        "the internal oscillator, power the target from the adapter, or hold it in reset";
+        ", which the adapter's lines cannot give (korvex has no Vdd line of its own): if the "
+        "chip was programmed with MCLR off and the internal oscillator, power the target from "
+        "the adapter, or hold it in reset; an adapter with a vdd line lets Vpp come first";
     const struct {
         const char* device;
         const char* id;

@@ -662,9 +662,16 @@ TEST(Cli, ListGivesNamesTheCommandLineTakes) {
     EXPECT_EQ(ports.lines, expected);
     EXPECT_EQ(RunTool(kCli + " -p " + ports.lines.back() + " -q erase").exitCode, 0);
 
+    // Every adapter listed is one --adapter takes (with -p sim the simulated
+    // board is wired the same way); Korvex's own comes first.
     const auto adapters = RunTool(kCli + " --list adapters");
     EXPECT_EQ(adapters.exitCode, 0);
-    EXPECT_EQ(adapters.lines, (Lines{"korvex"}));
+    ASSERT_GE(adapters.lines.size(), 7U);
+    EXPECT_EQ(adapters.lines.front(), "korvex");
+    for (const std::string& adapter : adapters.lines) {
+        EXPECT_EQ(RunTool(kCli + " -q -p sim --adapter " + adapter + " erase").exitCode, 0)
+            << adapter;
+    }
 
     // Usage errors name the option and what it lists; the help does not show it.
     for (const char* what : {"bogus", ""}) {

@@ -92,6 +92,7 @@ private slots:
         QVERIFY(configuration.contains(QStringLiteral("Code protection: off")));
         QTest::qWait(2 * simapp::SimMonitor::kShortestRedraw.count()); // the reset after the box
         QVERIFY(monitor.Lines->text().contains(QStringLiteral("Mode: running")));
+        QVERIFY(monitor.Lines->text().contains(QStringLiteral("(korvex adapter at port 378H")));
         ui::DestroyForms();
     }
 

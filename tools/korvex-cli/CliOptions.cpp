@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CliOptions.h"
 
+#include "BuiltInAdapters.h"
 #include "ExitStatus.h"
 #include "Faults.h"
 #include "KorvexVersion.h"
@@ -9,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace korvex::cli {
@@ -17,14 +19,21 @@ namespace {
 
 constexpr std::size_t kLongestPath = PATH_MAX - 1;
 
-constexpr const char* kCommands[] = {"program", "verify", "read", "erase", "reset", "id", "doctor"};
+constexpr const char* kCommands[] = {"program", "verify", "read",  "erase",   "reset",
+                                     "id",      "doctor", "lines", "adapters"};
+constexpr int kLongestHoldSeconds = 600;
 
 std::string Footer() {
     return std::string("PORT is lpt1 (the port at 378H, the default), lpt2 (278H), a ppdev device "
-                       "such as\n/dev/parport0 (opened as it is, whatever its address), or "
-                       "sim[:FILE]: a simulated\nchip (a PIC16F877 unless --device or its file "
-                       "says otherwise) whose memories are\nkept in FILE (Intel HEX) between "
-                       "commands.\n\nDevices: ") +
+                       "such as\n/dev/parport0 (opened as it is, whatever its address), "
+                       "gpio:CHIP, the lines of a Linux\nGPIO chip such as gpio:gpiochip0 (with "
+                       "--adapter FILE giving line offsets), or\nsim[:FILE]: a simulated chip (a "
+                       "PIC16F877 unless --device or its file says\notherwise) whose memories "
+                       "are kept in FILE (Intel HEX) between commands.\n\nADAPTER is a built-in "
+                       "adapter's name (korvex-cli adapters lists them with their\npins): ") +
+           BuiltInAdapterNames() +
+           ";\nor NAME, a file NAME.conf of your own in $XDG_CONFIG_HOME/korvex/adapters\n"
+           "(~/.config/korvex/adapters); or an adapter file's path.\n\nDevices: " +
            DeviceList() +
            ".\n\nEvery command first checks that a chip answers and which device it is; a file "
            "is read\nwhole and checked against the device before anything is written. Messages "
@@ -47,8 +56,9 @@ bool IsCommand(const std::string& word) {
 // The first word of the command line that is neither an option nor an
 // option's value: where the command should stand.
 std::string CommandWord(int argc, const char* const* argv) {
-    static const char* const kWithValue[] = {"-p",      "--port",   "-d",      "--delay",
-                                             "--fault", "--device", "--trace", "--list"};
+    static const char* const kWithValue[] = {"-p",        "--port",        "-d",      "--delay",
+                                             "--fault",   "--device",      "--trace", "--list",
+                                             "--adapter", "--sim-adapter", "--hold"};
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word.rfind('-', 0) != 0) {
@@ -88,8 +98,28 @@ std::string DelayError(const std::string& text) {
     return {};
 }
 
+std::string HoldError(const std::string& text) {
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos ||
+        *end != '\0' || seconds > kLongestHoldSeconds) {
+        return "a hold is a number of seconds from 0 to " + std::to_string(kLongestHoldSeconds);
+    }
+    return {};
+}
+
 std::string PortError(const std::string& text) {
     if (text == "lpt1" || text == "lpt2" || text == "sim") {
+        return {};
+    }
+    if (text.rfind("gpio:", 0) == 0) {
+        const std::string chip = text.substr(5);
+        if (chip.empty()) {
+            return "gpio: needs a GPIO chip's name after the colon, such as gpio:gpiochip0";
+        }
+        if (chip.size() > kLongestPath || (chip[0] != '/' && chip.find('/') != std::string::npos)) {
+            return "a GPIO chip is a name under /dev (gpiochip0) or a device's full path";
+        }
         return {};
     }
     const std::string device = "/dev/parport";
@@ -110,7 +140,7 @@ std::string PortError(const std::string& text) {
         }
         return {};
     }
-    return "unknown port (lpt1, lpt2, /dev/parportN or sim[:FILE])";
+    return "unknown port (lpt1, lpt2, /dev/parportN, gpio:CHIP or sim[:FILE])";
 }
 
 ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
@@ -126,13 +156,13 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
     } else if (!word.empty()) {
         parsed.exitStatus = kExitUsage;
         parsed.error = "unknown command " + word.substr(0, 64) +
-                       " (program, verify, read, erase, reset, id or doctor)";
+                       " (program, verify, read, erase, reset, id, doctor, lines or adapters)";
         return parsed;
     }
     CliOptions options;
     CLI::App app("Programs, verifies, reads, erases, resets, identifies and diagnoses PIC "
                  "microcontrollers through an In-Circuit Serial Programming adapter on a "
-                 "parallel port.",
+                 "parallel port or a Linux GPIO chip's lines.",
                  "korvex-cli");
     app.set_version_flag("--version", std::string("korvex-cli ") + kVersion);
     app.footer(Footer());
@@ -176,6 +206,14 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
     app.add_option("--trace", options.trace,
                    "write every port operation and wait to FILE, as korvex-trace prints them")
         ->type_name("FILE");
+    app.add_option("--adapter", options.adapter,
+                   "the adapter on the port and how it is wired (default korvex): a built-in "
+                   "adapter's name, your own adapter's, or an adapter file")
+        ->type_name("ADAPTER");
+    app.add_option("--sim-adapter", options.simAdapter,
+                   "with -p sim: the adapter the simulated board is wired as (default: as "
+                   "--adapter), to see what a mismatch does")
+        ->type_name("ADAPTER");
 
     const auto command = [&app, &options](const char* name, const char* help, const char* file) {
         CLI::App* sub = app.add_subcommand(name, help);
@@ -196,8 +234,31 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
     command("reset", "let the chip run", nullptr);
     command("id", "the device ID, its revision and the configuration words, decoded", nullptr);
     command("doctor", "find out why a chip does not answer, without writing to it", nullptr);
+    command("lines",
+            "for a multimeter: each line of the adapter on, then off, naming the port's pin and "
+            "the chip's pin it should reach; then the data line's loopback",
+            nullptr);
+    std::string hold = "3";
+    app.get_subcommand("lines")
+        ->add_option("--hold", hold, "how long each line stays on and off, in seconds (default 3)")
+        ->check(CLI::Validator(HoldError, ""))
+        ->type_name("SECONDS");
+    command("adapters", "list the built-in adapters and your own, with their pins", nullptr);
+    // "--list adapters" would be taken for --list without a value and the
+    // adapters command: joined, it is the option's value.
+    std::vector<std::string> words(argv, argv + argc);
+    for (std::size_t i = 1; i + 1 < words.size(); ++i) {
+        if (words[i] == "--list" && words[i + 1].rfind('-', 0) != 0) {
+            words[i] += "=" + words[i + 1];
+            words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        }
+    }
+    std::vector<const char*> joined;
+    for (const std::string& w : words) {
+        joined.push_back(w.c_str());
+    }
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(joined.size()), joined.data());
     } catch (const CLI::CallForHelp& e) {
         parsed.exitStatus = app.exit(e);
         return parsed;
@@ -227,6 +288,18 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
         parsed.error = "--fault: faults are the simulated chip's: use -p sim";
         return parsed;
     }
+    if (!options.simAdapter.empty() && options.port.rfind("sim", 0) != 0) {
+        parsed.exitStatus = kExitUsage;
+        parsed.error = "--sim-adapter: it wires the simulated board: use -p sim";
+        return parsed;
+    }
+    if (options.adapter.empty() || options.adapter.size() > kLongestPath ||
+        options.simAdapter.size() > kLongestPath) {
+        parsed.exitStatus = kExitUsage;
+        parsed.error = "--adapter: an adapter's name or an adapter file's path";
+        return parsed;
+    }
+    options.holdMs = static_cast<uint32_t>(std::strtod(hold.c_str(), nullptr) * 1000.0 + 0.5);
     options.device = device == "auto" ? nullptr : FindDevice(device);
     options.autoDelay = delay == "auto";
     options.delay = options.autoDelay ? 1 : std::stoi(delay);

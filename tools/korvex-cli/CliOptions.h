@@ -21,8 +21,11 @@ struct CliOptions {
     bool quiet = false;
     bool json = false;
     std::string trace;   // every port operation and wait written here when set
-    std::string command; // program, verify, read, erase, reset, id or doctor
+    std::string command; // program, verify, read, erase, reset, id, doctor, lines or adapters
     std::string file;    // for program, verify and read; "-" is standard input
+    std::string adapter = "korvex"; // --adapter: a built-in adapter's name, a user's, or a file
+    std::string simAdapter; // --sim-adapter: how -p sim's board is wired; empty: as --adapter
+    uint32_t holdMs = 3000; // lines --hold: how long each line is held
 };
 
 struct ParsedCommandLine {
@@ -38,5 +41,6 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv);
 // The checks of single arguments, for the parser and the tests.
 std::string DelayError(const std::string& text);
 std::string PortError(const std::string& text);
+std::string HoldError(const std::string& text);
 
 } // namespace korvex::cli

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Listing.h"
 
+#include "AdapterChoice.h"
+#include "BuiltInAdapters.h"
 #include "DeviceTable.h"
 
 #include <algorithm>
@@ -10,10 +12,6 @@
 namespace korvex::cli {
 
 namespace {
-
-// The adapters korvex-cli drives: one wiring (engine/Wiring.h) for now. A table
-// of adapters takes this list's place when there are more.
-constexpr const char* kAdapterNames[] = {"korvex"};
 
 // /dev/parportN as ParsePort takes it: digits after "parport", nothing else.
 bool IsParportName(std::string_view name) {
@@ -56,7 +54,15 @@ std::vector<std::string> Listing(std::string_view what) {
             names.emplace_back(device.name);
         }
     } else if (what == "adapters") {
-        names.assign(std::begin(kAdapterNames), std::end(kAdapterNames));
+        // The built-in ones, then the user's own that no built-in name hides.
+        for (const BuiltInAdapter& row : BuiltInAdapters()) {
+            names.push_back(row.adapter.name);
+        }
+        for (std::string& name : tools::UserAdapterNames()) {
+            if (FindBuiltInAdapter(name) == nullptr) {
+                names.push_back(std::move(name));
+            }
+        }
     } else if (what == "ports") {
         names = {"lpt1", "lpt2"};
         for (std::string& path : ParportDevices()) {

@@ -11,8 +11,9 @@
 namespace korvex::cli {
 
 // The names of one listing (devices, adapters or ports), in the order a user
-// meets them. Ports are lpt1, lpt2, the ppdev devices that exist (/dev/parport0,
-// ...) and sim. Empty for any other `what`.
+// meets them. Adapters are the built-in ones, then the user's own files.
+// Ports are lpt1, lpt2, the ppdev devices that exist (/dev/parport0, ...) and
+// sim. Empty for any other `what`.
 std::vector<std::string> Listing(std::string_view what);
 
 // Why `what` names no listing; empty when it names one.

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Session.h"
 
+#include "AdapterChoice.h"
 #include "AtomicFile.h"
+#include "BuiltInAdapters.h"
 #include "ChipCheck.h"
 #include "ChipJobs.h"
 #include "ConsoleView.h"
@@ -10,10 +12,12 @@
 #include "HexWriter.h"
 #include "IntelHexReader.h"
 #include "Interrupts.h"
+#include "LineTest.h"
 #include "MemoryMap.h"
 #include "PortLines.h"
 #include "ProgramJob.h"
 #include "Target.h"
+#include "TargetLines.h"
 #include "WireRecorder.h"
 
 #include <cerrno>
@@ -200,6 +204,10 @@ public:
             Doctor();
             return;
         }
+        if (o_.command == "lines") {
+            Lines();
+            return;
+        }
         if (o_.autoDelay && !PickDelay()) {
             return;
         }
@@ -234,8 +242,35 @@ public:
     }
 
 private:
+    // The line test: each step said as it begins, the loopback's verdict the outcome.
+    void Lines() {
+        const Device& device = o_.device != nullptr ? *o_.device : kPic16F877;
+        char hold[16];
+        std::snprintf(hold, sizeof hold, "%g", o_.holdMs / 1000.0);
+        view_.Tell(std::string("each line on, then off, ") + hold +
+                   " s each, with every other line off; Ctrl+C ends it with every line off");
+        const bool print = !o_.json && !o_.quiet;
+        const jobs::LineTestResult result =
+            jobs::RunLineTest(s_, device, o_.holdMs, view_, [print](const std::string& step) {
+                if (print) {
+                    std::printf("%s\n", step.c_str()); // at once: the meter is read now
+                    std::fflush(stdout);
+                }
+            });
+        report_.Detail("steps", result.steps);
+        if (const auto fault = PortFault()) {
+            EndWith(report_, Outcome::PortLost, *fault);
+        } else if (result.stopped) {
+            EndWith(report_, Outcome::Interrupted, "interrupted: every line is off");
+        } else if (result.loopback.verdict == jobs::Check::Verdict::Fail) {
+            report_.End("diagnosed", 1, result.loopback.text);
+        } else {
+            report_.End("success", 0, "every line was driven on and off; " + result.loopback.text);
+        }
+    }
+
     void Doctor() {
-        const jobs::Diagnosis diagnosis = jobs::Diagnose(s_, &view_);
+        const jobs::Diagnosis diagnosis = jobs::Diagnose(s_, &view_, o_.device);
         view_.Finish();
         if (const auto fault = PortFault()) {
             EndWith(report_, Outcome::PortLost, *fault);
@@ -256,6 +291,14 @@ private:
             if (check.verdict == jobs::Check::Verdict::Fail && verdict.empty()) {
                 verdict = check.name + ": " + check.text;
             }
+        }
+        if (!diagnosis.healthy) {
+            const jobs::Check hint{
+                jobs::Check::Verdict::Note, "lines",
+                "korvex-cli lines drives each of the adapter's lines in turn, so "
+                "that a multimeter can follow it from the port to the chip"};
+            report_.Out(hint.Line());
+            checks.push_back({{"check", hint.name}, {"verdict", "note"}, {"text", hint.text}});
         }
         report_.Detail("checks", checks);
         if (diagnosis.timing.smallest) {
@@ -402,10 +445,96 @@ private:
     ConsoleView& view_;
 };
 
+// The pins as JSON: {"vpp": "~5", ...}, a line the adapter lacks left out.
+nlohmann::json PinsOf(const Adapter& adapter) {
+    nlohmann::json pins = nlohmann::json::object();
+    for (Line line : kAllLines) {
+        if (const auto& pin = adapter.Pin(line)) {
+            pins[LineKey(line)] = PinText(*pin);
+        }
+    }
+    return pins;
+}
+
+// `korvex-cli adapters`: the built-in adapters with their pins and sources,
+// then the user's own files, each read as --adapter would read it.
+void ListAdapters(Report& report) {
+    nlohmann::json listed = nlohmann::json::array();
+    constexpr std::size_t kColumn = 15;
+    const auto row = [&report](const std::string& name, const std::string& first,
+                               const std::string& second) {
+        report.Out(name + std::string(name.size() < kColumn ? kColumn - name.size() : 1, ' ') +
+                   first);
+        report.Out(std::string(kColumn, ' ') + second);
+    };
+    for (const BuiltInAdapter& built : BuiltInAdapters()) {
+        const Adapter& a = built.adapter;
+        row(a.name, WiringText(a), a.title + " (" + built.sources + ")");
+        listed.push_back({{"name", a.name},
+                          {"built_in", true},
+                          {"pins", PinsOf(a)},
+                          {"title", a.title},
+                          {"sources", built.sources}});
+    }
+    for (const std::string& name : tools::UserAdapterNames()) {
+        const std::string file = tools::UserAdapterFolder() + "/" + name + ".conf";
+        const tools::AdapterChoice choice = tools::ChooseAdapter(file, PortKind::Parallel);
+        nlohmann::json entry = {{"name", name}, {"built_in", false}, {"file", Utf8Text(file)}};
+        if (FindBuiltInAdapter(name) != nullptr) {
+            row(name, "(hidden by the built-in adapter of that name)", file);
+            entry["error"] = "hidden by the built-in adapter of that name";
+        } else if (!choice.adapter) {
+            row(name, "(cannot be used)", choice.error);
+            entry["error"] = Utf8Text(choice.error);
+            report.Also(choice.error);
+        } else {
+            row(choice.adapter->name, WiringText(*choice.adapter), file);
+            entry["name"] = choice.adapter->name;
+            entry["pins"] = PinsOf(*choice.adapter);
+        }
+        listed.push_back(entry);
+    }
+    report.Detail("adapters", listed);
+    report.End("success", 0, "");
+}
+
+// The adapter a command line names, or nothing with the report's end set.
+std::optional<Adapter> AdapterFor(const std::string& text, const char* option, PortKind kind,
+                                  Report& report) {
+    tools::AdapterChoice choice = tools::ChooseAdapter(text, kind);
+    if (choice.adapter) {
+        return std::move(choice.adapter);
+    }
+    if (choice.unknownName) {
+        report.End("usage-error", 2, std::string(option) + ": " + choice.error);
+    } else {
+        EndWith(report, Outcome::BadFile, choice.error);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void RunSession(const CliOptions& o, Report& report) {
     report.SetDelay(o.delay);
+    if (o.command == "adapters") {
+        ListAdapters(report);
+        return;
+    }
+    // The adapter, and the simulated board's, before anything else is touched.
+    const PortArgument port = ParsePort(o.port);
+    const auto adapter = AdapterFor(o.adapter, "--adapter", port.Pins(), report);
+    if (!adapter) {
+        return;
+    }
+    std::optional<Adapter> board = adapter;
+    if (!o.simAdapter.empty()) {
+        board = AdapterFor(o.simAdapter, "--sim-adapter", PortKind::Parallel, report);
+        if (!board) {
+            return;
+        }
+    }
+    report.Detail("adapter", adapter->name);
     sim::FaultSet faults;
     for (const std::string& fault : o.faults) {
         std::string ignored;
@@ -450,7 +579,7 @@ void RunSession(const CliOptions& o, Report& report) {
         }
     }
 
-    Target target(ParsePort(o.port), faults, o.device);
+    Target target(port, faults, o.device, *adapter, *board);
     {
         std::string error;
         if (!target.Load(error)) {
@@ -465,13 +594,15 @@ void RunSession(const CliOptions& o, Report& report) {
     {
         std::optional<WireRecorder> recorder;
         if (!o.trace.empty()) {
-            recorder.emplace(
-                &target.Port(), [&trace](std::string_view line) { trace.Line(line); }, 0,
-                &target.Waits());
+            const TraceSink sink = [&trace](std::string_view line) { trace.Line(line); };
+            recorder.emplace(&target.Port(), sink, 0, &target.Waits());
+            target.TraceLines(sink);
         }
-        const ScopedPort installed(
-            recorder ? static_cast<PortBackend*>(&*recorder) : &target.Port(),
-            recorder ? static_cast<WaitService*>(&*recorder) : &target.Waits());
+        const ScopedPort installed(recorder ? static_cast<PortBackend*>(&*recorder)
+                                            : &target.Port(),
+                                   recorder ? static_cast<WaitService*>(&*recorder)
+                                            : &target.Waits());
+        const ScopedLines lines(&target.Lines());
         const CommandScope command;
         if (const auto refusal = AcquirePort(state->PortBase)) {
             if (o.command == "doctor") {
@@ -480,17 +611,15 @@ void RunSession(const CliOptions& o, Report& report) {
             EndWith(report, Outcome::PortRefused, *refusal);
         } else {
             if (o.command == "doctor") {
-                char base[8];
-                std::snprintf(base, sizeof base, "%03X", static_cast<unsigned>(state->PortBase));
-                report.Out(jobs::Check{jobs::Check::Verdict::Ok, "port",
-                                       std::string("the port at ") + base + "H can be used"}
-                               .Line());
+                report.Out(
+                    jobs::Check{jobs::Check::Verdict::Ok, "port", target.Place() + " can be used"}
+                        .Line());
             }
             Work(o, report, *state, view).Run(data, output);
             view.Finish();
             if (const int signal = InterruptSignal(); signal != 0) {
-                if (!PortFault()) {
-                    jobs::ReleaseLines(*state);
+                if (!PortFault() && o.command != "lines") { // the line test left them all off
+                    jobs::ReleaseLines(*state); // the lines as the window leaves them
                 }
                 if (report.Outcome() == jobs::OutcomeName(Outcome::Interrupted)) {
                     report.SetExitStatus(128 + signal);

@@ -2,8 +2,10 @@
 #include "Target.h"
 
 #include "AtomicFile.h"
+#include "BuiltInAdapters.h"
 #include "ChipState.h"
 #include "SimulatedChipState.h"
+#include "SimulatedWiring.h"
 #include "Wiring.h"
 
 namespace korvex::cli {
@@ -25,6 +27,9 @@ PortArgument ParsePort(const std::string& text) {
     } else if (text.rfind("/dev/", 0) == 0) {
         port.kind = PortArgument::Kind::Device;
         port.device = text;
+    } else if (text.rfind("gpio:", 0) == 0) {
+        port.kind = PortArgument::Kind::Gpio;
+        port.device = text.substr(5);
     } else {
         port.kind = PortArgument::Kind::Sim;
         port.stateFile = text.size() > 4 ? text.substr(4) : "";
@@ -32,14 +37,27 @@ PortArgument ParsePort(const std::string& text) {
     return port;
 }
 
-Target::Target(PortArgument port, const sim::FaultSet& faults, const Device* named)
+Target::Target(PortArgument port, const sim::FaultSet& faults, const Device* named, Adapter adapter,
+               const Adapter& board)
     : port_(std::move(port)), faults_(faults), named_(named), precise_(&scheduling_),
-      adapter_(chip_, wiring::kLpt1Base) {
+      adapter_(chip_, wiring::kLpt1Base,
+               port_.kind == PortArgument::Kind::Sim ? tools::SimulatedWiring(board)
+                                                     : sim::kKorvexWiring) {
     adapter_.SetClock(&clock_);
+    if (port_.kind == PortArgument::Kind::Gpio) {
+        gpio_.emplace(port_.device, std::move(adapter));
+        return;
+    }
+    parallel_.emplace(std::move(adapter));
     if (port_.kind != PortArgument::Kind::Sim) {
         ports_.emplace(system_);
         if (port_.kind == PortArgument::Kind::Device) {
             ports_->UseDevice(port_.device);
+        }
+        // Korvex's own adapter is claimed as the window claims it.
+        if (!parallel_->Description().SameWiring(KorvexAdapter())) {
+            ports_->SetIdle(parallel_->IdleRegister(wiring::kControlOffset),
+                            parallel_->IdleRegister(wiring::kDataOffset));
         }
     }
 }
@@ -115,10 +133,35 @@ bool Target::Save(std::string& error) {
 }
 
 PortBackend& Target::Port() {
+    if (gpio_) {
+        return *gpio_;
+    }
     if (ports_) {
         return *ports_;
     }
     return adapter_;
+}
+
+LineBackend& Target::Lines() {
+    if (gpio_) {
+        return *gpio_;
+    }
+    return *parallel_;
+}
+
+std::string Target::Place() const {
+    if (gpio_) {
+        return "the GPIO chip " + gpio_->ChipName();
+    }
+    char base[8];
+    std::snprintf(base, sizeof base, "%03X", static_cast<unsigned>(Base()));
+    return std::string("the port at ") + base + "H";
+}
+
+void Target::TraceLines(TraceSink sink) {
+    if (gpio_) {
+        gpio_->SetTrace(std::move(sink));
+    }
 }
 
 WaitService& Target::Waits() {

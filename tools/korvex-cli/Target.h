@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a command runs against: a real parallel port (LPT1, LPT2 or a ppdev
-// device named by its path), or a simulated chip whose memories can live in a
-// file between commands. That file is locked for the command's whole length and
-// replaced only when the chip changed, so that two commands on one file never
-// lose each other's work and a kill or a full disk never loses the chip.
+// device named by its path), a Linux GPIO chip's lines, or a simulated chip
+// whose memories can live in a file between commands. That file is locked for
+// the command's whole length and replaced only when the chip changed, so that
+// two commands on one file never lose each other's work and a kill or a full
+// disk never loses the chip. The adapter's lines reach the port through a line
+// backend as the adapter is wired; the simulated board is wired as its own
+// adapter says, which may be another.
 #pragma once
 
+#include "Adapter.h"
 #include "DeviceTable.h"
 #include "Faults.h"
+#include "GpioLines.h"
 #include "LinuxParallelPorts.h"
 #include "LockedFile.h"
 #include "NoWaits.h"
+#include "ParallelPortLines.h"
 #include "PreciseWaits.h"
 #include "Scheduling.h"
 #include "SimClock.h"
@@ -23,21 +29,26 @@
 namespace korvex::cli {
 
 struct PortArgument {
-    enum class Kind { Lpt, Device, Sim };
+    enum class Kind { Lpt, Device, Gpio, Sim };
     Kind kind = Kind::Lpt;
     int lpt = 1;
-    std::string device;    // Device: /dev/parportN
+    std::string device;    // Device: /dev/parportN; Gpio: the chip
     std::string stateFile; // Sim: where the chip's memories live, if anywhere
+
+    PortKind Pins() const { return kind == Kind::Gpio ? PortKind::Gpio : PortKind::Parallel; }
 };
 
-// lpt1, lpt2, /dev/parportN or sim[:FILE], as CliOptions has checked it.
+// lpt1, lpt2, /dev/parportN, gpio:CHIP or sim[:FILE], as CliOptions has checked it.
 PortArgument ParsePort(const std::string& text);
 
 class Target {
 public:
     // `faults` are given to the simulated adapter and chip for this command
-    // only; `named` is the device --device names (null: auto).
-    Target(PortArgument port, const sim::FaultSet& faults, const Device* named);
+    // only; `named` is the device --device names (null: auto). `adapter` is the
+    // one the PC drives, checked for the port; `board`, where the port is
+    // simulated, the one its board is wired as.
+    Target(PortArgument port, const sim::FaultSet& faults, const Device* named, Adapter adapter,
+           const Adapter& board);
 
     // Makes the simulated chip: the device its file keeps (or the one named, or
     // a PIC16F877), its memories, then the faults. False, with `error`, when the
@@ -50,8 +61,15 @@ public:
     WaitService& Waits();
     // Whether the command stands for LPT2 (278H) rather than LPT1, and the base.
     bool Lpt2() const { return port_.kind == PortArgument::Kind::Lpt && port_.lpt == 2; }
+    LineBackend& Lines();
+    // Where the lines are, for the doctor: "the port at 378H", "gpiochip0".
+    std::string Place() const;
+    // Writes each set and read of a GPIO chip's lines there (a parallel
+    // port's writes are traced by a recorder in front of Port()).
+    void TraceLines(TraceSink sink);
     uint16_t Base() const;
     bool Simulated() const { return port_.kind == PortArgument::Kind::Sim; }
+    bool Gpio() const { return port_.kind == PortArgument::Kind::Gpio; }
 
 private:
     PortArgument port_;
@@ -59,6 +77,8 @@ private:
     const Device* named_;
     platform::RealLinuxSystem system_;
     std::optional<platform::LinuxParallelPorts> ports_;
+    std::optional<platform::GpioLines> gpio_;
+    std::optional<ParallelPortLines> parallel_;
     platform::ThreadScheduling scheduling_;
     platform::PreciseWaits precise_;
     sim::SimulatedChip chip_;

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Adapter.h"
+
+namespace korvex {
+
+namespace {
+
+struct LineNames {
+    const char* key;
+    const char* label;
+};
+
+constexpr std::array<LineNames, kLineCount> kNames = {{
+    {"run", "run"},
+    {"vdd", "Vdd"},
+    {"vpp", "Vpp"},
+    {"pgm", "PGM"},
+    {"clock", "clock"},
+    {"data-out", "data out"},
+    {"data-dir", "data direction"},
+    {"data-in", "data in"},
+}};
+
+} // namespace
+
+const char* LineKey(Line line) {
+    return kNames[static_cast<std::size_t>(line)].key;
+}
+
+const char* LineLabel(Line line) {
+    return kNames[static_cast<std::size_t>(line)].label;
+}
+
+bool Adapter::SharesDataLine() const {
+    return Has(Line::DataOut) && Has(Line::DataIn) &&
+           Pin(Line::DataOut)->pin == Pin(Line::DataIn)->pin;
+}
+
+std::string PinText(const LinePin& pin) {
+    return (pin.inverted ? "~" : "") + std::to_string(pin.pin);
+}
+
+std::string PinPlace(uint16_t pin, PortKind kind, const std::string& chip) {
+    if (kind == PortKind::Parallel) {
+        return "DB25 pin " + std::to_string(pin);
+    }
+    return "line " + std::to_string(pin) + (chip.empty() ? "" : " of " + chip);
+}
+
+std::string WiringText(const Adapter& adapter) {
+    std::string text;
+    for (Line line : kAllLines) {
+        if (const auto& pin = adapter.Pin(line)) {
+            text += (text.empty() ? "" : ", ") + std::string(LineKey(line)) + " " + PinText(*pin);
+        }
+    }
+    return text;
+}
+
+} // namespace korvex

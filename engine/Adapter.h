@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// An adapter as the target's lines see it: for each line, the pin of the port
+// it is on and whether it is inverted (active while the pin is electrically
+// low). On a parallel port a pin is a DB25 pin number (Db25.h); on a Linux GPIO
+// chip it is a line offset.
+//
+// The lines:
+//   run       the target's supply on and MCLR released (Korvex's own adapter)
+//   vdd       the target's supply alone, where the adapter switches it
+//   vpp       the programming voltage on MCLR
+//   pgm       RB3/PGM, held low for high-voltage programming
+//   clock     RB6/PGC
+//   data-out  RB7/PGD as the PC drives it; without a direction line it is open
+//             drain: inactive (high) is released, so that the chip can drive it
+//   data-dir  where an adapter has one: active while the PC drives the data line
+//   data-in   RB7/PGD as the PC reads it; on a GPIO chip it may be data-out's own
+//             line, switched to input for reading
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace korvex {
+
+// In the order the line test drives them (data-in last: it is only read).
+enum class Line : uint8_t { Run, Vdd, Vpp, Pgm, Clock, DataOut, DataDirection, DataIn };
+inline constexpr std::size_t kLineCount = 8;
+inline constexpr std::array<Line, kLineCount> kAllLines = {
+    Line::Run,   Line::Vdd,     Line::Vpp,           Line::Pgm,
+    Line::Clock, Line::DataOut, Line::DataDirection, Line::DataIn};
+
+// The key of the line in an adapter file: "run", "vpp", "data-out", ...
+const char* LineKey(Line line);
+// Its name in a sentence: "run", "Vpp", "data out", ...
+const char* LineLabel(Line line);
+inline bool IsOutput(Line line) {
+    return line != Line::DataIn;
+}
+
+struct LinePin {
+    uint16_t pin = 0;
+    bool inverted = false;
+    bool operator==(const LinePin&) const = default;
+};
+
+// What a pin number means.
+enum class PortKind : uint8_t { Parallel, Gpio };
+
+struct Adapter {
+    std::string name;
+    std::string title; // a line of what it is, for `korvex-cli adapters`
+    std::array<std::optional<LinePin>, kLineCount> pins{};
+
+    const std::optional<LinePin>& Pin(Line line) const {
+        return pins[static_cast<std::size_t>(line)];
+    }
+    std::optional<LinePin>& Pin(Line line) { return pins[static_cast<std::size_t>(line)]; }
+    bool Has(Line line) const { return Pin(line).has_value(); }
+    // A GPIO adapter whose data-in is data-out's own line.
+    bool SharesDataLine() const;
+    // The pins alone: two adapters of other names wired alike are the same.
+    bool SameWiring(const Adapter& other) const { return pins == other.pins; }
+};
+
+// "5", "~5"
+std::string PinText(const LinePin& pin);
+// "DB25 pin 5", "line 5 of gpiochip0"
+std::string PinPlace(uint16_t pin, PortKind kind, const std::string& chip = "");
+// "run 3, vpp 5, clock 2, data-out 1, data-in 10", in the order of the lines.
+std::string WiringText(const Adapter& adapter);
+
+} // namespace korvex

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A user's own adapter, described in a text file of `key = value` lines:
+//
+//   # my board: a Tait with the supply on D4
+//   name     = my-tait
+//   vpp      = ~5        # ~ in front: inverted (active while the pin is low)
+//   vdd      = ~6
+//   clock    = 3
+//   data-out = 2
+//   data-in  = 10
+//   pgm      = none      # a line the adapter does not have
+//
+// The keys are name and the lines of Adapter.h (run, vdd, vpp, pgm, clock,
+// data-out, data-dir, data-in); `#` starts a comment. vpp, clock, data-out,
+// data-in and one of run and vdd are needed. The pins are DB25 pin numbers for
+// a parallel port, line offsets for a GPIO chip, where data-in may be data-out's
+// own line. Every mistake is refused with the number of its line.
+#pragma once
+
+#include "Adapter.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvex {
+
+struct AdapterReading {
+    std::optional<Adapter> adapter;
+    std::string error; // "line 4: ...", or a sentence for what no line gives
+};
+
+// `name` is the adapter's name where the file gives none.
+AdapterReading ReadAdapterFile(std::string_view text, PortKind kind, const std::string& name);
+
+// The same checks for an adapter made otherwise: empty when it can be driven.
+std::string AdapterError(const Adapter& adapter, PortKind kind);
+
+// An adapter of the built-in format's text, as a file would give it.
+std::string AdapterFileText(const Adapter& adapter);
+
+} // namespace korvex

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The built-in adapters, as DB25 pins; "~" marks an inverted pin (active while
+// it is electrically low). None drives PGM or has a direction line: data out
+// goes through an open-collector buffer (or the inverted strobe, on Korvex's
+// own) to RB7, which the PC reads back on the input pin.
+//
+//   name           vpp  vdd  run  clock  data-out  data-in
+//   korvex          5    -    3     2      1         10
+//   tait           ~5   ~4    -     3      2         10
+//   tait-7406       5    4    -    ~3     ~2        ~10
+//   p16pro40        5    4    -    ~3     ~2        ~10
+//   p16pro40-7407  ~5   ~4    -     3      2         10
+//   propic2        ~5   ~4    -     3      2         10
+//   epic           ~5   ~4    -     3      2         10
+//
+// Sources:
+//   korvex         Korvex's own wiring (engine/Wiring.h); no outside source.
+//   tait           two: piklab's table of direct programmers
+//                  (src/progs/direct/base/direct_prog_config.cpp, "Tait classic")
+//                  and WinPic's (WxPic's PIC_HW.cpp, "Tait, 7407(driver) + PNP
+//                  transistor"), which agree.
+//   tait-7406      two: piklab ("Tait 7405/7406") and WinPic ("Tait,
+//                  7406(inverter)+PNP transistor"), which agree.
+//   p16pro40       one: piklab ("P16PRO40 classic"); the other tables found are
+//                  copies of piklab's. OZ1BXM's description of the board (a
+//                  74LS07 and transistors) fits the 7407 row better, so a user
+//                  should check theirs with `korvex-cli lines`.
+//   p16pro40-7407  one: piklab ("P16PRO40 7407").
+//   propic2        one: piklab ("Propic2 Vpp-1").
+//   epic           one: piklab ("EPIC+", which notes that pin 2 of the 7407 must
+//                  be disconnected).
+// No second independent table was found for the last four.
+#include "BuiltInAdapters.h"
+
+#include <utility>
+#include <vector>
+
+namespace korvex {
+
+namespace {
+
+using Pins = std::vector<std::pair<Line, LinePin>>;
+
+BuiltInAdapter Row(const char* name, const char* title, const char* sources, const Pins& pins) {
+    BuiltInAdapter row{{name, title, {}}, sources};
+    for (const auto& [line, pin] : pins) {
+        row.adapter.Pin(line) = pin;
+    }
+    return row;
+}
+
+constexpr LinePin On(uint16_t pin) {
+    return {pin, false};
+}
+constexpr LinePin Inverted(uint16_t pin) {
+    return {pin, true};
+}
+
+// The two patterns of the Tait family: non-inverting 7407 buffers with PNP
+// transistors switching Vpp and Vdd (active low), and 7405/7406 inverters in
+// front of the same transistors (which turns Vpp and Vdd active high again).
+const Pins kBuffered = {{Line::Vpp, Inverted(5)},
+                        {Line::Vdd, Inverted(4)},
+                        {Line::Clock, On(3)},
+                        {Line::DataOut, On(2)},
+                        {Line::DataIn, On(10)}};
+const Pins kInverting = {{Line::Vpp, On(5)},
+                         {Line::Vdd, On(4)},
+                         {Line::Clock, Inverted(3)},
+                         {Line::DataOut, Inverted(2)},
+                         {Line::DataIn, Inverted(10)}};
+
+const std::vector<BuiltInAdapter>& Table() {
+    static const std::vector<BuiltInAdapter> table = {
+        Row("korvex", "Korvex's own adapter: the run line switches the supply and releases MCLR",
+            "Korvex's own wiring",
+            {{Line::Run, On(3)},
+             {Line::Vpp, On(5)},
+             {Line::Clock, On(2)},
+             {Line::DataOut, On(1)},
+             {Line::DataIn, On(10)}}),
+        Row("tait", "Tait classic: 7407 buffers, PNP transistors switching Vpp and Vdd",
+            "piklab (Tait classic) and WinPic (Tait, 7407 + PNP transistor), which agree",
+            kBuffered),
+        Row("tait-7406", "Tait with 7405/7406 inverting buffers and PNP transistors",
+            "piklab (Tait 7405/7406) and WinPic (Tait, 7406 + PNP transistor), which agree",
+            kInverting),
+        Row("p16pro40", "P16PRO40, classic (inverting buffers)", "piklab (P16PRO40 classic) only",
+            kInverting),
+        Row("p16pro40-7407", "P16PRO40 with a 7407", "piklab (P16PRO40 7407) only", kBuffered),
+        Row("propic2", "Propic2, Vpp on pin 5 (Vpp-1)", "piklab (Propic2 Vpp-1) only", kBuffered),
+        Row("epic", "EPIC+ (pin 2 of its 7407 disconnected)", "piklab (EPIC+) only", kBuffered),
+    };
+    return table;
+}
+
+} // namespace
+
+std::span<const BuiltInAdapter> BuiltInAdapters() {
+    return Table();
+}
+
+const BuiltInAdapter* FindBuiltInAdapter(std::string_view name) {
+    for (const BuiltInAdapter& row : Table()) {
+        if (row.adapter.name == name) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+const Adapter& KorvexAdapter() {
+    return Table().front().adapter;
+}
+
+std::string BuiltInAdapterNames() {
+    std::string names;
+    const auto& table = Table();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        names += (i == 0 ? "" : i + 1 == table.size() ? " and " : ", ") + table[i].adapter.name;
+    }
+    return names;
+}
+
+} // namespace korvex

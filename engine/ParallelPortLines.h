@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// An adapter on a parallel port: its lines as bits of the data and control
+// registers (DB25 pins, Db25.h), written through the installed port backend.
+// One step writes each register that holds one of its lines once, in the order
+// of the lines, with the bits of the other lines as the latest step left them;
+// bits of no line stay 0. So on Korvex's own adapter a step of a sequence is
+// the one register write it always was.
+#pragma once
+
+#include "LineBackend.h"
+
+namespace korvex {
+
+class ParallelPortLines : public LineBackend {
+public:
+    // The adapter must be one a parallel port can drive (AdapterError).
+    explicit ParallelPortLines(Adapter adapter);
+
+    const Adapter& Description() const override { return adapter_; }
+    std::string PinPlace(uint16_t pin) const override;
+    void Drive(uint16_t base, std::span<const LineLevel> levels) override;
+    void ReleaseData(uint16_t base) override;
+    bool ReadData(uint16_t base) override;
+    std::vector<LinePin> PinsDataFollows(uint16_t base) override;
+
+    // A register's value with every line inactive and data out low, as a port is
+    // left when it is claimed (offset 0: data, 2: control).
+    uint8_t IdleRegister(uint16_t offset) const;
+
+private:
+    // The registers as this backend last wrote them, from the idle values at
+    // the first step at a base.
+    void At(uint16_t base);
+    uint8_t& Shadow(uint16_t offset) { return offset == 0 ? data_ : control_; }
+
+    Adapter adapter_;
+    bool started_ = false;
+    uint16_t base_ = 0;
+    uint8_t data_ = 0;
+    uint8_t control_ = 0;
+};
+
+} // namespace korvex

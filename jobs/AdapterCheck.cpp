@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AdapterCheck.h"
+
+#include "BuiltInAdapters.h"
+#include "TargetLines.h"
+
+namespace korvex::jobs {
+
+namespace {
+
+// The built-in adapters whose data out is on `pin` with data in on the
+// installed adapter's data-in pin, and whose data line reads back as the
+// probe saw it: "tait, p16pro40-7407 and epic".
+std::string AdaptersWiredSo(const LinePin& pin, const Adapter& installed) {
+    const LinePin in = *installed.Pin(Line::DataIn);
+    std::string names;
+    int count = 0;
+    for (const BuiltInAdapter& row : BuiltInAdapters()) {
+        const auto& out = row.adapter.Pin(Line::DataOut);
+        const auto& theirIn = row.adapter.Pin(Line::DataIn);
+        if (out->pin != pin.pin || theirIn->pin != in.pin ||
+            (out->inverted != theirIn->inverted) != pin.inverted) {
+            continue;
+        }
+        names += (names.empty() ? "" : ", ") + row.adapter.name;
+        ++count;
+    }
+    if (count > 1) {
+        names.replace(names.rfind(", "), 2, " or ");
+    }
+    return names;
+}
+
+std::string Suggestion(const std::string& names) {
+    return names.empty()
+               ? " No built-in adapter is wired so: describe the board in an adapter file "
+                 "(--adapter FILE)."
+               : " The board looks like " + names + " (--adapter NAME).";
+}
+
+} // namespace
+
+Check CheckCable(ProgrammerState& state) {
+    const DataLine line = CheckDataLine(state);
+    const Check plain = CableCheck(line);
+    if (line == DataLine::Follows) {
+        return plain;
+    }
+    LineBackend& lines = InstalledLines();
+    const Adapter& adapter = lines.Description();
+    const LinePin out = *adapter.Pin(Line::DataOut);
+    const std::string dataOut =
+        "data out (" + lines.PinPlace(out.pin) + ", the adapter " + adapter.name + "'s)";
+    const std::vector<LinePin> follows = lines.PinsDataFollows(state.PortBase);
+    if (!follows.empty()) {
+        const LinePin& pin = follows.front();
+        std::string text = "wrong adapter? the data line does not follow " + dataOut +
+                           " but follows " + lines.PinPlace(pin.pin) +
+                           (pin.inverted ? ", inverted." : ".");
+        return {Check::Verdict::Fail, "cable", text + Suggestion(AdaptersWiredSo(pin, adapter))};
+    }
+    if (line == DataLine::Inverted) {
+        const LinePin flipped{out.pin, out.inverted == adapter.Pin(Line::DataIn)->inverted};
+        const std::string names = AdaptersWiredSo(flipped, adapter);
+        if (!names.empty()) {
+            return {Check::Verdict::Fail, "cable",
+                    "wrong adapter? the data line reads the opposite of " + dataOut + "." +
+                        Suggestion(names)};
+        }
+    }
+    return plain;
+}
+
+namespace {
+
+// Where a chip's programming voltage must come before its supply: an adapter
+// without a Vdd line of its own raises the supply first, which a chip running
+// its program at once may ignore.
+Check PowerOrderNote(const std::string& devices, bool many) {
+    return {Check::Verdict::Note, "entry",
+            "the " + devices +
+                (many ? " want the programming voltage before their supply"
+                      : " wants the programming voltage before its supply") +
+                ", which the adapter's lines cannot give (" +
+                InstalledLines().Description().name +
+                " has no Vdd line of its own): if the chip was programmed with MCLR off and "
+                "the internal oscillator, power the target from the adapter, or hold it in "
+                "reset; an adapter with a vdd line lets Vpp come first"};
+}
+
+} // namespace
+
+std::optional<Check> PowerOrderCheck(const ProgrammingAlgorithm& algorithm) {
+    if (!algorithm.NeedsVppBeforeVdd() || AdapterSwitchesVdd()) {
+        return std::nullopt;
+    }
+    return PowerOrderNote(algorithm.GetDevice().name, false);
+}
+
+std::optional<Check> PowerOrderCheckOfAll() {
+    if (AdapterSwitchesVdd()) {
+        return std::nullopt;
+    }
+    const std::string devices =
+        DeviceList([](const Device& device) { return AlgorithmFor(device).NeedsVppBeforeVdd(); });
+    if (devices.empty()) {
+        return std::nullopt;
+    }
+    return PowerOrderNote(devices, true);
+}
+
+} // namespace korvex::jobs

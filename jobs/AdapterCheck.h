@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Whether the adapter on the port is wired as the one the command drives: the
+// cable check, and where the data line does not follow data out, the port's
+// other pins it follows, which name the likely adapter; and whether the
+// adapter can raise the programming voltage before the supply, for a device
+// that needs it.
+#pragma once
+
+#include "Doctor.h"
+#include "ProgrammingAlgorithm.h"
+
+#include <optional>
+
+namespace korvex::jobs {
+
+// CableCheck of CheckDataLine; a failure becomes "wrong adapter? ..." where
+// the data line follows another pin of the port, or reads the opposite of
+// data out as another adapter's polarity would. The port must be acquired.
+Check CheckCable(ProgrammerState& state);
+
+// A note where the device needs Vpp before Vdd and the installed adapter
+// cannot switch Vdd apart; nothing otherwise.
+std::optional<Check> PowerOrderCheck(const ProgrammingAlgorithm& algorithm);
+// The same where no chip answers and no device was named: every device that
+// needs Vpp first, when the adapter cannot give it.
+std::optional<Check> PowerOrderCheckOfAll();
+
+} // namespace korvex::jobs
