@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "HexText.h"
 #include "IntelHexReader.h"
 
 #include <cstdio>
@@ -28,19 +29,13 @@ int Digit(char c) {
     return -1;
 }
 
-std::string Hex(unsigned value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*XH", digits, value);
-    return text;
-}
-
 // A character as a message shows it: printable as itself, anything else by code.
 std::string Shown(char c) {
     const auto u = static_cast<unsigned char>(c);
     if (u >= 0x20 && u < 0x7F) {
         return std::string("'") + c + "'";
     }
-    return "the byte " + Hex(u, 2);
+    return "the byte " + HexH(u, 2);
 }
 
 struct Line {
@@ -131,8 +126,8 @@ HexReading ReadIntelHex(std::string_view text) {
         }
         if ((sum & 0xFFU) != 0) {
             const unsigned wanted = (0x100U - ((sum - bytes.back()) & 0xFFU)) & 0xFFU;
-            return Fail(line.number, "checksum " + Hex(bytes.back(), 2) +
-                                         " does not match: " + Hex(wanted, 2) + " expected");
+            return Fail(line.number, "checksum " + HexH(bytes.back(), 2) +
+                                         " does not match: " + HexH(wanted, 2) + " expected");
         }
         const uint8_t count = bytes[0];
         const auto address = static_cast<uint16_t>(bytes[1] * 256 + bytes[2]);
@@ -146,10 +141,10 @@ HexReading ReadIntelHex(std::string_view text) {
                 const auto [it, added] =
                     data.bytes.try_emplace(at, HexByte{payload[i], line.number});
                 if (!added && it->second.value != payload[i]) {
-                    return Fail(line.number, "byte address " + Hex(at, 4) + " given again as " +
-                                                 Hex(payload[i], 2) + " (line " +
+                    return Fail(line.number, "byte address " + HexH(at, 4) + " given again as " +
+                                                 HexH(payload[i], 2) + " (line " +
                                                  std::to_string(it->second.line) + " gave " +
-                                                 Hex(it->second.value, 2) + ")");
+                                                 HexH(it->second.value, 2) + ")");
                 }
             }
             break;
@@ -171,7 +166,7 @@ HexReading ReadIntelHex(std::string_view text) {
         case kLinearStart:
             break; // a start address: nothing for a chip
         default:
-            return Fail(line.number, "unknown record type " + Hex(type, 2));
+            return Fail(line.number, "unknown record type " + HexH(type, 2));
         }
     }
     if (!anyRecord) {

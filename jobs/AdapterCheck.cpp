@@ -81,8 +81,7 @@ Check PowerOrderNote(const std::string& devices, bool many) {
             "the " + devices +
                 (many ? " want the programming voltage before their supply"
                       : " wants the programming voltage before its supply") +
-                ", which the adapter's lines cannot give (" +
-                InstalledLines().Description().name +
+                ", which the adapter's lines cannot give (" + InstalledLines().Description().name +
                 " has no Vdd line of its own): if the chip was programmed with MCLR off and "
                 "the internal oscillator, power the target from the adapter, or hold it in "
                 "reset; an adapter with a vdd line lets Vpp come first"};

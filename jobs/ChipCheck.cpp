@@ -3,6 +3,7 @@
 
 #include "AdapterCheck.h"
 #include "Doctor.h"
+#include "HexText.h"
 #include "PortLines.h"
 
 #include <cstdio>
@@ -10,12 +11,6 @@
 namespace korvex::jobs {
 
 namespace {
-
-std::string Hex4(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04XH", value);
-    return text;
-}
 
 ChipFound Failed(Outcome outcome, std::string message) {
     ChipFound found;
@@ -52,7 +47,7 @@ ChipFound FindChip(ProgrammerState& state, const Device* named, bool force) {
     const Device* device = IdentifyDevice(id);
     if (named == nullptr) {
         if (device == nullptr) {
-            return Failed(Outcome::UnknownDevice, "unknown device (device ID " + Hex4(id) +
+            return Failed(Outcome::UnknownDevice, "unknown device (device ID " + HexH(id) +
                                                       "): Korvex programs the " + DeviceList() +
                                                       "; korvex-cli doctor tells more");
         }
@@ -61,8 +56,8 @@ ChipFound FindChip(ProgrammerState& state, const Device* named, bool force) {
     }
     if (device != named && !force) {
         const std::string is =
-            device != nullptr ? std::string("a ") + device->name + " (device ID " + Hex4(id) + ")"
-                              : "of no device Korvex knows (device ID " + Hex4(id) + ")";
+            device != nullptr ? std::string("a ") + device->name + " (device ID " + HexH(id) + ")"
+                              : "of no device Korvex knows (device ID " + HexH(id) + ")";
         return Failed(Outcome::WrongDevice,
                       "the chip is " + is + ", not a " + named->name +
                           ": check the chip in the socket, or give --force to treat it as a " +

@@ -2,6 +2,7 @@
 #include "ChipJobs.h"
 
 #include "DeviceOperations.h"
+#include "HexText.h"
 #include "MemoryMap.h"
 #include "PortLines.h"
 
@@ -12,12 +13,6 @@ namespace korvex::jobs {
 namespace {
 
 using memory::Region;
-
-std::string Hex4(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04XH", value);
-    return text;
-}
 
 std::optional<JobResult> PortLost() {
     if (const auto fault = PortFault()) {
@@ -171,8 +166,8 @@ JobResult EraseWithBlankCheck(const ProgrammingAlgorithm& algorithm, ProgrammerS
             r.firstFailing = cell.address;
             r.differences.push_back({cell.address, static_cast<uint16_t>(blank & mask),
                                      static_cast<uint16_t>(cell.value & mask)});
-            r.message = "the chip is not blank after the erase: " + Hex4(cell.address) + " reads " +
-                        Hex4(cell.value & mask) + ", not " + Hex4(blank & mask);
+            r.message = "the chip is not blank after the erase: " + HexH(cell.address) + " reads " +
+                        HexH(cell.value & mask) + ", not " + HexH(blank & mask);
             return r;
         }
     }
@@ -202,7 +197,7 @@ Identification IdentifyChip(ProgrammerState& state, const Identity& identity) {
     id.configurationWords = {identity.configuration};
     if (id.device == nullptr) {
         id.result = JobResult::Failure(Outcome::UnknownDevice,
-                                       "unknown device (device ID " + Hex4(identity.deviceId) +
+                                       "unknown device (device ID " + HexH(identity.deviceId) +
                                            "): Korvex programs the " + DeviceList());
         return id;
     }
@@ -230,7 +225,7 @@ Identification IdentifyChip(ProgrammerState& state, const Identity& identity) {
     id.protection = algorithm.ProtectionOf(identity.configuration);
     id.result.message = std::string(id.device->name) + " revision " +
                         std::to_string(id.device->Revision(identity.deviceId)) + " (device ID " +
-                        Hex4(identity.deviceId) + ")";
+                        HexH(identity.deviceId) + ")";
     return id;
 }
 

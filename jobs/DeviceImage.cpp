@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DeviceImage.h"
+#include "HexText.h"
 
 #include <cstdio>
 
@@ -9,18 +10,9 @@ namespace {
 
 using memory::Region;
 
-std::string Hex(unsigned value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*XH", digits, value);
-    return text;
-}
-std::string Hex4(unsigned value) {
-    return Hex(value, 4);
-}
-
 // Why nothing may be written at the word address, for a device.
 std::string Outside(const Device& device, uint32_t byteAddress, uint32_t word, Region region) {
-    const std::string at = "byte address " + Hex4(byteAddress) + " (word " + Hex4(word) + ")";
+    const std::string at = "byte address " + HexH(byteAddress) + " (word " + HexH(word) + ")";
     switch (region) {
     case Region::DeviceId:
         return at + " is the device ID, which is the chip's own and cannot be written";
@@ -36,15 +28,15 @@ std::string Outside(const Device& device, uint32_t byteAddress, uint32_t word, R
     text += " lies outside the ";
     text += device.name;
     text += "'s memories (program 0000H-";
-    text += Hex4(device.programWords - 1U);
+    text += HexH(device.programWords - 1U);
     text += ", IDs 2000H-2003H, configuration ";
-    text += Hex4(memory::kConfigFirst);
+    text += HexH(memory::kConfigFirst);
     if (device.configWords > 1) {
         text += '-';
-        text += Hex4(memory::ConfigLast(device));
+        text += HexH(memory::ConfigLast(device));
     }
     text += ", EEPROM 2100H-";
-    text += Hex4(memory::EepromLast(device));
+    text += HexH(memory::EepromLast(device));
     text += ')';
     return text;
 }
@@ -80,10 +72,10 @@ ImageBuilt BuildImage(const HexData& data, const Device& device) {
         if (region == Region::Eeprom) {
             const uint8_t high = pair ? next->second.value : low ? 0 : it->second.value;
             if (high != 0) {
-                built.notes.push_back("EEPROM cell " + Hex4(address - memory::kEepromFirst) +
+                built.notes.push_back("EEPROM cell " + HexH(address - memory::kEepromFirst) +
                                       " (line " +
                                       std::to_string(pair ? next->second.line : it->second.line) +
-                                      "): the high byte " + Hex(high, 2) +
+                                      "): the high byte " + HexH(high, 2) +
                                       " is not the chip's; only the low byte is written");
             }
             if (low) {
@@ -91,16 +83,16 @@ ImageBuilt BuildImage(const HexData& data, const Device& device) {
             }
         } else {
             if (!pair) {
-                built.error = {it->second.line, "the word at " + Hex4(address) + " has only its " +
+                built.error = {it->second.line, "the word at " + HexH(address) + " has only its " +
                                                     (low ? "low" : "high") +
-                                                    " byte (byte address " + Hex4(byteAddress) +
+                                                    " byte (byte address " + HexH(byteAddress) +
                                                     ")"};
                 return built;
             }
             const auto value = static_cast<uint16_t>(next->second.value * 256 + it->second.value);
             if ((value & ~memory::kWordMask) != 0 && !highBitsNoted) {
                 built.notes.push_back("the file has words with bits 14-15 set (the first at " +
-                                      Hex4(address) + ", line " + std::to_string(it->second.line) +
+                                      HexH(address) + ", line " + std::to_string(it->second.line) +
                                       "); a word has 14 bits, so they are taken as their low 14");
                 highBitsNoted = true;
             }

@@ -3,6 +3,7 @@
 
 #include "AdapterCheck.h"
 #include "DeviceTable.h"
+#include "HexText.h"
 #include "ProgrammingAlgorithm.h"
 
 #include <algorithm>
@@ -11,12 +12,6 @@
 namespace korvex::jobs {
 
 namespace {
-
-std::string Hex4(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04X", value);
-    return text;
-}
 
 // Five reads at the state's Delay: the identity when they all agree.
 std::optional<Identity> AgreeingReads(ProgrammerState& state) {
@@ -159,7 +154,8 @@ Diagnosis Diagnose(ProgrammerState& state, JobView* view, const Device* named,
     const bool answers = !NoChipAnswers(first.deviceId);
     d.timing = FindReliableDelay(state, view);
     if (answers) {
-        add({V::Ok, "chip", "a chip answers " + at + ": device ID " + Hex4(first.deviceId) + "H"});
+        add({V::Ok, "chip",
+             "a chip answers " + at + ": device ID " + HexDigits(first.deviceId) + "H"});
     } else if (d.timing.smallest) {
         fail("chip", "no answer " + at + ", but one from Delay " +
                          std::to_string(*d.timing.smallest) +
@@ -189,12 +185,12 @@ Diagnosis Diagnose(ProgrammerState& state, JobView* view, const Device* named,
 
     const Device* device = IdentifyDevice(identity.deviceId);
     if (device == nullptr) {
-        fail("device", "unknown device (device ID " + Hex4(identity.deviceId) +
+        fail("device", "unknown device (device ID " + HexDigits(identity.deviceId) +
                            "H): Korvex programs the " + DeviceList() + ".");
     } else {
         std::string text = std::string(device->name) + " revision " +
                            std::to_string(device->Revision(identity.deviceId)) + " (device ID " +
-                           Hex4(identity.deviceId) + "H)";
+                           HexDigits(identity.deviceId) + "H)";
         if (device != &kPic16F877) {
             text += "; korvex-cli programs it, and the window with Tools > Device";
         }
@@ -229,8 +225,8 @@ Diagnosis Diagnose(ProgrammerState& state, JobView* view, const Device* named,
         const Protection protection = AlgorithmFor(*device).ProtectionOf(identity.configuration);
         if (protection.Any()) {
             add({V::Note, "protection",
-                 protection.Sentence() + " (configuration word " + Hex4(identity.configuration) +
-                     "H); Program erases the chip first"});
+                 protection.Sentence() + " (configuration word " +
+                     HexDigits(identity.configuration) + "H); Program erases the chip first"});
         }
     }
     return d;

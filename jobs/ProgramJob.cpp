@@ -2,6 +2,7 @@
 #include "ProgramJob.h"
 
 #include "DeviceOperations.h"
+#include "HexText.h"
 #include "MemoryMap.h"
 #include "PortLines.h"
 
@@ -13,12 +14,6 @@ namespace korvex::jobs {
 namespace {
 
 using memory::Region;
-
-std::string Hex4(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04XH", value);
-    return text;
-}
 
 struct Cell {
     uint16_t address;
@@ -95,9 +90,9 @@ private:
         if (((read ^ wanted) & mask) == 0) {
             return true;
         }
-        result_ = JobResult::Failure(Outcome::VerifyFailed, "verify failed at " + Hex4(address) +
-                                                                ": wrote " + Hex4(wanted & mask) +
-                                                                ", read " + Hex4(read & mask));
+        result_ = JobResult::Failure(Outcome::VerifyFailed, "verify failed at " + HexH(address) +
+                                                                ": wrote " + HexH(wanted & mask) +
+                                                                ", read " + HexH(read & mask));
         result_.firstFailing = address;
         result_.differences.push_back(
             {address, static_cast<uint16_t>(wanted & mask), static_cast<uint16_t>(read & mask)});

@@ -3,12 +3,14 @@
 // the Delay of Options, each reported in a dialog of its own, and the device
 // that Program works on. With the default device, Program is the design's run.
 #include "AtomicFile.h"
+
 #include "ChipCheck.h"
 #include "ChipJobs.h"
 #include "DeviceImage.h"
 #include "Doctor.h"
 #include "Gauge.h"
 #include "GaugeJobView.h"
+#include "HexText.h"
 #include "HexWriter.h"
 #include "IntelHexReader.h"
 #include "MemoryMap.h"
@@ -35,12 +37,6 @@ constexpr std::size_t kMostDifferencesShown = 20;
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-std::string Hex4(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04XH", value);
-    return text;
 }
 
 Mark MarkOf(jobs::Check::Verdict verdict) {
@@ -182,7 +178,7 @@ void TForm1::IdentifyClick() {
                         Mark::Plain,
                         Q(std::string("Configuration word") +
                           (id.configurationWords.size() > 1 ? " " + std::to_string(i + 1) : "") +
-                          " " + Hex4(id.configurationWords[i])));
+                          " " + HexH(id.configurationWords[i])));
                 }
                 for (const ConfigField& field : id.fields) {
                     report.AddLine(Mark::Plain, Q("    " + field.name + ": " + field.setting));
@@ -332,8 +328,8 @@ void TForm1::VerifyClick() {
                 for (std::size_t i = 0; i < result.differences.size() && i < kMostDifferencesShown;
                      ++i) {
                     const jobs::CellDifference& d = result.differences[i];
-                    report.AddLine(Mark::Plain, Q(Hex4(d.address) + "   file " + Hex4(d.expected) +
-                                                  "   chip " + Hex4(d.actual)));
+                    report.AddLine(Mark::Plain, Q(HexH(d.address) + "   file " + HexH(d.expected) +
+                                                  "   chip " + HexH(d.actual)));
                 }
                 if (result.differences.size() > kMostDifferencesShown) {
                     report.AddLine(Mark::Plain,

@@ -9,6 +9,7 @@
 #include "ConsoleView.h"
 #include "DeviceImage.h"
 #include "Doctor.h"
+#include "HexText.h"
 #include "HexWriter.h"
 #include "IntelHexReader.h"
 #include "Interrupts.h"
@@ -36,12 +37,6 @@ using jobs::Outcome;
 
 constexpr std::size_t kMostDifferencesShown = 20;
 
-std::string Hex4(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04X", value);
-    return text;
-}
-
 void End(Report& report, const JobResult& result) {
     report.End(jobs::OutcomeName(result.outcome), jobs::ExitStatusOf(result.outcome),
                result.message, result.cells, result.firstFailing);
@@ -56,8 +51,8 @@ void EndWith(Report& report, Outcome outcome, const std::string& message) {
 nlohmann::json CalibrationWords(const Device& device, const std::vector<uint16_t>& words) {
     nlohmann::json calibration = nlohmann::json::object();
     for (std::size_t i = 0; i < words.size(); ++i) {
-        calibration[Hex4(static_cast<unsigned>(memory::ConfigLast(device) + 1 + i)) + "H"] =
-            Hex4(words[i]) + "H";
+        calibration[HexDigits(static_cast<unsigned>(memory::ConfigLast(device) + 1 + i)) + "H"] =
+            HexDigits(words[i]) + "H";
     }
     return calibration;
 }
@@ -356,8 +351,8 @@ private:
         view_.Finish();
         for (std::size_t i = 0; i < result.differences.size() && i < kMostDifferencesShown; ++i) {
             const jobs::CellDifference& d = result.differences[i];
-            report_.Out(Hex4(d.address) + "H  file " + Hex4(d.expected) + "  chip " +
-                        Hex4(d.actual));
+            report_.Out(HexDigits(d.address) + "H  file " + HexDigits(d.expected) + "  chip " +
+                        HexDigits(d.actual));
         }
         if (!result.differences.empty()) {
             report_.Detail("differences", result.differences.size());
@@ -398,8 +393,8 @@ private:
 
     void Identify(const jobs::Identity& identity) {
         const jobs::Identification id = jobs::IdentifyChip(s_, identity);
-        report_.Detail("device_id", Hex4(id.deviceId) + "H");
-        report_.Detail("configuration_word", Hex4(identity.configuration) + "H");
+        report_.Detail("device_id", HexDigits(id.deviceId) + "H");
+        report_.Detail("configuration_word", HexDigits(identity.configuration) + "H");
         if (!id.result.Succeeded()) {
             End(report_, id.result);
             return;
@@ -409,7 +404,7 @@ private:
         for (std::size_t i = 0; i < id.configurationWords.size(); ++i) {
             report_.Out(std::string("Configuration word") +
                         (id.configurationWords.size() > 1 ? " " + std::to_string(i + 1) : "") +
-                        " " + Hex4(id.configurationWords[i]) + "H");
+                        " " + HexDigits(id.configurationWords[i]) + "H");
         }
         // The factory's values: shown, never part of a file to program back.
         const nlohmann::json calibration = CalibrationWords(*id.device, id.calibrationWords);
@@ -423,7 +418,7 @@ private:
         if (id.configurationWords.size() > 1) {
             nlohmann::json words = nlohmann::json::array();
             for (uint16_t w : id.configurationWords) {
-                words.push_back(Hex4(w) + "H");
+                words.push_back(HexDigits(w) + "H");
             }
             report_.Detail("configuration_words", words);
         }
@@ -598,10 +593,9 @@ void RunSession(const CliOptions& o, Report& report) {
             recorder.emplace(&target.Port(), sink, 0, &target.Waits());
             target.TraceLines(sink);
         }
-        const ScopedPort installed(recorder ? static_cast<PortBackend*>(&*recorder)
-                                            : &target.Port(),
-                                   recorder ? static_cast<WaitService*>(&*recorder)
-                                            : &target.Waits());
+        const ScopedPort installed(
+            recorder ? static_cast<PortBackend*>(&*recorder) : &target.Port(),
+            recorder ? static_cast<WaitService*>(&*recorder) : &target.Waits());
         const ScopedLines lines(&target.Lines());
         const CommandScope command;
         if (const auto refusal = AcquirePort(state->PortBase)) {
@@ -619,7 +613,7 @@ void RunSession(const CliOptions& o, Report& report) {
             view.Finish();
             if (const int signal = InterruptSignal(); signal != 0) {
                 if (!PortFault() && o.command != "lines") { // the line test left them all off
-                    jobs::ReleaseLines(*state); // the lines as the window leaves them
+                    jobs::ReleaseLines(*state);             // the lines as the window leaves them
                 }
                 if (report.Outcome() == jobs::OutcomeName(Outcome::Interrupted)) {
                     report.SetExitStatus(128 + signal);

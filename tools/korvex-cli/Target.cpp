@@ -4,21 +4,14 @@
 #include "AtomicFile.h"
 #include "BuiltInAdapters.h"
 #include "ChipState.h"
+#include "HexText.h"
 #include "SimulatedChipState.h"
 #include "SimulatedWiring.h"
 #include "Wiring.h"
 
 namespace korvex::cli {
 
-namespace {
-
-std::string Hex4(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04XH", value);
-    return text;
-}
-
-} // namespace
+namespace {} // namespace
 
 PortArgument ParsePort(const std::string& text) {
     PortArgument port;
@@ -85,7 +78,7 @@ bool Target::Load(std::string& error) {
             const Device* kept = state->deviceId ? IdentifyDevice(*state->deviceId) : &kPic16F877;
             if (kept == nullptr) {
                 error = "the simulated chip's file " + file + " keeps device ID " +
-                        Hex4(*state->deviceId) + ", which names no device Korvex knows";
+                        HexH(*state->deviceId) + ", which names no device Korvex knows";
                 return false;
             }
             if (named_ != nullptr && kept != named_) {
