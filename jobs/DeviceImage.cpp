@@ -76,7 +76,9 @@ ImageBuilt BuildImage(const HexData& data, const Device& device) {
                                       " (line " +
                                       std::to_string(pair ? next->second.line : it->second.line) +
                                       "): the high byte " + HexH(high, 2) +
-                                      " is not the chip's; only the low byte is written");
+                                      (low ? " is not the chip's; only the low byte is written"
+                                           : " is not the chip's, and the file gives no low "
+                                             "byte: the cell is not written"));
             }
             if (low) {
                 image.cells[address] = it->second.value;

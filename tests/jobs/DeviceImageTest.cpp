@@ -49,8 +49,8 @@ TEST(DeviceImage, NotesWhatTheChipCannotHold) {
     EXPECT_EQ(eeprom.image->cells, (Cells{{0x2140, 0x00}}));
     ASSERT_EQ(eeprom.notes.size(), 1U);
     EXPECT_EQ(eeprom.notes[0],
-              "EEPROM cell 003FH (line 1): the high byte A5H is not the chip's; only the low "
-              "byte is written");
+              "EEPROM cell 003FH (line 1): the high byte A5H is not the chip's, and the file "
+              "gives no low byte: the cell is not written");
 }
 
 struct OutsideCase {

@@ -343,7 +343,7 @@ TEST(Cli, HelpListsCommandsPortsAndExitStatus) {
                              "sim[:FILE]",
                              "PIC16F877A",
                              "Exit status",
-                             "3  the parallel port",
+                             "3  the port (a parallel port or a GPIO chip)",
                              "130"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }

@@ -39,7 +39,14 @@ std::string Footer() {
            "is read\nwhole and checked against the device before anything is written. Messages "
            "go to\nstandard error; --json prints one JSON object on standard output for every "
            "outcome.\n\n" +
-           kExitStatusHelp +
+           "Exit status:\n"
+           "  0  success\n"
+           "  1  the chip did not take the file or does not match it (a verify error,\n"
+           "     differences, a cell not blank after the erase), its memory is protected,\n"
+           "     no chip answers, or it is unknown or not the device given\n"
+           "  2  bad usage, or a file that cannot be read or written, is not good Intel HEX\n"
+           "     or does not fit the device: the chip was not touched\n"
+           "  3  the port (a parallel port or a GPIO chip) cannot be had, or stopped working\n"
            "  130, 143  interrupted by Ctrl+C (SIGINT) or SIGTERM: the message says what the "
            "chip holds\n";
 }

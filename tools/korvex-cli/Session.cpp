@@ -137,7 +137,11 @@ bool FitsBeforeTouching(const HexData& data, const Device* named, const std::str
         }
         largest = device.programWords > largest->programWords ? &device : largest;
     }
-    return ImageFor(data, *largest, file, report, nullptr).has_value();
+    // Fits none: said for the largest device, and that no other has room either.
+    const jobs::ImageBuilt built = jobs::BuildImage(data, *largest);
+    EndWith(report, Outcome::BadFile,
+            Shown(file) + ": " + built.error.Text() + "; no device Korvex programs has room for it");
+    return false;
 }
 
 // The lines of the trace file, written as they come; a write that fails is
