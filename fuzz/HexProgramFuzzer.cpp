@@ -145,8 +145,12 @@ void Check(const Chip& chip, const Text& text, bool completed) {
         if (completed && image.writes.count(a) == 0 && w != Chip::kBlankWord) {
             Fail("config word written without the file", a);
         }
-        if (completed && image.writes.count(a) != 0 && image.writes.at(a) == 1 &&
-            w != (image.last.at(a) & 0x3FFF)) {
+        // The configuration word's bits the chip does not implement read as 1.
+        const uint16_t implemented =
+            a == 0x2007U ? chip.Sheet().family->configBits[0] : uint16_t{0x3FFF};
+        const uint16_t stands = static_cast<uint16_t>(
+            (image.last.count(a) != 0 ? image.last.at(a) & implemented : 0) | (0x3FFF & ~implemented));
+        if (completed && image.writes.count(a) != 0 && image.writes.at(a) == 1 && w != stands) {
             Fail("config word differs from the file", a);
         }
     }
