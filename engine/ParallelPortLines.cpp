@@ -22,7 +22,18 @@ uint16_t Address(uint16_t base, uint16_t offset) {
 
 } // namespace
 
-ParallelPortLines::ParallelPortLines(Adapter adapter) : adapter_(std::move(adapter)) {}
+ParallelPortLines::ParallelPortLines(Adapter adapter) : adapter_(std::move(adapter)) {
+    for (Line line : kAllLines) {
+        const auto& pin = adapter_.Pin(line);
+        const db25::Pin* db25 = pin ? db25::FindPin(pin->pin) : nullptr;
+        if (db25 != nullptr && db25->output) {
+            // Active drives the pin high unless the line is inverted; the port
+            // inverts some pins' register bits in turn.
+            lines_[static_cast<std::size_t>(line)] = {true, db25->offset, db25->bit,
+                                                      db25::BitFor(*db25, !pin->inverted)};
+        }
+    }
+}
 
 std::string ParallelPortLines::PinPlace(uint16_t pin) const {
     return korvex::PinPlace(pin, PortKind::Parallel);
@@ -40,13 +51,11 @@ uint8_t ParallelPortLines::IdleRegister(uint16_t offset) const {
     return value;
 }
 
-void ParallelPortLines::At(uint16_t base) {
-    if (!started_ || base != base_) {
-        started_ = true;
-        base_ = base;
-        data_ = IdleRegister(db25::kDataOffset);
-        control_ = IdleRegister(db25::kControlOffset);
-    }
+void ParallelPortLines::Start(uint16_t base) {
+    started_ = true;
+    base_ = base;
+    data_ = IdleRegister(db25::kDataOffset);
+    control_ = IdleRegister(db25::kControlOffset);
 }
 
 void ParallelPortLines::Drive(uint16_t base, std::span<const LineLevel> levels) {
@@ -54,14 +63,15 @@ void ParallelPortLines::Drive(uint16_t base, std::span<const LineLevel> levels) 
     uint16_t order[2] = {};
     std::size_t touched = 0;
     for (const LineLevel& level : levels) {
-        const auto& pin = adapter_.Pin(level.line);
-        const db25::Pin* db25 = pin ? db25::FindPin(pin->pin) : nullptr;
-        if (db25 == nullptr || !db25->output) {
+        const Resolved& line = lines_[static_cast<std::size_t>(level.line)];
+        if (!line.output) {
             continue;
         }
-        Put(Shadow(db25->offset), *db25, *pin, level.active);
-        if (touched == 0 || (touched == 1 && order[0] != db25->offset)) {
-            order[touched++] = db25->offset;
+        uint8_t& shadow = Shadow(line.offset);
+        shadow = static_cast<uint8_t>(level.active == line.setWhenActive ? shadow | line.bit
+                                                                         : shadow & ~line.bit);
+        if (touched == 0 || (touched == 1 && order[0] != line.offset)) {
+            order[touched++] = line.offset;
         }
     }
     for (std::size_t i = 0; i < touched; ++i) {

@@ -9,6 +9,8 @@
 
 #include "LineBackend.h"
 
+#include <array>
+
 namespace korvex {
 
 class ParallelPortLines : public LineBackend {
@@ -29,11 +31,27 @@ public:
 
 private:
     // The registers as this backend last wrote them, from the idle values at
-    // the first step at a base.
-    void At(uint16_t base);
+    // the first step at a base (inline: every step asks).
+    void At(uint16_t base) {
+        if (!started_ || base != base_) {
+            Start(base);
+        }
+    }
+    void Start(uint16_t base);
     uint8_t& Shadow(uint16_t offset) { return offset == 0 ? data_ : control_; }
 
+    // Each output line's register and bit, and whether the bit is set while the
+    // line is active: found once, since every bit of every frame goes through
+    // Drive.
+    struct Resolved {
+        bool output = false;
+        uint16_t offset = 0;
+        uint8_t bit = 0;
+        bool setWhenActive = false;
+    };
+
     Adapter adapter_;
+    std::array<Resolved, kLineCount> lines_{};
     bool started_ = false;
     uint16_t base_ = 0;
     uint8_t data_ = 0;

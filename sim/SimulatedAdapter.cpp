@@ -26,11 +26,6 @@ void SimulatedAdapter::Write(uint16_t port, uint8_t value) {
     Drive();
 }
 
-bool SimulatedAdapter::Active(const Line& line) const {
-    const uint8_t value = line.reg == Register::Control ? control_ : data_;
-    return ((value & line.bit) != 0) != line.whenClear;
-}
-
 void SimulatedAdapter::Drive() {
     if (faults_.absent) {
         return; // the lines end at the port

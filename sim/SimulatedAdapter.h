@@ -49,7 +49,11 @@ public:
 private:
     void Drive();
     // Whether the line is active in the registers as the PC last wrote them.
-    bool Active(const Line& line) const;
+    // Inline: every port write asks it for each line.
+    bool Active(const Line& line) const {
+        const uint8_t value = line.reg == Register::Control ? control_ : data_;
+        return ((value & line.bit) != 0) != line.whenClear;
+    }
 
     IcspWire& target_;
     uint16_t base_;
