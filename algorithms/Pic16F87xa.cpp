@@ -57,6 +57,12 @@ void Pic16F87xa::WriteConfigurationWord(ProgrammerState& s, uint16_t address, ui
     }
 }
 
+void Pic16F87xa::WriteDataByte(ProgrammerState& s, uint8_t value) const {
+    LoadDataByte(s, value);
+    Command(s, icsp::BeginEraseProgramming);
+    Sleep(kInternallyTimedMs);
+}
+
 std::vector<ConfigField> Pic16F87xa::DescribeConfiguration(std::span<const uint16_t> words) const {
     using namespace config;
     static const char* const kOscillators[] = {"LP", "XT", "HS", "RC"};

@@ -17,11 +17,12 @@
 // Waits. The externally timed cycle needs at least 1 ms (DS39589, the
 // programming algorithm's "1 ms per operation"; no longest time applies, the
 // programmer ends it): we wait 2 ms. The internally timed cycles (the
-// configuration word, a data EEPROM byte) last at most 8 ms (DS39582, the data
-// sheet, parameters D133 and D122: 4 ms typical, 8 ms maximum): we wait 8 ms.
-// The chip erase's own time was not in the copy of DS39589 at hand; we wait
-// the same 8 ms, the longest erase/write time the data sheet gives, as public
-// programmer tools do.
+// configuration word, a data EEPROM byte, a bulk erase's Begin command) and
+// the chip erase: the data sheet DS39582 gives an erase/write 4 ms typical and
+// 8 ms at most (parameters D133 and D122); DS39589C's command table (page 7)
+// gives TPROG2 and TPROG3 10 ms, as a public programmer tool that cites the
+// page reads it (the copy of DS39589 at hand lacked that page). We wait the
+// longer, 10 ms.
 //
 // Code protection, from DS39582's configuration word: CP (bit 13) clear
 // protects all of program memory, CPD (bit 8) clear the data EEPROM; WRT1:WRT0
@@ -39,9 +40,9 @@ public:
 
     static constexpr uint8_t kEndProgramming = 0x17;
     static constexpr uint8_t kChipErase = 0x1F;
-    static constexpr uint32_t kChipEraseMs = 8;
+    static constexpr uint32_t kChipEraseMs = 10;
     static constexpr uint32_t kExternallyTimedMs = 2;
-    static constexpr uint32_t kInternallyTimedMs = 8;
+    static constexpr uint32_t kInternallyTimedMs = 10;
 
     const char* Name() const override { return "PIC16F87XA (Microchip DS39589)"; }
     StepTimes Times() const override;
@@ -50,6 +51,7 @@ public:
     void EraseDataMemory(ProgrammerState& s) const override;
     void WriteLoadedWords(ProgrammerState& s) const override;
     void WriteConfigurationWord(ProgrammerState& s, uint16_t address, uint16_t word) const override;
+    void WriteDataByte(ProgrammerState& s, uint8_t value) const override;
     std::vector<ConfigField> DescribeConfiguration(std::span<const uint16_t> words) const override;
     Protection ProtectionOf(uint16_t configurationWord) const override;
     uint16_t ReadBackMask(uint16_t address) const override;

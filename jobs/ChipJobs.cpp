@@ -75,7 +75,9 @@ JobResult VerifyChip(const ProgrammingAlgorithm& algorithm, ProgrammerState& sta
             if (r.differences.empty()) {
                 r.firstFailing = cell.address;
             }
-            r.differences.push_back({cell.address, want, got});
+            // The file's value and the chip's as they are: the bits compared
+            // are those the chip implements.
+            r.differences.push_back({cell.address, image.cells.at(cell.address), cell.value});
         }
     }
     r.cells = static_cast<int32_t>(read.cells.size());

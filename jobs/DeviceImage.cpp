@@ -62,6 +62,7 @@ ImageBuilt BuildImage(const HexData& data, const Device& device) {
             word <= 0xFFFF ? memory::RegionOf(device, static_cast<uint16_t>(word)) : Region::None;
         if (region == Region::None || region == Region::DeviceId || region == Region::Calibration) {
             built.error = {it->second.line, Outside(device, byteAddress, word, region)};
+            built.failedAt = byteAddress;
             return built;
         }
         // The word's two bytes: this one and, when it is the low byte, the next.
@@ -89,6 +90,7 @@ ImageBuilt BuildImage(const HexData& data, const Device& device) {
                                                     (low ? "low" : "high") +
                                                     " byte (byte address " + HexH(byteAddress) +
                                                     ")"};
+                built.failedAt = byteAddress;
                 return built;
             }
             const auto value = static_cast<uint16_t>(next->second.value * 256 + it->second.value);

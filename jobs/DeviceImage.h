@@ -28,6 +28,7 @@ struct DeviceImage {
 struct ImageBuilt {
     std::optional<DeviceImage> image;
     HexError error;                 // when the file does not fit the device
+    uint32_t failedAt = 0;          // and the byte address it stopped at
     std::vector<std::string> notes; // warnings on the way, each said once
 };
 

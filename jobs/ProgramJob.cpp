@@ -70,7 +70,8 @@ private:
         }
         result_ = JobResult::Failure(Outcome::Interrupted,
                                      "interrupted at word " + std::to_string(written_ + 1) +
-                                         " of " + std::to_string(total_) + ": the chip was erased" +
+                                         " of " + std::to_string(total_) + ", " +
+                                         std::to_string(written_) + " done: the chip was erased" +
                                          (written_ > 0 ? " and is partly written" : ""));
         result_.cells = written_;
         return true;

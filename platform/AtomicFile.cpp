@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -41,16 +42,43 @@ std::string ErrorText(int error) {
     return std::strerror(error);
 }
 
-std::optional<AtomicFile> AtomicFile::Begin(const std::string& path, std::string& error) {
-    if (path.empty()) {
+std::optional<std::string> FileBehind(const std::string& path, std::string& error) {
+    std::filesystem::path file(path);
+    std::error_code failed;
+    // A link is followed to the file it names, however many links there are
+    // on the way, so that the file is replaced, not the link.
+    for (int links = 0; std::filesystem::is_symlink(file, failed); ++links) {
+        if (links == 40) {
+            error = ErrorText(ELOOP);
+            return std::nullopt;
+        }
+        const std::filesystem::path target = std::filesystem::read_symlink(file, failed);
+        if (failed) {
+            error = failed.message();
+            return std::nullopt;
+        }
+        file = target.is_absolute() ? target : file.parent_path() / target;
+    }
+    struct stat existing {};
+    if (::stat(file.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        // A device, a FIFO or a folder is never replaced by a file.
+        error = S_ISDIR(existing.st_mode) ? ErrorText(EISDIR) : "not a regular file";
+        return std::nullopt;
+    }
+    return file.string();
+}
+
+std::optional<AtomicFile> AtomicFile::Begin(const std::string& named, std::string& error) {
+    if (named.empty()) {
         error = "no file name";
         return std::nullopt;
     }
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
-        error = ErrorText(EISDIR);
+    const std::optional<std::string> behind = FileBehind(named, error);
+    if (!behind) {
         return std::nullopt;
     }
+    const std::string& path = *behind;
+    struct stat existing {};
     std::string name = path + ".XXXXXX";
     std::vector<char> buffer(name.begin(), name.end());
     buffer.push_back('\0');
@@ -100,6 +128,18 @@ void AtomicFile::Discard() {
         ::unlink(temporary_.c_str());
         temporary_.clear();
     }
+}
+
+bool AtomicFile::Write(std::string_view contents, std::string& error) {
+    if (fd_ < 0) {
+        error = "already written";
+        return false;
+    }
+    if (!WriteAll(fd_, contents)) {
+        error = ErrorText(errno);
+        return false;
+    }
+    return true;
 }
 
 bool AtomicFile::Commit(std::string_view contents, std::string& error) {

@@ -14,7 +14,9 @@ namespace korvex::platform {
 
 class AtomicFile {
 public:
-    // Nothing, with the reason in `error`, when the folder cannot take the file.
+    // Nothing, with the reason in `error`, when the folder cannot take the file
+    // or `path` is not a file (a device, a FIFO, a folder). A symbolic link is
+    // followed: the file it names is replaced.
     static std::optional<AtomicFile> Begin(const std::string& path, std::string& error);
 
     AtomicFile(AtomicFile&& other) noexcept;
@@ -22,7 +24,10 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     ~AtomicFile(); // an uncommitted temporary file is removed
 
-    // Writes, syncs and renames; false with the reason in `error`.
+    // Adds to the new contents, for a file written as it comes; false with the
+    // reason in `error`.
+    bool Write(std::string_view contents, std::string& error);
+    // Writes what is left, syncs and renames; false with the reason in `error`.
     bool Commit(std::string_view contents, std::string& error);
 
     const std::string& Path() const { return path_; }
@@ -35,6 +40,11 @@ private:
     std::string temporary_;
     int fd_ = -1;
 };
+
+// The file a path names once symbolic links are followed (the path itself when
+// it names nothing yet); nothing, with the reason in `error`, when it is a
+// device, a FIFO or a folder.
+std::optional<std::string> FileBehind(const std::string& path, std::string& error);
 
 // "No space left on device", the reason of an errno.
 std::string ErrorText(int error);

@@ -27,11 +27,18 @@ bool SameFile(int fd, const std::string& path) {
 } // namespace
 
 std::optional<LockedFile> LockedFile::Open(const std::string& path, std::string& error,
-                                           int patienceMs) {
+                                           int patienceMs, const std::function<void()>& waiting,
+                                           const std::function<bool()>& stop) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+    bool told = false;
     for (;;) {
         bool made = false;
+        bool readOnly = false;
         int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            readOnly = fd >= 0;
+        }
         if (fd < 0 && errno == ENOENT) {
             fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             made = fd >= 0;
@@ -43,11 +50,18 @@ std::optional<LockedFile> LockedFile::Open(const std::string& path, std::string&
             error = ErrorText(errno);
             return std::nullopt;
         }
+        // A file opened for reading is locked the same way: flock does not ask
+        // for write access.
         while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
-                error = errno == EWOULDBLOCK ? "another command is using it" : ErrorText(errno);
+            const bool held = errno == EWOULDBLOCK;
+            if (!held || std::chrono::steady_clock::now() >= deadline || (stop && stop())) {
+                error = held ? "another command is using it" : ErrorText(errno);
                 ::close(fd);
                 return std::nullopt;
+            }
+            if (!told && waiting) {
+                waiting();
+                told = true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -81,15 +95,16 @@ std::optional<LockedFile> LockedFile::Open(const std::string& path, std::string&
             }
             got += static_cast<std::size_t>(n);
         }
-        return LockedFile(path, fd, made, std::move(contents));
+        return LockedFile(path, fd, made, readOnly, std::move(contents));
     }
 }
 
-LockedFile::LockedFile(std::string path, int fd, bool made, std::string contents)
-    : path_(std::move(path)), fd_(fd), made_(made), contents_(std::move(contents)) {}
+LockedFile::LockedFile(std::string path, int fd, bool made, bool readOnly, std::string contents)
+    : path_(std::move(path)), fd_(fd), made_(made), readOnly_(readOnly),
+      contents_(std::move(contents)) {}
 
 LockedFile::LockedFile(LockedFile&& other) noexcept
-    : path_(std::move(other.path_)), fd_(other.fd_), made_(other.made_),
+    : path_(std::move(other.path_)), fd_(other.fd_), made_(other.made_), readOnly_(other.readOnly_),
       contents_(std::move(other.contents_)) {
     other.fd_ = -1;
     other.made_ = false;
@@ -101,6 +116,7 @@ LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
         path_ = std::move(other.path_);
         fd_ = other.fd_;
         made_ = other.made_;
+        readOnly_ = other.readOnly_;
         contents_ = std::move(other.contents_);
         other.fd_ = -1;
         other.made_ = false;

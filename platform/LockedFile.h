@@ -5,6 +5,7 @@
 // AtomicFile) is noticed, and the new file is opened and locked instead.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,9 +14,13 @@ namespace korvex::platform {
 class LockedFile {
 public:
     // Nothing, with the reason in `error`, when the file cannot be had within
-    // `patienceMs` (another command holds it) or cannot be read.
+    // `patienceMs` (another command holds it), `stop` says to give up waiting,
+    // or it cannot be read. `waiting` is called once when another command holds
+    // it. A file this process may read but not write is opened for reading.
     static std::optional<LockedFile> Open(const std::string& path, std::string& error,
-                                          int patienceMs = 10'000);
+                                          int patienceMs = 10'000,
+                                          const std::function<void()>& waiting = {},
+                                          const std::function<bool()>& stop = {});
 
     LockedFile(LockedFile&& other) noexcept;
     LockedFile& operator=(LockedFile&& other) noexcept;
@@ -24,18 +29,21 @@ public:
     ~LockedFile();
 
     const std::string& Contents() const { return contents_; }
+    // Opened for reading only: the file cannot be written by this process.
+    bool ReadOnly() const { return readOnly_; }
     // The file was made by this command: it did not exist.
     bool Made() const { return made_; }
     // The file was replaced by this command (AtomicFile): nothing to remove.
     void Replaced() { made_ = false; }
 
 private:
-    LockedFile(std::string path, int fd, bool made, std::string contents);
+    LockedFile(std::string path, int fd, bool made, bool readOnly, std::string contents);
     void Release();
 
     std::string path_;
     int fd_ = -1;
     bool made_ = false;
+    bool readOnly_ = false;
     std::string contents_;
 };
 

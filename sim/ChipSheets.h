@@ -170,20 +170,20 @@ inline constexpr ChipFamily kPic16F87x{
 //     12 and 5:4 are not implemented.
 // Its times:
 //   programming: 1 ms, the externally timed operation of DS39589C page 1;
-//   erase/programming: D133 TPEW of DS39582B (page 177), 8 ms at the most
-//     (DS39589C page 1 gives 4 ms an internally timed operation);
-//   data EEPROM: D122 TDEW of DS39582B (page 177), 8 ms at the most;
-//   bulk erase and chip erase: 8 ms, the flash erase/write cycle D133 at its
-//     longest; DS39589C's own erase time was not at hand.
+//   erase/programming, a data EEPROM byte, a bulk erase and the chip erase:
+//     10 ms, TPROG2 and TPROG3 of DS39589C's command table (page 7), read from
+//     a public programmer tool that cites the page; the data sheet gives less
+//     (D122 and D133 of DS39582B, page 177: 8 ms at the most; DS39589C page 1:
+//     4 ms an internally timed operation), so the chip takes the longest.
 inline constexpr ChipFamily kPic16F87xa{
     .revisionMask = 0x000F,
     .latches = 8,
     .commands = pic16f87xa::kCommands,
     .times = {.programming = Milliseconds(1),
-              .eraseProgramming = Milliseconds(8),
-              .eepromWrite = Milliseconds(8),
-              .bulkErase = Milliseconds(8),
-              .chipErase = Milliseconds(8)},
+              .eraseProgramming = Milliseconds(10),
+              .eepromWrite = Milliseconds(10),
+              .bulkErase = Milliseconds(10),
+              .chipErase = Milliseconds(10)},
     .protection = {.cpBits = 0x2000, .cpShift = 13, .field = CpField::Single, .cpdBit = 0x0100},
     .rule = nullptr,
     .configBits = {0x2FCF, 0x3FFF}};

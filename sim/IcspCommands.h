@@ -36,7 +36,7 @@
 //                   of its code-protect disable procedure, named as the
 //                   PIC16F87X's Bulk Erase Setup1 and Setup2.
 //   PIC16F62XA      DS41196: the loads, reads and Increment Address; Begin
-//                   Programming Only Cycle (001000), timed by the chip; Bulk
+//                   Programming (001000), timed by the chip, no erase; Bulk
 //                   Erase Program Memory (001001) and Bulk Erase Data Memory
 //                   (001011), which erase at once. No 011000.
 //   PIC16F87/88     DS39607, and the PIC16F818/819 (DS39603) with the same set:
@@ -175,7 +175,7 @@ inline constexpr IcspCommand kCommands[] = {
     {0b000100, "Read Data from Program Memory", Action::ReadProgram},
     {0b000101, "Read Data from Data Memory", Action::ReadData},
     {0b000110, "Increment Address", Action::IncrementAddress},
-    {0b001000, "Begin Programming Only Cycle", Action::BeginProgramming},
+    {0b001000, "Begin Programming", Action::BeginProgramming},
     {0b001001, "Bulk Erase Program Memory", Action::BulkEraseProgram},
     {0b001011, "Bulk Erase Data Memory", Action::BulkEraseData},
 };

@@ -75,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProgramJob, Pic16F87xaChipDecodesMicrochipsProgrammingSequence) {
     testing::SimulatedBench bench(*FindDevice("PIC16F877A"), 1);
     const jobs::JobResult result = Program(
-        bench, HexText({DataRecord(0x0000, {0x300A, 0x300B}), DataRecord(0x400E, {0x3F72}),
-                        kEndRecord}));
+        bench,
+        HexText({DataRecord(0x0000, {0x300A, 0x300B}), DataRecord(0x400E, {0x3F72}), kEndRecord}));
     EXPECT_EQ(result.outcome, jobs::Outcome::Success) << result.message;
     EXPECT_EQ(sim::MemoryDump(bench.chip),
               (Lines{"pm 0000 300A", "pm 0001 300B", "cfg 2007 3F72"}));
@@ -137,7 +137,7 @@ TEST(ProgramJob, AStopLeavesTheChipRunningAndSaysWhatItHolds) {
         bench, HexText({DataRecord(0x0000, {0x0001, 0x0002, 0x0003, 0x0004, 0x0005}), kEndRecord}));
     EXPECT_EQ(result.outcome, jobs::Outcome::Interrupted);
     EXPECT_EQ(result.message,
-              "interrupted at word 4 of 5: the chip was erased and is partly written");
+              "interrupted at word 4 of 5, 3 done: the chip was erased and is partly written");
     EXPECT_EQ(sim::MemoryDump(bench.chip), (Lines{"pm 0000 0001", "pm 0001 0002", "pm 0002 0003"}));
     EXPECT_EQ(bench.chip.Mode(), sim::TargetMode::Running);
 }

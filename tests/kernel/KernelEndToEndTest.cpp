@@ -157,7 +157,8 @@ TEST_F(ThroughTheKernel, CtrlCStopsProgrammingCleanly) {
     ASSERT_EQ(result.errLines.size(), 1U) << Joined(result.errLines);
     EXPECT_EQ(result.errLines[0].rfind("korvex-cli: interrupted at word ", 0), 0U)
         << result.errLines[0];
-    EXPECT_NE(result.errLines[0].find(" of 8192: the chip was erased and is partly written"),
+    EXPECT_NE(result.errLines[0].find(" of 8192, "), std::string::npos) << result.errLines[0];
+    EXPECT_NE(result.errLines[0].find(" done: the chip was erased and is partly written"),
               std::string::npos)
         << result.errLines[0];
     std::ifstream in(trace);

@@ -102,6 +102,7 @@ template <const char* Device> bool EraseOf(ProgrammerState& s) {
     return VerifyWord(s, 0x3F, 0xFF);
 }
 
+constexpr char k877a[] = "PIC16F877A";
 constexpr char k84a[] = "PIC16F84A";
 constexpr char k628a[] = "PIC16F628A";
 constexpr char k88[] = "PIC16F88";
@@ -193,8 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
                   false, 0x2007, 0x3F72, 5000, 3000},
         TimedCase{"Pic16F877EepromByte", "PIC16F877", Blank, EepromByte, true, 0x00, 0x5A, 5000,
                   3000},
-        TimedCase{"Pic16F877aEepromByte", "PIC16F877A", Blank, EepromByte, true, 0x00, 0x5A, 5000,
-                  3000},
+        TimedCase{"Pic16F877aEepromByte", "PIC16F877A", Blank, EepromByteOf<k877a>, true, 0x00,
+                  0x5A, 5000, 3000},
         // The erase through the configuration word, then the bulk erase after it.
         TimedCase{"Pic16F877Erase", "PIC16F877", Programmed, EraseOf87x, false, 0x0000, 0x3FFF,
                   5000, 2000},
@@ -209,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The code-protect disable procedure.
         TimedCase{"Pic16F84aErase", k84a, Programmed, EraseOf<k84a>, false, 0x0000, 0x3FFF, 6000,
                   3000},
-        // Begin Programming Only Cycle (001000), timed by the chip.
+        // Begin Programming (001000), timed by the chip.
         TimedCase{"Pic16F628aProgramWord", k628a, Blank, ProgramWordOf<k628a>, false, 0x0000,
                   0x1234, 2500, 1500},
         TimedCase{"Pic16F628aEepromByte", k628a, Blank, EepromByteOf<k628a>, true, 0x00, 0x5A, 4000,

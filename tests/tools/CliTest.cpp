@@ -512,7 +512,7 @@ TEST(Cli, ProtectedChipIsReadAndVerifiedForWhatItIs) {
     const auto verified =
         RunToolWithErrors(kCli + chip + " --fault protected verify " + Quote(fixture));
     EXPECT_EQ(verified.exitCode, 1);
-    EXPECT_EQ(verified.lines, (Lines{"2007H  file 3B31  chip 0ACF"})); // bit 10 is not implemented
+    EXPECT_EQ(verified.lines, (Lines{"2007H  file 3F31  chip 0ECF"})); // as file and chip hold them
     EXPECT_EQ(verified.errLines,
               (Lines{"korvex-cli: 1 difference; program memory 0000H-1FFFH and the data EEPROM "
                      "are protected and read as zeros: 28 of the file's words there cannot be "

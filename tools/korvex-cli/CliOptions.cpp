@@ -184,9 +184,10 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
         ->type_name("PORT")
         ->check(CLI::Validator(PortError, ""));
     std::string delay = "1";
-    app.add_option("-d,--delay", delay,
-                   "the bit-timing Delay, 0..100 (default 1), or auto: the doctor's timing "
-                   "check finds the smallest reliable Delay and the command runs at twice it")
+    app.add_option(
+           "-d,--delay", delay,
+           "the bit-timing Delay, 0..100 (default 1), or auto: the doctor's timing "
+           "check finds the smallest reliable Delay and the command runs at twice it (at least 1)")
         ->check(CLI::Validator(DelayError, ""))
         ->type_name("N|auto");
     app.add_option("--fault", options.faults,

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Ctrl+C (SIGINT) and SIGTERM during a command: noted, not acted on at once, so
-// that the port operation under way finishes and the job stops where the chip
-// can be left safely.
+// Ctrl+C (SIGINT), SIGTERM and SIGHUP (the terminal closed) during a command:
+// noted, not acted on at once, so that the port operation under way finishes
+// and the job stops where the chip can be left safely. SIGHUP stays ignored
+// under nohup.
 #pragma once
 
 namespace korvex::cli {

@@ -35,6 +35,12 @@ public:
     int ExitStatus() const { return exit_; }
     const std::string& Outcome() const { return outcome_; }
     void SetExitStatus(int exit) { exit_ = exit; }
+    // Another outcome for the same message: a file the command writes at its
+    // end failed after the chip was done with.
+    void SetOutcome(std::string outcome, int exit) {
+        outcome_ = std::move(outcome);
+        exit_ = exit;
+    }
 
     // Prints everything; returns the exit status (2 when standard output
     // cannot be written).

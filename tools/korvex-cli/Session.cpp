@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,59 +131,120 @@ bool FitsBeforeTouching(const HexData& data, const Device* named, const std::str
     if (named != nullptr) {
         return ImageFor(data, *named, file, report, nullptr).has_value();
     }
-    const Device* largest = &kDevices[0];
+    // Fits none: said for the device that takes the most of it (the file is
+    // checked in address order; of equals, the largest), and that none takes all.
+    std::optional<jobs::ImageBuilt> furthest;
+    const Device* chosen = nullptr;
     for (const Device& device : kDevices) {
-        if (jobs::BuildImage(data, device).image) {
+        jobs::ImageBuilt built = jobs::BuildImage(data, device);
+        if (built.image) {
             return true;
         }
-        largest = device.programWords > largest->programWords ? &device : largest;
+        if (!furthest || built.failedAt > furthest->failedAt ||
+            (built.failedAt == furthest->failedAt && device.programWords > chosen->programWords)) {
+            furthest = std::move(built);
+            chosen = &device;
+        }
     }
-    // Fits none: said for the largest device, and that no other has room either.
-    const jobs::ImageBuilt built = jobs::BuildImage(data, *largest);
     EndWith(report, Outcome::BadFile,
-            Shown(file) + ": " + built.error.Text() + "; no device Korvex programs has room for it");
+            Shown(file) + ": " + furthest->error.Text() + "; it fits no device Korvex programs");
     return false;
 }
 
-// The lines of the trace file, written as they come; a write that fails is
-// remembered and reported at the end.
+// The lines of the trace file, kept in a temporary file beside it as they come
+// and put in its place at the end; a write that fails is remembered and
+// reported at the end, and the old file is left as it was.
 class TraceFile {
 public:
     bool Open(const std::string& path, std::string& error) {
-        file_ = std::fopen(path.c_str(), "w");
-        if (file_ == nullptr) {
-            error = platform::ErrorText(errno);
-            return false;
-        }
-        return true;
-    }
-    ~TraceFile() {
-        if (file_ != nullptr) {
-            std::fclose(file_);
-        }
+        file_ = platform::AtomicFile::Begin(path, error);
+        return file_.has_value();
     }
     void Line(std::string_view line) {
-        if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() ||
-            std::fputc('\n', file_) == EOF) {
-            failed_ = failed_ != 0 ? failed_ : (errno != 0 ? errno : EIO);
+        if (!error_.empty()) {
+            return;
+        }
+        pending_.append(line);
+        pending_ += '\n';
+        if (pending_.size() >= kFlushAt && file_->Write(pending_, error_)) {
+            pending_.clear();
         }
     }
-    // 0, or the errno of the first write that failed.
-    int Close() {
-        if (std::fflush(file_) != 0 && failed_ == 0) {
-            failed_ = errno != 0 ? errno : EIO;
+    // Empty, or why the trace could not be written.
+    std::string Close() {
+        if (error_.empty()) {
+            file_->Commit(pending_, error_);
         }
-        if (std::fclose(file_) != 0 && failed_ == 0) {
-            failed_ = errno != 0 ? errno : EIO;
-        }
-        file_ = nullptr;
-        return failed_;
+        pending_.clear();
+        file_.reset(); // an unfinished temporary file is removed
+        return error_;
     }
 
 private:
-    std::FILE* file_ = nullptr;
-    int failed_ = 0;
+    static constexpr std::size_t kFlushAt = std::size_t{1} << 20;
+    std::optional<platform::AtomicFile> file_;
+    std::string pending_;
+    std::string error_;
 };
+
+// Whether two paths name one file, links followed; for files not yet made,
+// whether their paths are the same.
+bool SameFile(const std::string& a, const std::string& b) {
+    std::string ignored;
+    const std::string fileA = platform::FileBehind(a, ignored).value_or(a);
+    const std::string fileB = platform::FileBehind(b, ignored).value_or(b);
+    struct stat infoA {};
+    struct stat infoB {};
+    if (::stat(fileA.c_str(), &infoA) == 0 && ::stat(fileB.c_str(), &infoB) == 0) {
+        return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+    }
+    std::error_code failedA;
+    std::error_code failedB;
+    const auto canonicalA = std::filesystem::weakly_canonical(fileA, failedA);
+    const auto canonicalB = std::filesystem::weakly_canonical(fileB, failedB);
+    return failedA || failedB ? fileA == fileB : canonicalA == canonicalB;
+}
+
+// Nothing, or why the files of the command line would overwrite each other:
+// the trace or the file read into must not be the file to program, the file
+// read into or the simulated chip's file.
+std::optional<std::string> FilesCollide(const CliOptions& o, const PortArgument& port) {
+    struct Named {
+        std::string path;
+        std::string what;
+    };
+    std::vector<Named> files;
+    if ((o.command == "program" || o.command == "verify") && o.file != "-") {
+        files.push_back({o.file, "the file to " + o.command});
+    }
+    if (o.command == "read") {
+        files.push_back({o.file, "the file read into"});
+    }
+    if (!port.stateFile.empty()) {
+        files.push_back({port.stateFile, "the simulated chip's file"});
+    }
+    if (!o.trace.empty()) {
+        files.push_back({o.trace, "the trace"});
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        for (std::size_t j = i + 1; j < files.size(); ++j) {
+            if (SameFile(files[i].path, files[j].path)) {
+                return files[j].what + " " + files[j].path + " is " + files[i].what +
+                       ": one would overwrite the other; give another file";
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// A file written at the command's end failed after the chip was done with: the
+// command's own message stays (it says what the chip holds), this one follows.
+void FailedAtTheEnd(Report& report, const std::string& why) {
+    if (report.ExitStatus() == 0) {
+        report.SetOutcome("file-error", 2);
+    }
+    report.Also(why);
+}
 
 std::unique_ptr<ProgrammerState> StateFor(const Target& target, int32_t delay) {
     auto state = std::make_unique<ProgrammerState>();
@@ -534,6 +596,10 @@ void RunSession(const CliOptions& o, Report& report) {
         }
     }
     report.Detail("adapter", adapter->name);
+    if (const auto collision = FilesCollide(o, port)) {
+        report.End("usage-error", 2, *collision);
+        return;
+    }
     sim::FaultSet faults;
     for (const std::string& fault : o.faults) {
         std::string ignored;
@@ -552,6 +618,12 @@ void RunSession(const CliOptions& o, Report& report) {
         HexReading reading = ReadIntelHex(*text);
         if (!reading.data) {
             EndWith(report, Outcome::BadFile, Shown(o.file) + ": " + reading.error.Text());
+            return;
+        }
+        if (reading.data->bytes.empty()) {
+            EndWith(report, Outcome::BadFile,
+                    Shown(o.file) + ": the file holds no data: nothing to " + o.command +
+                        (o.command == "program" ? " (korvex-cli erase erases a chip)" : ""));
             return;
         }
         data = std::move(reading.data);
@@ -578,17 +650,33 @@ void RunSession(const CliOptions& o, Report& report) {
         }
     }
 
-    Target target(port, faults, o.device, *adapter, *board);
-    {
-        std::string error;
-        if (!target.Load(error)) {
-            EndWith(report, Outcome::FileError, error);
-            return;
-        }
-    }
     CatchInterrupts();
     const bool progress = !o.quiet && !o.json && ::isatty(STDERR_FILENO) == 1;
     ConsoleView view(progress, o.quiet || o.json);
+    Target target(port, faults, o.device, *adapter, *board);
+    {
+        std::string error;
+        const auto waiting = [&view, &port] {
+            view.Tell("waiting for " + port.stateFile + ": another command is using it");
+        };
+        if (!target.Load(error, waiting, [] { return InterruptSignal() != 0; })) {
+            if (const int signal = InterruptSignal(); signal != 0) {
+                EndWith(report, Outcome::Interrupted,
+                        "interrupted while waiting for " + port.stateFile +
+                            ", which another command is using: nothing was done");
+                report.SetExitStatus(128 + signal);
+                return;
+            }
+            EndWith(report, Outcome::FileError, error);
+            return;
+        }
+        if (target.ReadOnly() && (o.command == "program" || o.command == "erase")) {
+            EndWith(report, Outcome::FileError,
+                    "the simulated chip's file " + port.stateFile + " cannot be written, and " +
+                        o.command + " changes the chip");
+            return;
+        }
+    }
     auto state = StateFor(target, o.delay);
     {
         std::optional<WireRecorder> recorder;
@@ -630,19 +718,12 @@ void RunSession(const CliOptions& o, Report& report) {
     }
     std::string error;
     if (!target.Save(error)) {
-        report.Also(error);
-        if (report.ExitStatus() == 0) {
-            report.End("file-error", 2, error);
-        }
+        FailedAtTheEnd(report, error);
     }
     if (!o.trace.empty()) {
-        if (const int failed = trace.Close(); failed != 0) {
-            const std::string why =
-                "cannot write the trace " + o.trace + ": " + platform::ErrorText(failed);
-            report.Also(why);
-            if (report.ExitStatus() == 0) {
-                report.End("file-error", 2, why);
-            }
+        if (const std::string failed = trace.Close(); !failed.empty()) {
+            FailedAtTheEnd(report, "cannot write the trace " + o.trace + ": " + failed +
+                                       " (the file is as it was before this command)");
         }
     }
 }

@@ -55,7 +55,8 @@ Target::Target(PortArgument port, const sim::FaultSet& faults, const Device* nam
     }
 }
 
-bool Target::Load(std::string& error) {
+bool Target::Load(std::string& error, const std::function<void()>& waiting,
+                  const std::function<bool()>& stop) {
     if (!Simulated()) {
         return true;
     }
@@ -63,7 +64,7 @@ bool Target::Load(std::string& error) {
     std::optional<ChipState> state;
     if (!port_.stateFile.empty()) {
         const std::string& file = port_.stateFile;
-        state_ = platform::LockedFile::Open(file, error);
+        state_ = platform::LockedFile::Open(file, error, 10'000, waiting, stop);
         if (!state_) {
             error = "cannot use the simulated chip's file " + file + ": " + error;
             return false;
@@ -114,6 +115,11 @@ bool Target::Save(std::string& error) {
             return true; // nothing the command did changed the chip
         }
         now = found_; // a new chip: kept as it is, without the faults it was given
+    }
+    if (state_->ReadOnly()) {
+        error = "cannot save the simulated chip to " + port_.stateFile +
+                ": it cannot be written (the file keeps the chip as it was before this command)";
+        return false;
     }
     auto file = platform::AtomicFile::Begin(port_.stateFile, error);
     if (!file || !file->Commit(now, error)) {

@@ -23,6 +23,7 @@
 #include "SimulatedAdapter.h"
 #include "SimulatedChip.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -53,9 +54,14 @@ public:
     // Makes the simulated chip: the device its file keeps (or the one named, or
     // a PIC16F877), its memories, then the faults. False, with `error`, when the
     // file cannot be had or read, or keeps another device than the one named.
-    bool Load(std::string& error);
+    // While another command holds the file, `waiting` is called once and
+    // `stop` is asked whether to give up.
+    bool Load(std::string& error, const std::function<void()>& waiting = {},
+              const std::function<bool()>& stop = {});
     // Saves the chip back to its file when the command changed it.
     bool Save(std::string& error);
+    // The simulated chip's file can be read but not written.
+    bool ReadOnly() const { return state_ && state_->ReadOnly(); }
 
     PortBackend& Port();
     WaitService& Waits();
