@@ -47,8 +47,8 @@ void MemoryMapView::SetCellPixels(int pixels) {
 }
 
 QSize MemoryMapView::SizeFor(int columns, int rows, int cellPixels) {
-    // One pixel of frame around the cells.
-    return {columns * cellPixels + 2, rows * cellPixels + 2};
+    // One pixel of frame around the cells, and the rings' room around it.
+    return {columns * cellPixels + 2 + 2 * kMargin, rows * cellPixels + 2 + 2 * kMargin};
 }
 
 QSize MemoryMapView::sizeHint() const {
@@ -56,13 +56,16 @@ QSize MemoryMapView::sizeHint() const {
 }
 
 QRect MemoryMapView::CellRect(int index) const {
-    return {1 + (index % columns_) * cell_, 1 + (index / columns_) * cell_, cell_, cell_};
+    return {kMargin + 1 + (index % columns_) * cell_, kMargin + 1 + (index / columns_) * cell_,
+            cell_, cell_};
 }
 
 int MemoryMapView::CellAt(QPoint point) const {
-    const int column = (point.x() - 1) / cell_;
-    const int row = (point.y() - 1) / cell_;
-    if (point.x() < 1 || point.y() < 1 || column >= columns_ || row >= rows_) {
+    const int x = point.x() - kMargin - 1;
+    const int y = point.y() - kMargin - 1;
+    const int column = x / cell_;
+    const int row = y / cell_;
+    if (x < 0 || y < 0 || column >= columns_ || row >= rows_) {
         return -1;
     }
     return row * columns_ + column;
@@ -72,7 +75,7 @@ void MemoryMapView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
     painter.setPen(palette().color(QPalette::Mid));
-    painter.drawRect(0, 0, columns_ * cell_ + 1, rows_ * cell_ + 1);
+    painter.drawRect(kMargin, kMargin, columns_ * cell_ + 1, rows_ * cell_ + 1);
     for (int i = 0; i < Cells(); ++i) {
         painter.fillRect(CellRect(i), Colour(states_[static_cast<std::size_t>(i)]));
     }

@@ -24,6 +24,8 @@ public:
     void SetCellPixels(int pixels);
     int CellPixels() const { return cell_; }
     static QSize SizeFor(int columns, int rows, int cellPixels);
+    // Room around the frame for the rings of the cells on its edges.
+    static constexpr int kMargin = 4;
     static QColor Colour(CellState state);
 
     // The states to show from now on, one a cell; repaints at once.

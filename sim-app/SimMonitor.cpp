@@ -5,6 +5,7 @@
 
 #include "ProgrammingAlgorithm.h"
 
+#include <QCursor>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,6 +17,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
@@ -391,8 +393,9 @@ void SimMonitor::Reflow(int width) {
         maps_->setDirection(QBoxLayout::LeftToRight);
     } else {
         maps_->setDirection(QBoxLayout::TopToBottom);
-        program = std::clamp((room - 2) / 128, 1, 3);
-        eeprom = std::clamp((room - 2) / 16, 1, 12);
+        const int cells = room - MemoryMapView::SizeFor(0, 0, 0).width();
+        program = std::clamp(cells / 128, 1, 3);
+        eeprom = std::clamp(cells / 16, 1, 12);
     }
     ProgramMap->SetCellPixels(program);
     EepromMap->SetCellPixels(eeprom);
@@ -403,8 +406,19 @@ void SimMonitor::Reflow(int width) {
 }
 
 void SimMonitor::ShowHovered(bool eeprom, int index) {
-    Hovered->setText(index < 0 ? QStringLiteral("Point at a cell to see its address and value.")
-                               : CellText(chip_, eeprom, index));
+    const QString text = index < 0 ? QStringLiteral("Point at a cell to see its address and value.")
+                                   : CellText(chip_, eeprom, index);
+    Hovered->setText(text);
+    // A failed write also at the pointer, where the eye is, whichever window
+    // is active (a message box may be open).
+    const bool failed = index >= 0 && (eeprom ? chip_.EepromWriteFailed(static_cast<uint8_t>(index))
+                                              : chip_.WriteFailed(static_cast<uint16_t>(index)));
+    if (failed) {
+        QToolTip::showText(QCursor::pos(), text.section(QStringLiteral(": "), 1),
+                           eeprom ? EepromMap : ProgramMap);
+    } else {
+        QToolTip::hideText();
+    }
 }
 
 } // namespace korvex::simapp

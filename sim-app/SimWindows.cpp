@@ -18,11 +18,13 @@ QAction* ConnectMonitor(ui::TForm1& form, SimMonitor& monitor) {
     form.Tools1->addSeparator();
     QAction* show = form.Tools1->addAction(QStringLiteral("Show chip &monitor"));
     show->setObjectName(QStringLiteral("ShowMonitor"));
-    QObject::connect(show, &QAction::triggered, &monitor, [&monitor] {
-        monitor.setAttribute(Qt::WA_ShowWithoutActivating, false);
+    // Back on the screen, as at the start, with the keyboard left to the main
+    // window, whose shortcuts a user goes on with.
+    QObject::connect(show, &QAction::triggered, &monitor, [&monitor, &form] {
+        monitor.setAttribute(Qt::WA_ShowWithoutActivating, true);
         monitor.show();
         monitor.raise();
-        monitor.activateWindow();
+        form.activateWindow();
     });
     return show;
 }

@@ -176,6 +176,7 @@ void SimulatedChip::OnEnterProgramming() {
     counter_ = 0;
     bulk_ = Bulk::None;
     recent_ = {};
+    lastWrite_ = {}; // nothing written yet in this entry
     latched_ = Latched::Program;
     EmptyLatches();
 }
@@ -335,6 +336,7 @@ void SimulatedChip::WriteLatched(bool eraseFirst, bool byProgrammer) {
 }
 
 void SimulatedChip::StartErase(uint8_t memories, uint64_t neededNs, bool byProgrammer) {
+    lastWrite_ = {}; // an erase writes no one cell
     std::vector<CellRef> cells;
     if ((memories & kProgramMemory) != 0) {
         programFailed_.reset();

@@ -280,15 +280,17 @@ void TForm1::ReadClick() {
             } else if (!output->Commit(WriteInhx32(read.image), error)) {
                 report.AddLine(Mark::Fail, Q("Cannot write " + path + ": " + error));
             } else {
-                report.AddLine(Mark::Pass,
+                // A protected chip's file holds zeros where it is protected: no pass.
+                const bool whole = read.result.outcome == jobs::Outcome::Success;
+                report.AddLine(whole ? Mark::Pass : Mark::Note,
                                Q(std::string("Read the ") + device.name + "'s " +
                                  std::to_string(device.programWords) +
                                  " program words, the ID locations, the configuration word" +
                                  (device.configWords > 1 ? "s" : "") + " and " +
                                  std::to_string(device.eepromBytes) + " EEPROM bytes into " +
                                  path));
-                if (read.result.outcome == jobs::Outcome::Protected) {
-                    report.AddLine(Mark::Note, Q(read.result.message));
+                if (!whole) {
+                    report.AddLine(Mark::Fail, Q(read.result.message));
                 }
             }
         }

@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 using namespace korvex;
 using Chip = sim::SimulatedChip;
@@ -264,6 +265,9 @@ private slots:
         QTest::mouseMove(monitor.ProgramMap, cell.center());
         QCOMPARE(monitor.Hovered->text(),
                  QStringLiteral("Program memory 0142H: write failed: wrote 1234H, read 0000H"));
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("write failed: wrote 1234H, read 0000H"));
+        QTest::mouseMove(monitor.ProgramMap, monitor.ProgramMap->CellRect(0x100).center());
+        QTRY_VERIFY(QToolTip::text().isEmpty());
 
         // Once the chip has left programming mode nothing is being written.
         SendCommand(*state, icsp::IncrementAddress, 0, kModeCommandOnly);
@@ -272,6 +276,26 @@ private slots:
         ResetTarget(*state);
         for (CellState cell : simapp::EepromCells(chip)) {
             QVERIFY(cell != CellState::Writing);
+        }
+    }
+
+    // A failed cell in a corner of the map is ringed on every side too.
+    void ringsOnTheEdgesAreWhole() {
+        simapp::MemoryMapView map(128, 64, 3);
+        std::vector<CellState> states(static_cast<std::size_t>(map.Cells()), CellState::Blank);
+        const int last = map.Cells() - 1;
+        states.front() = CellState::Failed;
+        states.back() = CellState::Failed;
+        map.Show(states);
+        map.resize(map.sizeHint());
+        const QImage image = map.grab().toImage();
+        const QColor red = simapp::MemoryMapView::Colour(CellState::Failed);
+        for (const int index : {0, last}) {
+            const QRect cell = map.CellRect(index);
+            QCOMPARE(image.pixelColor(cell.left() - 4, cell.center().y()), red);
+            QCOMPARE(image.pixelColor(cell.right() + 4, cell.center().y()), red);
+            QCOMPARE(image.pixelColor(cell.center().x(), cell.top() - 4), red);
+            QCOMPARE(image.pixelColor(cell.center().x(), cell.bottom() + 4), red);
         }
     }
 

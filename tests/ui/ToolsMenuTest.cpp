@@ -357,10 +357,15 @@ private slots:
             qPrintable(dialogs.reports.back().join(QLatin1Char('\n'))));
         QVERIFY(sim::MemoryDump(*chip) == before); // reading and verifying write nothing
 
-        // Protected memory: the file is written, and the report says what it holds.
+        // Protected memory: the file is written, and the report says what it holds,
+        // with no pass mark on the way.
         chip->Protect();
         Action("Read1")->trigger();
-        QVERIFY(AnyLineStartsWith(dialogs.reports.back(), QStringLiteral("[note] program memory")));
+        QVERIFY(
+            AnyLineStartsWith(dialogs.reports.back(),
+                              QStringLiteral("[note] Read the PIC16F877's 8192 program words")));
+        QVERIFY(AnyLineStartsWith(dialogs.reports.back(), QStringLiteral("[fail] program memory")));
+        QVERIFY(!AnyLineStartsWith(dialogs.reports.back(), QStringLiteral("[ ok ]")));
 
         // A folder that cannot take the file: refused before the chip is read.
         dialogs.nextSaveFile = QString::fromStdString(dir.Path("missing/read.hex"));

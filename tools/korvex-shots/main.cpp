@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: korvex-shots OUTDIR [FILE.hex] | korvex-shots --icons DIR\n");
         return 2;
     }
-    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     korvex::sim::SimulatedChip chip;
     korvex::sim::SimulatedAdapter adapter(chip);
     korvex::NoWaits waits;
@@ -174,8 +174,11 @@ int main(int argc, char** argv) {
     ok = Save(korvex::ui::Form3, out + "/about.png") && ok;
 
     // The monitor halfway through a run of a large file.
+    // Opened by its name in the current folder, so that the pictures show no
+    // temporary folder's name.
     QTemporaryDir dir;
-    const QString demo = dir.filePath(QStringLiteral("demo.hex"));
+    QDir::setCurrent(dir.path());
+    const QString demo = QStringLiteral("demo.hex");
     { std::ofstream(demo.toStdString(), std::ios::binary) << DemoImage(); }
     dialogs.SetFile(demo);
     Form1->Open1Click();
