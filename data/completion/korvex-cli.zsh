@@ -67,7 +67,6 @@ _korvex-cli() {
         '--trace=[write every port operation and wait to FILE]:trace file:_files' \
         '--adapter=[the adapter on the port, or an adapter file]:adapter:_korvex-cli_adapter' \
         '--sim-adapter=[with -p sim, the adapter the simulated board is wired as]:adapter:_korvex-cli_adapter' \
-        '--force[go on with the device given by --device whatever the chip says]' \
         '1:command:->command' \
         '*::argument:->argument' && ret=0
     case $state in

@@ -8,7 +8,6 @@
 #include "ChipCheck.h"
 #include "ChipJobs.h"
 #include "DeviceImage.h"
-#include "TextFiles.h"
 #include "IntelHexReader.h"
 #include "LineTest.h"
 #include "MemoryDump.h"
@@ -18,6 +17,8 @@
 #include "SimulatedBench.h"
 #include "SimulatedWiring.h"
 #include "TargetLines.h"
+#include "TargetPins.h"
+#include "TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,24 @@ TEST(LineTest, NamesThePortPinAndTheTargetPin) {
               "(about 5 V)");
     EXPECT_EQ(result.steps[8], "[ ok ] loopback: data in (DB25 pin 10) follows data out (DB25 "
                                "pin 2): 8 of 8 reads agree");
+}
+
+// Whichever device the line test is for, the meter is told the pin of its
+// package, and a device without a PGM pin says so.
+TEST(LineTest, EveryDeviceNamesItsOwnPins) {
+    for (const Device& device : kDevices) {
+        const std::string of = std::string(" of a ") + device.name + ")";
+        for (Line line : {Line::Vpp, Line::Vdd, Line::Clock, Line::DataOut}) {
+            EXPECT_NE(jobs::TargetPinOf(line, device).place.find(of), std::string::npos)
+                << device.name << ": " << jobs::TargetPinOf(line, device).place;
+        }
+        EXPECT_NE(jobs::TargetPinOf(Line::Pgm, device).place.find(device.name), std::string::npos)
+            << device.name;
+    }
+    EXPECT_EQ(jobs::TargetPinOf(Line::Pgm, *FindDevice("PIC16F628A")).place,
+              "RB4/PGM (pin 10 of a PIC16F628A)");
+    EXPECT_EQ(jobs::TargetPinOf(Line::Pgm, *FindDevice("PIC16F84A")).place,
+              "no pin: a PIC16F84A has no PGM pin, and the adapter's PGM is left unconnected");
 }
 
 // Asked to stop (Ctrl+C) in the middle of a line's hold: everything off.

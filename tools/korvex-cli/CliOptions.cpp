@@ -45,10 +45,12 @@ std::string Footer() {
            "     differences, a cell not blank after the erase), its memory is protected,\n"
            "     no chip answers, or it is unknown or not the device given\n"
            "  2  bad usage, or a file that cannot be read or written, is not good Intel HEX\n"
-           "     or does not fit the device: the chip was not touched\n"
+           "     or does not fit the device: the chip was not touched (unless the trace or\n"
+           "     a simulated chip's file could not be written at the end: the messages say\n"
+           "     what the chip holds)\n"
            "  3  the port (a parallel port or a GPIO chip) cannot be had, or stopped working\n"
-           "  130, 143  interrupted by Ctrl+C (SIGINT) or SIGTERM: the message says what the "
-           "chip holds\n";
+           "  130, 143, 129  interrupted by Ctrl+C (SIGINT), SIGTERM or SIGHUP: the message\n"
+           "     says what the chip holds\n";
 }
 
 bool IsCommand(const std::string& word) {
@@ -305,6 +307,11 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
         options.simAdapter.size() > kLongestPath) {
         parsed.exitStatus = kExitUsage;
         parsed.error = "--adapter: an adapter's name or an adapter file's path";
+        return parsed;
+    }
+    if (options.force && device == "auto") {
+        parsed.exitStatus = kExitUsage;
+        parsed.error = "--force: it takes the device --device names; give --device NAME";
         return parsed;
     }
     options.holdMs = static_cast<uint32_t>(std::strtod(hold.c_str(), nullptr) * 1000.0 + 0.5);
