@@ -399,10 +399,25 @@ void SimMonitor::Reflow(int width) {
     }
     ProgramMap->SetCellPixels(program);
     EepromMap->SetCellPixels(eeprom);
-    // Tabs that do not fit side by side stand one above the other on the left.
+    // Tabs that do not fit side by side take their short names, and if even
+    // those do not fit, stand one above the other on the left: never cut short.
+    static const QString kNames[][2] = {
+        {QStringLiteral("Latest commands"), QStringLiteral("Log")},
+        {QStringLiteral("Program memory"), QStringLiteral("Program")},
+        {QStringLiteral("Data EEPROM"), QStringLiteral("EEPROM")}};
+    const auto name = [this](int form) {
+        for (int i = 0; i < Tabs->count(); ++i) {
+            Tabs->setTabText(i, kNames[i][form]);
+        }
+    };
     Tabs->setTabPosition(QTabWidget::North);
-    const bool crowded = Tabs->tabBar()->sizeHint().width() > room;
-    Tabs->setTabPosition(crowded ? QTabWidget::West : QTabWidget::North);
+    name(0);
+    if (Tabs->tabBar()->sizeHint().width() > room) {
+        name(1);
+        if (Tabs->tabBar()->sizeHint().width() > room) {
+            Tabs->setTabPosition(QTabWidget::West);
+        }
+    }
 }
 
 void SimMonitor::ShowHovered(bool eeprom, int index) {

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -392,14 +393,23 @@ private slots:
                      qPrintable(QString::number(width)));
             QVERIFY(!scroll->horizontalScrollBar()->isVisible());
             QVERIFY(monitor.ProgramMap->width() <= scroll->viewport()->width());
+            // Every tab's name shown whole, whatever the room.
+            QTabBar* bar = monitor.Tabs->tabBar();
+            for (int i = 0; i < bar->count(); ++i) {
+                const int needed = bar->fontMetrics().horizontalAdvance(bar->tabText(i));
+                const QRect tab = bar->tabRect(i);
+                QVERIFY2(std::max(tab.width(), tab.height()) >= needed,
+                         qPrintable(QString::number(width) + QLatin1Char(' ') + bar->tabText(i)));
+            }
         }
         QVERIFY(monitor.MapsStacked());
-        QCOMPARE(monitor.Tabs->tabPosition(), QTabWidget::West);
+        QCOMPARE(monitor.Tabs->tabText(1), QStringLiteral("Program"));
         monitor.resize(620, 700);
         QApplication::processEvents();
         QVERIFY(!monitor.MapsStacked());
         QCOMPARE(monitor.ProgramMap->CellPixels(), 3);
         QCOMPARE(monitor.Tabs->tabPosition(), QTabWidget::North);
+        QCOMPARE(monitor.Tabs->tabText(1), QStringLiteral("Program memory"));
     }
 
     // The main window moves to make room: both whole and on the screen, apart.
