@@ -63,7 +63,7 @@ std::string UserAdapterFolder() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     std::string base;
     if (config != nullptr && config[0] == '/') {
-        base = config; // the base directory specification ignores a relative one
+        base = config; // XDG base directories: a relative one is ignored
     } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
         base = std::string(home) + "/.config";
     } else {
