@@ -2,6 +2,7 @@
 // Korvex: the programmer's window on the machine's real parallel ports.
 #include "Application.h"
 #include "LinuxParallelPorts.h"
+#include "PortLines.h"
 #include "PreciseWaits.h"
 
 #include <QApplication>

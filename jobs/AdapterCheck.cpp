@@ -2,7 +2,7 @@
 #include "AdapterCheck.h"
 
 #include "BuiltInAdapters.h"
-#include "TargetLines.h"
+#include "DeviceTable.h"
 
 namespace korvex::jobs {
 
@@ -40,18 +40,17 @@ std::string Suggestion(const std::string& names) {
 
 } // namespace
 
-Check CheckCable(ProgrammerState& state) {
-    const DataLine line = CheckDataLine(state);
+Check CheckCable(LineBackend& lines) {
+    const DataLine line = CheckDataLine(lines);
     const Check plain = CableCheck(line);
     if (line == DataLine::Follows) {
         return plain;
     }
-    LineBackend& lines = InstalledLines();
     const Adapter& adapter = lines.Description();
     const LinePin out = *adapter.Pin(Line::DataOut);
     const std::string dataOut =
         "data out (" + lines.PinPlace(out.pin) + ", the adapter " + adapter.name + "'s)";
-    const std::vector<LinePin> follows = lines.PinsDataFollows(state.PortBase);
+    const std::vector<LinePin> follows = lines.PinsDataFollows();
     if (!follows.empty()) {
         const LinePin& pin = follows.front();
         std::string text = "wrong adapter? the data line does not follow " + dataOut +
@@ -76,12 +75,12 @@ namespace {
 // Where a chip's programming voltage must come before its supply: an adapter
 // without a Vdd line of its own raises the supply first, which a chip running
 // its program at once may ignore.
-Check PowerOrderNote(const std::string& devices, bool many) {
+Check PowerOrderNote(const std::string& devices, bool many, const std::string& adapter) {
     return {Check::Verdict::Note, "entry",
             "the " + devices +
                 (many ? " want the programming voltage before their supply"
                       : " wants the programming voltage before its supply") +
-                ", which the adapter's lines cannot give (" + InstalledLines().Description().name +
+                ", which the adapter's lines cannot give (" + adapter +
                 " has no Vdd line of its own): if the chip was programmed with MCLR off and "
                 "the internal oscillator, power the target from the adapter, or hold it in "
                 "reset; an adapter with a vdd line lets Vpp come first"};
@@ -89,23 +88,29 @@ Check PowerOrderNote(const std::string& devices, bool many) {
 
 } // namespace
 
-std::optional<Check> PowerOrderCheck(const ProgrammingAlgorithm& algorithm) {
-    if (!algorithm.NeedsVppBeforeVdd() || AdapterSwitchesVdd()) {
+namespace {
+std::string AdapterName(Link& link) {
+    return link.Lines() != nullptr ? link.Lines()->Description().name : "the adapter";
+}
+} // namespace
+
+std::optional<Check> PowerOrderCheck(Link& link, const Device& device) {
+    if (!Algorithm(link, device).LacksVppFirst()) {
         return std::nullopt;
     }
-    return PowerOrderNote(algorithm.GetDevice().name, false);
+    return PowerOrderNote(device.name, false, AdapterName(link));
 }
 
-std::optional<Check> PowerOrderCheckOfAll() {
-    if (AdapterSwitchesVdd()) {
+std::optional<Check> PowerOrderCheckOfAll(Link& link) {
+    if (link.Abilities().switchesVdd) {
         return std::nullopt;
     }
     const std::string devices =
-        DeviceList([](const Device& device) { return AlgorithmFor(device).NeedsVppBeforeVdd(); });
+        DeviceList([](const Device& device) { return device.family->needsVppFirst; });
     if (devices.empty()) {
         return std::nullopt;
     }
-    return PowerOrderNote(devices, true);
+    return PowerOrderNote(devices, true, AdapterName(link));
 }
 
 } // namespace korvex::jobs

@@ -6,8 +6,8 @@
 // that needs it.
 #pragma once
 
+#include "Algorithm.h"
 #include "Doctor.h"
-#include "ProgrammingAlgorithm.h"
 
 #include <optional>
 
@@ -16,13 +16,13 @@ namespace korvex::jobs {
 // CableCheck of CheckDataLine; a failure becomes "wrong adapter? ..." where
 // the data line follows another pin of the port, or reads the opposite of
 // data out as another adapter's polarity would. The port must be acquired.
-Check CheckCable(ProgrammerState& state);
+Check CheckCable(LineBackend& lines);
 
-// A note where the device needs Vpp before Vdd and the installed adapter
-// cannot switch Vdd apart; nothing otherwise.
-std::optional<Check> PowerOrderCheck(const ProgrammingAlgorithm& algorithm);
+// A note where the device needs Vpp before Vdd and the link's adapter cannot
+// switch Vdd apart; nothing otherwise.
+std::optional<Check> PowerOrderCheck(Link& link, const Device& device);
 // The same where no chip answers and no device was named: every device that
 // needs Vpp first, when the adapter cannot give it.
-std::optional<Check> PowerOrderCheckOfAll();
+std::optional<Check> PowerOrderCheckOfAll(Link& link);
 
 } // namespace korvex::jobs

@@ -4,7 +4,6 @@
 #include "AdapterCheck.h"
 #include "Doctor.h"
 #include "HexText.h"
-#include "PortLines.h"
 
 #include <cstdio>
 
@@ -18,8 +17,8 @@ ChipFound Failed(Outcome outcome, std::string message) {
     return found;
 }
 
-std::optional<ChipFound> PortLostNow() {
-    if (const auto fault = PortFault()) {
+std::optional<ChipFound> PortLostNow(const Link& link) {
+    if (const auto fault = link.Fault()) {
         return Failed(Outcome::PortLost, *fault);
     }
     return std::nullopt;
@@ -27,22 +26,24 @@ std::optional<ChipFound> PortLostNow() {
 
 } // namespace
 
-ChipFound FindChip(ProgrammerState& state, const Device* named, bool force) {
-    const Check cable = CheckCable(state);
-    if (auto lost = PortLostNow()) {
-        return *lost;
-    }
-    if (cable.verdict == Check::Verdict::Fail) {
-        return Failed(Outcome::NoChip, cable.text);
+ChipFound FindChip(Link& link, const Device* named, bool force) {
+    if (LineBackend* lines = link.Lines()) {
+        const Check cable = CheckCable(*lines);
+        if (auto lost = PortLostNow(link)) {
+            return *lost;
+        }
+        if (cable.verdict == Check::Verdict::Fail) {
+            return Failed(Outcome::NoChip, cable.text);
+        }
     }
     ChipFound found;
-    found.identity = ReadIdentity(state);
-    if (auto lost = PortLostNow()) {
+    found.identity = ReadIdentity(link, named != nullptr ? *named : WindowDevice());
+    if (auto lost = PortLostNow(link)) {
         return *lost;
     }
     const uint16_t id = found.identity.deviceId;
     if (NoChipAnswers(id)) {
-        return Failed(Outcome::NoChip, NoAnswerCheck(found.identity, state.Delay).text);
+        return Failed(Outcome::NoChip, NoAnswerCheck(found.identity, link.Delay()).text);
     }
     const Device* device = IdentifyDevice(id);
     if (named == nullptr) {

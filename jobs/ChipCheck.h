@@ -7,7 +7,7 @@
 #include "ChipReads.h"
 #include "DeviceTable.h"
 #include "JobResult.h"
-#include "ProgrammerState.h"
+#include "Link.h"
 
 #include <optional>
 
@@ -21,6 +21,6 @@ struct ChipFound {
 
 // `named` null: the device the chip's ID names. With a device named, the ID
 // must name that one, unless `force`. The port must be acquired.
-ChipFound FindChip(ProgrammerState& state, const Device* named, bool force);
+ChipFound FindChip(Link& link, const Device* named, bool force);
 
 } // namespace korvex::jobs

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ChipJobs.h"
 
-#include "DeviceOperations.h"
+#include "Algorithm.h"
+#include "DeviceTable.h"
 #include "HexText.h"
 #include "MemoryMap.h"
-#include "PortLines.h"
 
 #include <cstdio>
 
@@ -14,8 +14,8 @@ namespace {
 
 using memory::Region;
 
-std::optional<JobResult> PortLost() {
-    if (const auto fault = PortFault()) {
+std::optional<JobResult> PortLost(const Link& link) {
+    if (const auto fault = link.Fault()) {
         return JobResult::Failure(Outcome::PortLost, *fault);
     }
     return std::nullopt;
@@ -35,19 +35,19 @@ bool IsProtected(const Protection& p, Region region, uint16_t address) {
            address <= p.programLast;
 }
 
-uint16_t MaskOf(const ProgrammingAlgorithm& a, Region region, uint16_t address) {
+uint16_t MaskOf(const Device& device, Region region, uint16_t address) {
     if (region == Region::Configuration) {
-        return a.ReadBackMask(address);
+        return ReadBackMask(device, address);
     }
     return memory::CellMask(region);
 }
 
 } // namespace
 
-JobResult VerifyChip(const ProgrammingAlgorithm& algorithm, ProgrammerState& state,
-                     const DeviceImage& image, uint16_t configurationWord, JobView& view) {
-    const Device& device = algorithm.GetDevice();
-    const Protection protection = algorithm.ProtectionOf(configurationWord);
+JobResult VerifyChip(Link& link, const Device& device, const DeviceImage& image,
+                     uint16_t configurationWord, JobView& view) {
+    Algorithm algorithm(link, device);
+    const Protection protection = ProtectionOf(device, configurationWord);
     std::vector<CellRead> cells;
     int32_t hidden = 0;
     for (const auto& [address, value] : image.cells) {
@@ -58,8 +58,8 @@ JobResult VerifyChip(const ProgrammingAlgorithm& algorithm, ProgrammerState& sta
         }
     }
     const auto total = static_cast<int32_t>(cells.size());
-    const CellsRead read = ReadCells(algorithm, state, std::move(cells), &view);
-    if (auto lost = PortLost()) {
+    const CellsRead read = ReadCells(algorithm, std::move(cells), &view);
+    if (auto lost = PortLost(link)) {
         return *lost;
     }
     if (read.stopped) {
@@ -68,7 +68,7 @@ JobResult VerifyChip(const ProgrammingAlgorithm& algorithm, ProgrammerState& sta
     JobResult r;
     for (const CellRead& cell : read.cells) {
         const Region region = memory::RegionOf(device, cell.address);
-        const uint16_t mask = MaskOf(algorithm, region, cell.address);
+        const uint16_t mask = MaskOf(device, region, cell.address);
         const auto want = static_cast<uint16_t>(image.cells.at(cell.address) & mask);
         const auto got = static_cast<uint16_t>(cell.value & mask);
         if (want != got) {
@@ -99,24 +99,23 @@ JobResult VerifyChip(const ProgrammingAlgorithm& algorithm, ProgrammerState& sta
     return r;
 }
 
-ReadResult ReadWholeChip(const ProgrammingAlgorithm& algorithm, ProgrammerState& state,
-                         JobView& view) {
+ReadResult ReadWholeChip(Link& link, const Device& device, JobView& view) {
     ReadResult r;
-    const ChipRead read = ReadChip(algorithm, state, &view);
-    if (auto lost = PortLost()) {
+    Algorithm algorithm(link, device);
+    const ChipRead read = ReadChip(algorithm, &view);
+    if (auto lost = PortLost(link)) {
         r.result = *lost;
         return r;
     }
-    const Device& device = algorithm.GetDevice();
-    const int32_t total = device.programWords + memory::kConfigSpaceWords + device.eepromBytes;
+    const int32_t total = CellsOfWholeChip(device);
     if (read.stopped) {
         r.result = StoppedWhileReading(0, total);
         return r;
     }
     r.image = read.image;
-    r.protection = algorithm.ProtectionOf(read.image.Config(memory::kConfigFirst));
+    r.protection = ProtectionOf(device, read.image.ConfigurationWords());
     r.result.cells = static_cast<int32_t>(read.image.program.size() + read.image.eeprom.size() +
-                                          memory::kIdWords + device.configWords);
+                                          memory::MapOf(device).idWords + device.configWords);
     if (r.protection.Any()) {
         r.result.outcome = Outcome::Protected;
         r.result.message =
@@ -125,31 +124,30 @@ ReadResult ReadWholeChip(const ProgrammingAlgorithm& algorithm, ProgrammerState&
     return r;
 }
 
-JobResult EraseWithBlankCheck(const ProgrammingAlgorithm& algorithm, ProgrammerState& state,
-                              JobView& view) {
+JobResult EraseWithBlankCheck(Link& link, const Device& device, JobView& view) {
+    Algorithm algorithm(link, device);
     view.Progress("Erasing", 0, 1);
-    algorithm.EraseChip(state);
-    if (auto lost = PortLost()) {
+    algorithm.EraseChip();
+    if (auto lost = PortLost(link)) {
         return *lost;
     }
     view.Progress("Erasing", 1, 1);
-    const Device& device = algorithm.GetDevice();
     std::vector<CellRead> cells;
     for (uint16_t a = 0; a < device.programWords; ++a) {
         cells.push_back({a});
     }
-    for (uint16_t a = memory::kIdFirst; a < memory::kIdFirst + memory::kIdWords; ++a) {
+    for (uint16_t a = memory::IdFirst(device); a <= memory::IdLast(device); ++a) {
         cells.push_back({a});
     }
-    for (uint16_t a = memory::kConfigFirst; a <= memory::ConfigLast(device); ++a) {
+    for (uint16_t a = memory::ConfigFirst(device); a <= memory::ConfigLast(device); ++a) {
         cells.push_back({a});
     }
     for (uint16_t a = 0; a < device.eepromBytes; ++a) {
-        cells.push_back({static_cast<uint16_t>(memory::kEepromFirst + a)});
+        cells.push_back({static_cast<uint16_t>(memory::EepromFirst(device) + a)});
     }
     const auto total = static_cast<int32_t>(cells.size());
-    const CellsRead read = ReadCells(algorithm, state, std::move(cells), &view);
-    if (auto lost = PortLost()) {
+    const CellsRead read = ReadCells(algorithm, std::move(cells), &view);
+    if (auto lost = PortLost(link)) {
         return *lost;
     }
     if (read.stopped) {
@@ -161,7 +159,7 @@ JobResult EraseWithBlankCheck(const ProgrammingAlgorithm& algorithm, ProgrammerS
     r.cells = total;
     for (const CellRead& cell : read.cells) {
         const Region region = memory::RegionOf(device, cell.address);
-        const uint16_t mask = MaskOf(algorithm, region, cell.address);
+        const uint16_t mask = MaskOf(device, region, cell.address);
         const uint16_t blank = memory::BlankOf(region);
         if (((cell.value ^ blank) & mask) != 0) {
             r.outcome = Outcome::NotBlank;
@@ -178,9 +176,9 @@ JobResult EraseWithBlankCheck(const ProgrammingAlgorithm& algorithm, ProgrammerS
     return r;
 }
 
-JobResult ResetChip(ProgrammerState& state) {
-    ResetTarget(state);
-    if (auto lost = PortLost()) {
+JobResult ResetChip(Link& link) {
+    link.Reset();
+    if (auto lost = PortLost(link)) {
         return *lost;
     }
     JobResult r;
@@ -188,11 +186,7 @@ JobResult ResetChip(ProgrammerState& state) {
     return r;
 }
 
-void ReleaseLines(ProgrammerState& state) {
-    ShutDownLines(state);
-}
-
-Identification IdentifyChip(ProgrammerState& state, const Identity& identity) {
+Identification IdentifyChip(Link& link, const Identity& identity) {
     Identification id;
     id.deviceId = identity.deviceId;
     id.device = IdentifyDevice(identity.deviceId);
@@ -203,16 +197,16 @@ Identification IdentifyChip(ProgrammerState& state, const Identity& identity) {
                                            "): Korvex programs the " + DeviceList());
         return id;
     }
-    const ProgrammingAlgorithm& algorithm = AlgorithmFor(*id.device);
+    Algorithm algorithm(link, *id.device);
     if (id.device->configWords > 1 || id.device->calibrationWords > 0) {
         std::vector<CellRead> cells;
         const auto last =
             static_cast<uint16_t>(memory::ConfigLast(*id.device) + id.device->calibrationWords);
-        for (uint16_t a = memory::kConfigFirst + 1; a <= last; ++a) {
+        for (auto a = static_cast<uint16_t>(memory::ConfigFirst(*id.device) + 1); a <= last; ++a) {
             cells.push_back({a});
         }
-        const CellsRead read = ReadCells(algorithm, state, std::move(cells));
-        if (auto lost = PortLost()) {
+        const CellsRead read = ReadCells(algorithm, std::move(cells));
+        if (auto lost = PortLost(link)) {
             id.result = *lost;
             return id;
         }
@@ -223,8 +217,8 @@ Identification IdentifyChip(ProgrammerState& state, const Identity& identity) {
                 .push_back(cell.value);
         }
     }
-    id.fields = algorithm.DescribeConfiguration(id.configurationWords);
-    id.protection = algorithm.ProtectionOf(identity.configuration);
+    id.fields = DescribeConfiguration(*id.device, id.configurationWords);
+    id.protection = ProtectionOf(*id.device, id.configurationWords);
     id.result.message = std::string(id.device->name) + " revision " +
                         std::to_string(id.device->Revision(identity.deviceId)) + " (device ID " +
                         HexH(identity.deviceId) + ")";

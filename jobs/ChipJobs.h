@@ -6,10 +6,11 @@
 
 #include "ChipImage.h"
 #include "ChipReads.h"
+#include "Configuration.h"
 #include "DeviceImage.h"
 #include "JobResult.h"
 #include "JobView.h"
-#include "ProgrammingAlgorithm.h"
+#include "Link.h"
 
 #include <vector>
 
@@ -18,38 +19,32 @@ namespace korvex::jobs {
 // Every cell of the image read back and compared. Cells that the chip's
 // configuration word protects read as zeros and cannot be verified: the job
 // says so and does not count them as differences.
-JobResult VerifyChip(const ProgrammingAlgorithm& algorithm, ProgrammerState& state,
-                     const DeviceImage& image, uint16_t configurationWord, JobView& view);
+JobResult VerifyChip(Link& link, const Device& device, const DeviceImage& image,
+                     uint16_t configurationWord, JobView& view);
 
 struct ReadResult {
     JobResult result; // Protected when some of what was read is only zeros
     ChipImage image;
     Protection protection;
 };
-ReadResult ReadWholeChip(const ProgrammingAlgorithm& algorithm, ProgrammerState& state,
-                         JobView& view);
+ReadResult ReadWholeChip(Link& link, const Device& device, JobView& view);
 
 // The chip erase, then every erasable cell read back: the first that is not
 // blank fails the job.
-JobResult EraseWithBlankCheck(const ProgrammingAlgorithm& algorithm, ProgrammerState& state,
-                              JobView& view);
+JobResult EraseWithBlankCheck(Link& link, const Device& device, JobView& view);
 
 // The target through reset into running.
-JobResult ResetChip(ProgrammerState& state);
-
-// The lines as the window leaves them when it closes: for a command that stops
-// before its end.
-void ReleaseLines(ProgrammerState& state);
+JobResult ResetChip(Link& link);
 
 struct Identification {
     JobResult result;
     const Device* device = nullptr;
     uint16_t deviceId = 0;
-    std::vector<uint16_t> configurationWords; // from 2007H
+    std::vector<uint16_t> configurationWords; // from the first
     std::vector<uint16_t> calibrationWords;   // after them: the factory's values
     std::vector<ConfigField> fields;
     Protection protection;
 };
-Identification IdentifyChip(ProgrammerState& state, const Identity& identity);
+Identification IdentifyChip(Link& link, const Identity& identity);
 
 } // namespace korvex::jobs

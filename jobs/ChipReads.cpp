@@ -2,8 +2,6 @@
 #include "ChipReads.h"
 
 #include "MemoryMap.h"
-#include "PortLines.h"
-#include "TargetLines.h"
 
 #include <algorithm>
 
@@ -13,46 +11,48 @@ namespace {
 
 enum Space { kProgramSpace, kEepromSpace, kConfigSpace };
 
-Space SpaceOf(uint16_t address) {
-    if (address >= memory::kEepromFirst) {
+Space SpaceOf(const Device& device, uint16_t address) {
+    if (memory::RegionOf(device, address) == memory::Region::Eeprom) {
         return kEepromSpace;
     }
-    return address >= memory::kConfigSpace ? kConfigSpace : kProgramSpace;
+    return address >= memory::ConfigSpace(device) ? kConfigSpace : kProgramSpace;
 }
 
 } // namespace
 
-CellsRead ReadCells(const ProgrammingAlgorithm& algorithm, ProgrammerState& state,
-                    std::vector<CellRead> cells, JobView* view) {
-    std::stable_sort(cells.begin(), cells.end(), [](const CellRead& a, const CellRead& b) {
-        return std::pair(SpaceOf(a.address), a.address) < std::pair(SpaceOf(b.address), b.address);
+CellsRead ReadCells(Algorithm& algorithm, std::vector<CellRead> cells, JobView* view) {
+    const Device& device = algorithm.GetDevice();
+    std::stable_sort(cells.begin(), cells.end(), [&device](const CellRead& a, const CellRead& b) {
+        return std::pair(SpaceOf(device, a.address), a.address) <
+               std::pair(SpaceOf(device, b.address), b.address);
     });
+    Link& link = algorithm.GetLink();
     const auto total = static_cast<int32_t>(cells.size());
     CellsRead result;
     int space = -1;
     for (CellRead& cell : cells) {
-        if (PortFault() || (view != nullptr && view->StopRequested())) {
+        if (link.Fault() || (view != nullptr && view->StopRequested())) {
             result.stopped = true;
             break;
         }
-        const Space here = SpaceOf(cell.address);
+        const Space here = SpaceOf(device, cell.address);
         if (here != space) {
             if (space >= 0) {
-                algorithm.Leave(state);
-                DelayUnits(state.Delay);
+                algorithm.Leave();
+                link.Pause(1);
             }
-            algorithm.Enter(state);
+            algorithm.Enter();
             if (here == kConfigSpace) {
-                algorithm.EnterConfigurationSpace(state);
+                algorithm.EnterConfigurationSpace();
             }
             space = here;
         }
         if (here == kEepromSpace) {
-            algorithm.WalkTo(state, static_cast<uint16_t>(cell.address - memory::kEepromFirst));
-            cell.value = algorithm.ReadDataByte(state);
+            algorithm.WalkTo(static_cast<uint16_t>(cell.address - memory::EepromFirst(device)));
+            cell.value = algorithm.ReadDataByte();
         } else {
-            algorithm.WalkTo(state, cell.address);
-            cell.value = algorithm.ReadProgramWord(state);
+            algorithm.WalkTo(cell.address);
+            cell.value = algorithm.ReadProgramWord();
         }
         result.cells.push_back(cell);
         if (view != nullptr) {
@@ -60,35 +60,40 @@ CellsRead ReadCells(const ProgrammingAlgorithm& algorithm, ProgrammerState& stat
         }
     }
     if (space >= 0) {
-        algorithm.Leave(state);
+        algorithm.Leave();
     }
     return result;
 }
 
-ChipRead ReadChip(const ProgrammingAlgorithm& algorithm, ProgrammerState& state, JobView* view) {
+int32_t CellsOfWholeChip(const Device& device) {
+    return device.programWords +
+           (memory::CalibrationFirst(device) + device.calibrationWords -
+            memory::ConfigSpace(device)) +
+           device.eepromBytes;
+}
+
+ChipRead ReadChip(Algorithm& algorithm, JobView* view) {
     const Device& device = algorithm.GetDevice();
     std::vector<CellRead> cells;
     for (uint16_t a = 0; a < device.programWords; ++a) {
         cells.push_back({a});
     }
     const auto lastConfig =
-        static_cast<uint16_t>(memory::ConfigLast(device) + device.calibrationWords);
-    for (uint16_t a = memory::kConfigSpace; a <= lastConfig; ++a) {
+        static_cast<uint16_t>(memory::CalibrationFirst(device) + device.calibrationWords - 1);
+    for (uint16_t a = memory::ConfigSpace(device); a <= lastConfig; ++a) {
         cells.push_back({a});
     }
     for (uint16_t a = 0; a < device.eepromBytes; ++a) {
-        cells.push_back({static_cast<uint16_t>(memory::kEepromFirst + a)});
+        cells.push_back({static_cast<uint16_t>(memory::EepromFirst(device) + a)});
     }
     ChipRead read;
-    read.image.program.assign(device.programWords, memory::kBlankWord);
-    read.image.eeprom.assign(device.eepromBytes, memory::kBlankByte);
-    read.image.configWords = device.configWords;
-    const CellsRead got = ReadCells(algorithm, state, std::move(cells), view);
+    read.image = ChipImage::BlankFor(device);
+    const CellsRead got = ReadCells(algorithm, std::move(cells), view);
     read.stopped = got.stopped;
     for (const CellRead& cell : got.cells) {
-        switch (SpaceOf(cell.address)) {
+        switch (SpaceOf(device, cell.address)) {
         case kEepromSpace:
-            read.image.eeprom[cell.address - memory::kEepromFirst] =
+            read.image.eeprom[cell.address - memory::EepromFirst(device)] =
                 static_cast<uint8_t>(cell.value);
             break;
         case kConfigSpace:
@@ -102,23 +107,30 @@ ChipRead ReadChip(const ProgrammingAlgorithm& algorithm, ProgrammerState& state,
     return read;
 }
 
-Identity ReadIdentity(ProgrammerState& state) {
-    const CellsRead read =
-        ReadCells(AlgorithmFor(kPic16F877), state, {{memory::kDeviceId}, {memory::kConfigFirst}});
+Identity ReadIdentity(Link& link, const Device& like) {
+    Algorithm algorithm(link, like);
+    const uint16_t idAddress = memory::DeviceIdAddress(like);
+    const CellsRead read = ReadCells(algorithm, {{idAddress}, {memory::ConfigFirst(like)}});
     Identity identity;
     for (const CellRead& cell : read.cells) {
-        (cell.address == memory::kDeviceId ? identity.deviceId : identity.configuration) =
-            cell.value;
+        (cell.address == idAddress ? identity.deviceId : identity.configuration) = cell.value;
     }
     return identity;
 }
 
-DataLine CheckDataLine(ProgrammerState& state) {
-    DriveTarget(state, 0); // held in reset: the chip leaves the line alone
-    DriveDataLine(state, false);
-    const bool lowWhenPulled = !ReadDataLine(state);
-    ReleaseDataLine(state);
-    const bool highWhenReleased = ReadDataLine(state);
+DataLine CheckDataLine(LineBackend& lines) {
+    // Held in reset: the chip leaves the line alone.
+    const LineLevel reset[] = {{Line::Vpp, false},
+                               {Line::Vdd, false},
+                               {Line::Run, false},
+                               {Line::Pgm, false},
+                               {Line::Clock, false}};
+    lines.Drive(reset);
+    const LineLevel low[] = {{Line::DataOut, false}, {Line::DataDirection, true}};
+    lines.Drive(low);
+    const bool lowWhenPulled = !lines.ReadData();
+    lines.ReleaseData();
+    const bool highWhenReleased = lines.ReadData();
     if (lowWhenPulled && highWhenReleased) {
         return DataLine::Follows;
     }

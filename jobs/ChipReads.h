@@ -4,9 +4,9 @@
 // itself and leaves the chip running when it is done.
 #pragma once
 
+#include "Algorithm.h"
 #include "ChipImage.h"
 #include "JobView.h"
-#include "ProgrammingAlgorithm.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,7 +14,8 @@
 namespace korvex::jobs {
 
 // One cell to read: a program or configuration-space word by its word
-// address, or an EEPROM byte as 2100H + its address (as a HEX file places it).
+// address, or an EEPROM byte by its word address in a HEX file (the device's
+// map says where).
 struct CellRead {
     uint16_t address;
     uint16_t value = 0; // filled in
@@ -27,31 +28,32 @@ struct CellsRead {
 
 // Program memory first, from 0 up; then the data EEPROM from a new entry into
 // programming mode; the configuration space last, since only a new entry leaves it.
-CellsRead ReadCells(const ProgrammingAlgorithm& algorithm, ProgrammerState& state,
-                    std::vector<CellRead> cells, JobView* view = nullptr);
+CellsRead ReadCells(Algorithm& algorithm, std::vector<CellRead> cells, JobView* view = nullptr);
 
 // Everything the device holds that can be read: program memory, the
-// configuration space 2000H up to its calibration words, the data EEPROM.
+// configuration space up to its calibration words, the data EEPROM.
 struct ChipRead {
     ChipImage image;
     bool stopped = false;
 };
-ChipRead ReadChip(const ProgrammingAlgorithm& algorithm, ProgrammerState& state,
-                  JobView* view = nullptr);
+ChipRead ReadChip(Algorithm& algorithm, JobView* view = nullptr);
+// The cells ReadChip reads.
+int32_t CellsOfWholeChip(const Device& device);
 
-// The device ID word (2006H) and the configuration word at 2007H.
+// The device ID word and the first configuration word.
 struct Identity {
     uint16_t deviceId = 0;
-    uint16_t configuration = 0; // 2007H
+    uint16_t configuration = 0;
 };
-// With the entry every device accepts, before the device is known.
-Identity ReadIdentity(ProgrammerState& state);
+// With the entry every device of the family of `like` accepts, before the
+// device is known.
+Identity ReadIdentity(Link& link, const Device& like);
 
 // Whether the data line follows the PC with the target held in reset: read low
 // while the PC pulls it low, high once it lets go. Where nothing is on the
 // cable it stays high (the port's idle input); where the target or the adapter
 // has no supply, or the line is shorted, it stays low.
 enum class DataLine : uint8_t { Follows, StaysHigh, StaysLow, Inverted };
-DataLine CheckDataLine(ProgrammerState& state);
+DataLine CheckDataLine(LineBackend& lines);
 
 } // namespace korvex::jobs

@@ -29,14 +29,22 @@ std::string Outside(const Device& device, uint32_t byteAddress, uint32_t word, R
     text += device.name;
     text += "'s memories (program 0000H-";
     text += HexH(device.programWords - 1U);
-    text += ", IDs 2000H-2003H, configuration ";
-    text += HexH(memory::kConfigFirst);
+    text += ", IDs ";
+    text += HexH(memory::IdFirst(device));
+    text += '-';
+    text += HexH(memory::IdLast(device));
+    text += ", configuration ";
+    text += HexH(memory::ConfigFirst(device));
     if (device.configWords > 1) {
         text += '-';
         text += HexH(memory::ConfigLast(device));
     }
-    text += ", EEPROM 2100H-";
-    text += HexH(memory::EepromLast(device));
+    if (device.eepromBytes > 0) {
+        text += ", EEPROM ";
+        text += HexH(memory::EepromFirst(device));
+        text += '-';
+        text += HexH(memory::EepromLast(device));
+    }
     text += ')';
     return text;
 }
@@ -73,7 +81,7 @@ ImageBuilt BuildImage(const HexData& data, const Device& device) {
         if (region == Region::Eeprom) {
             const uint8_t high = pair ? next->second.value : low ? 0 : it->second.value;
             if (high != 0) {
-                built.notes.push_back("EEPROM cell " + HexH(address - memory::kEepromFirst) +
+                built.notes.push_back("EEPROM cell " + HexH(address - memory::EepromFirst(device)) +
                                       " (line " +
                                       std::to_string(pair ? next->second.line : it->second.line) +
                                       "): the high byte " + HexH(high, 2) +

@@ -2,9 +2,9 @@
 #include "Doctor.h"
 
 #include "AdapterCheck.h"
+#include "Configuration.h"
 #include "DeviceTable.h"
 #include "HexText.h"
-#include "ProgrammingAlgorithm.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,11 +13,11 @@ namespace korvex::jobs {
 
 namespace {
 
-// Five reads at the state's Delay: the identity when they all agree.
-std::optional<Identity> AgreeingReads(ProgrammerState& state) {
-    const Identity first = ReadIdentity(state);
+// Five reads at the link's Delay: the identity when they all agree.
+std::optional<Identity> AgreeingReads(Link& link) {
+    const Identity first = ReadIdentity(link, WindowDevice());
     for (int i = 1; i < kReadsThatMustAgree; ++i) {
-        const Identity again = ReadIdentity(state);
+        const Identity again = ReadIdentity(link, WindowDevice());
         if (again.deviceId != first.deviceId || again.configuration != first.configuration) {
             return std::nullopt;
         }
@@ -46,8 +46,8 @@ int32_t Timing::Recommended() const {
     return std::clamp<int32_t>(2 * smallest.value_or(kMostDelay), 1, kMostDelay);
 }
 
-Timing FindReliableDelay(ProgrammerState& state, JobView* view) {
-    const int32_t chosen = state.Delay;
+Timing FindReliableDelay(Link& link, JobView* view) {
+    const int32_t chosen = link.Delay();
     Timing timing;
     for (int32_t delay = 0; delay <= kMostDelay; ++delay) {
         if (view != nullptr && view->StopRequested()) {
@@ -56,21 +56,21 @@ Timing FindReliableDelay(ProgrammerState& state, JobView* view) {
         if (view != nullptr) {
             view->Progress("Trying each Delay", delay, kMostDelay + 1);
         }
-        state.Delay = delay;
-        const auto identity = AgreeingReads(state);
+        link.SetDelay(delay);
+        const auto identity = AgreeingReads(link);
         if (identity && !NoChipAnswers(identity->deviceId)) {
             timing.smallest = delay;
             timing.identity = *identity;
             break;
         }
     }
-    state.Delay = chosen;
+    link.SetDelay(chosen);
     return timing;
 }
 
-std::optional<std::string> TimingAdvice(ProgrammerState& state, JobView* view) {
-    const Timing timing = FindReliableDelay(state, view);
-    if (!timing.smallest || *timing.smallest <= state.Delay) {
+std::optional<std::string> TimingAdvice(Link& link, JobView* view) {
+    const Timing timing = FindReliableDelay(link, view);
+    if (!timing.smallest || *timing.smallest <= link.Delay()) {
         return std::nullopt;
     }
     return "try a larger --delay: the chip reads reliably only from Delay " +
@@ -116,7 +116,7 @@ Check NoAnswerCheck(const Identity& identity, int32_t delay) {
                 ": an unpowered target, or a short. " + kLowAdvice};
 }
 
-Diagnosis Diagnose(ProgrammerState& state, JobView* view, const Device* named,
+Diagnosis Diagnose(Link& link, JobView* view, const Device* named,
                    const std::function<void(const Check&)>& checked) {
     Diagnosis d;
     using V = Check::Verdict;
@@ -132,27 +132,29 @@ Diagnosis Diagnose(ProgrammerState& state, JobView* view, const Device* named,
     };
     // Where the device needs Vpp first and the adapter cannot: a likely cause
     // when no chip answers, a warning when one does.
-    const auto powerNote = [&add](const Device* device) {
+    const auto powerNote = [&add, &link](const Device* device) {
         if (device == nullptr) {
             return;
         }
-        if (const auto note = PowerOrderCheck(AlgorithmFor(*device))) {
+        if (const auto note = PowerOrderCheck(link, *device)) {
             add(*note);
         }
     };
 
-    const Check cable = CheckCable(state);
-    add(cable);
-    if (cable.verdict == V::Fail) {
-        d.healthy = false;
-        return d;
+    if (LineBackend* lines = link.Lines()) {
+        const Check cable = CheckCable(*lines);
+        add(cable);
+        if (cable.verdict == V::Fail) {
+            d.healthy = false;
+            return d;
+        }
     }
 
-    const int32_t chosen = state.Delay;
+    const int32_t chosen = link.Delay();
     const std::string at = "at Delay " + std::to_string(chosen);
-    const Identity first = ReadIdentity(state);
+    const Identity first = ReadIdentity(link, named != nullptr ? *named : WindowDevice());
     const bool answers = !NoChipAnswers(first.deviceId);
-    d.timing = FindReliableDelay(state, view);
+    d.timing = FindReliableDelay(link, view);
     if (answers) {
         add({V::Ok, "chip",
              "a chip answers " + at + ": device ID " + HexDigits(first.deviceId) + "H"});
@@ -165,7 +167,7 @@ Diagnosis Diagnose(ProgrammerState& state, JobView* view, const Device* named,
         fail("chip", kNoProgrammingMode);
         if (named != nullptr) {
             powerNote(named);
-        } else if (const auto note = PowerOrderCheckOfAll()) {
+        } else if (const auto note = PowerOrderCheckOfAll(link)) {
             add(*note);
         }
         return d;
@@ -191,7 +193,7 @@ Diagnosis Diagnose(ProgrammerState& state, JobView* view, const Device* named,
         std::string text = std::string(device->name) + " revision " +
                            std::to_string(device->Revision(identity.deviceId)) + " (device ID " +
                            HexDigits(identity.deviceId) + "H)";
-        if (device != &kPic16F877) {
+        if (device != &WindowDevice()) {
             text += "; korvex-cli programs it, and the window with Tools > Device";
         }
         add({V::Ok, "device", text});
@@ -199,8 +201,8 @@ Diagnosis Diagnose(ProgrammerState& state, JobView* view, const Device* named,
     }
 
     if (answers) {
-        state.Delay = chosen;
-        if (AgreeingReads(state)) {
+        link.SetDelay(chosen);
+        if (AgreeingReads(link)) {
             add({V::Ok, "stable",
                  "five reads of the device ID and the configuration word agree " + at});
         } else {
@@ -222,7 +224,7 @@ Diagnosis Diagnose(ProgrammerState& state, JobView* view, const Device* named,
     }
 
     if (device != nullptr) {
-        const Protection protection = AlgorithmFor(*device).ProtectionOf(identity.configuration);
+        const Protection protection = ProtectionOf(*device, identity.configuration);
         if (protection.Any()) {
             add({V::Note, "protection",
                  protection.Sentence() + " (configuration word " +

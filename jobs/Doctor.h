@@ -7,7 +7,7 @@
 #include "ChipReads.h"
 #include "DeviceTable.h"
 #include "JobView.h"
-#include "ProgrammerState.h"
+#include "Link.h"
 
 #include <functional>
 #include <optional>
@@ -37,7 +37,7 @@ struct Timing {
     int32_t Recommended() const;
 };
 // Stops early, with nothing found, when `view` asks to stop.
-Timing FindReliableDelay(ProgrammerState& state, JobView* view = nullptr);
+Timing FindReliableDelay(Link& link, JobView* view = nullptr);
 
 // The cable check's verdict; a failing one says what to check.
 Check CableCheck(DataLine line);
@@ -47,7 +47,7 @@ Check NoAnswerCheck(const Identity& identity, int32_t delay);
 
 // After a cell did not take: whether the doctor's timing check blames the
 // Delay. The advice ("try a larger --delay ...") when it does, nothing otherwise.
-std::optional<std::string> TimingAdvice(ProgrammerState& state, JobView* view = nullptr);
+std::optional<std::string> TimingAdvice(Link& link, JobView* view = nullptr);
 
 struct Diagnosis {
     std::vector<Check> checks;
@@ -55,12 +55,12 @@ struct Diagnosis {
     Timing timing;
 };
 
-// Runs the checks at `state`'s port and Delay; the port must be acquired.
+// Runs the checks over the link at its Delay; the port must be acquired.
 // `named` is the device the user named, if any: where no chip answers, what
 // it needs of the adapter is checked all the same. `checked`, when given, is
 // told each check as it is added, so that a front end can show the checks as
 // they finish.
-Diagnosis Diagnose(ProgrammerState& state, JobView* view = nullptr, const Device* named = nullptr,
+Diagnosis Diagnose(Link& link, JobView* view = nullptr, const Device* named = nullptr,
                    const std::function<void(const Check&)>& checked = {});
 
 } // namespace korvex::jobs

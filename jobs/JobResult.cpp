@@ -1,53 +1,54 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "JobResult.h"
 
+#include "ExitStatus.h"
+
+#include <array>
+
 namespace korvex::jobs {
 
-const char* OutcomeName(Outcome outcome) {
-    switch (outcome) {
-    case Outcome::Success:
-        return "success";
-    case Outcome::VerifyFailed:
-        return "verify-error";
-    case Outcome::Differences:
-        return "differences";
-    case Outcome::Protected:
-        return "protected";
-    case Outcome::NotBlank:
-        return "not-blank";
-    case Outcome::NoChip:
-        return "no-chip";
-    case Outcome::UnknownDevice:
-        return "unknown-device";
-    case Outcome::WrongDevice:
-        return "wrong-device";
-    case Outcome::BadFile:
-        return "bad-file";
-    case Outcome::FileError:
-        return "file-error";
-    case Outcome::PortRefused:
-        return "port-refused";
-    case Outcome::PortLost:
-        return "port-lost";
-    case Outcome::Interrupted:
-        return "interrupted";
+namespace {
+
+struct OutcomeRow {
+    Outcome outcome;
+    const char* name;
+    int exitStatus;
+};
+
+// Every outcome, its name in JSON and the exit status a command line gives it.
+constexpr std::array<OutcomeRow, 13> kOutcomes{{
+    {Outcome::Success, "success", kExitSuccess},
+    {Outcome::VerifyFailed, "verify-error", kExitChipFailed},
+    {Outcome::Differences, "differences", kExitChipFailed},
+    {Outcome::Protected, "protected", kExitChipFailed},
+    {Outcome::NotBlank, "not-blank", kExitChipFailed},
+    {Outcome::NoChip, "no-chip", kExitChipFailed},
+    {Outcome::UnknownDevice, "unknown-device", kExitChipFailed},
+    {Outcome::WrongDevice, "wrong-device", kExitChipFailed},
+    {Outcome::BadFile, "bad-file", kExitUsage},
+    {Outcome::FileError, "file-error", kExitUsage},
+    {Outcome::PortRefused, "port-refused", kExitPort},
+    {Outcome::PortLost, "port-lost", kExitPort},
+    {Outcome::Interrupted, "interrupted", kExitChipFailed},
+}};
+
+const OutcomeRow& RowOf(Outcome outcome) {
+    for (const OutcomeRow& row : kOutcomes) {
+        if (row.outcome == outcome) {
+            return row;
+        }
     }
-    return "";
+    return kOutcomes.front();
+}
+
+} // namespace
+
+const char* OutcomeName(Outcome outcome) {
+    return RowOf(outcome).name;
 }
 
 int ExitStatusOf(Outcome outcome) {
-    switch (outcome) {
-    case Outcome::Success:
-        return 0;
-    case Outcome::BadFile:
-    case Outcome::FileError:
-        return 2;
-    case Outcome::PortRefused:
-    case Outcome::PortLost:
-        return 3;
-    default:
-        return 1;
-    }
+    return RowOf(outcome).exitStatus;
 }
 
 } // namespace korvex::jobs

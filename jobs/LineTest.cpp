@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LineTest.h"
 
-#include "PortLines.h"
-#include "TargetLines.h"
 #include "TargetPins.h"
 
 #include <algorithm>
@@ -16,7 +14,7 @@ constexpr uint32_t kWaitStepMs = 100;
 constexpr int kLoopbackToggles = 8;
 
 // Every output line off but `on`, in one step.
-void OnlyThisOne(const ProgrammerState& state, std::optional<Line> on) {
+void OnlyThisOne(LineBackend& lines, std::optional<Line> on) {
     std::array<LineLevel, kLineCount - 1> levels{};
     std::size_t n = 0;
     for (Line line : kAllLines) {
@@ -24,16 +22,16 @@ void OnlyThisOne(const ProgrammerState& state, std::optional<Line> on) {
             levels[n++] = {line, on == line};
         }
     }
-    DriveLines(state, std::span<const LineLevel>(levels.data(), n));
+    lines.Drive(std::span<const LineLevel>(levels.data(), n));
 }
 
 // False when the view asked to stop during the wait.
-bool Hold(uint32_t ms, JobView& view) {
+bool Hold(Link& link, uint32_t ms, JobView& view) {
     for (uint32_t waited = 0; waited < ms; waited += kWaitStepMs) {
         if (view.StopRequested()) {
             return false;
         }
-        Sleep(std::min(kWaitStepMs, ms - waited));
+        link.Wait(1000 * std::min(kWaitStepMs, ms - waited));
     }
     return !view.StopRequested();
 }
@@ -42,8 +40,8 @@ bool PowerLine(Line line) {
     return line == Line::Run || line == Line::Vdd || line == Line::Vpp;
 }
 
-std::string StepText(Line line, bool active, const LinePin& pin, const Device& device) {
-    const LineBackend& lines = InstalledLines();
+std::string StepText(const LineBackend& lines, Line line, bool active, const LinePin& pin,
+                     const Device& device) {
     const TargetPin target = TargetPinOf(line, device);
     const bool high = active != pin.inverted;
     const char* state = PowerLine(line) ? (active ? "on" : "off") : (active ? "high" : "low");
@@ -52,14 +50,13 @@ std::string StepText(Line line, bool active, const LinePin& pin, const Device& d
            " should read " + (active ? target.active : target.inactive);
 }
 
-Check Loopback(const ProgrammerState& state) {
-    const LineBackend& lines = InstalledLines();
+Check Loopback(LineBackend& lines) {
     const Adapter& adapter = lines.Description();
     const std::string in = lines.PinPlace(adapter.Pin(Line::DataIn)->pin);
-    OnlyThisOne(state, std::nullopt); // the target held in reset
+    OnlyThisOne(lines, std::nullopt); // the target held in reset
     if (adapter.SharesDataLine()) {
-        ReleaseDataLine(state);
-        const bool high = ReadDataLine(state);
+        lines.ReleaseData();
+        const bool high = lines.ReadData();
         return {high ? Check::Verdict::Ok : Check::Verdict::Fail, "loopback",
                 "data in is data out's own line (" + in + "): released, it reads " +
                     (high ? "high, as its pull-up holds it" : "low: check the pull-up on RB7/PGD")};
@@ -67,8 +64,9 @@ Check Loopback(const ProgrammerState& state) {
     int agree = 0;
     for (int i = 0; i < kLoopbackToggles; ++i) {
         const bool high = (i & 1) != 0;
-        DriveDataLine(state, high);
-        agree += ReadDataLine(state) == high ? 1 : 0;
+        const LineLevel data[] = {{Line::DataOut, high}, {Line::DataDirection, true}};
+        lines.Drive(data);
+        agree += lines.ReadData() == high ? 1 : 0;
     }
     const std::string out = lines.PinPlace(adapter.Pin(Line::DataOut)->pin);
     const std::string counted =
@@ -84,20 +82,21 @@ Check Loopback(const ProgrammerState& state) {
 
 } // namespace
 
-void AllLinesOff(const ProgrammerState& state) {
-    OnlyThisOne(state, std::nullopt);
-    ReleaseDataLine(state);
+void AllLinesOff(LineBackend& lines) {
+    OnlyThisOne(lines, std::nullopt);
+    lines.ReleaseData();
 }
 
-LineTestResult RunLineTest(ProgrammerState& state, const Device& device, uint32_t holdMs,
-                           JobView& view, const std::function<void(const std::string&)>& say) {
+LineTestResult RunLineTest(Link& link, const Device& device, uint32_t holdMs, JobView& view,
+                           const std::function<void(const std::string&)>& say) {
     LineTestResult result;
-    const Adapter& adapter = InstalledLines().Description();
+    LineBackend& lines = *link.Lines();
+    const Adapter& adapter = lines.Description();
     const auto tell = [&](const std::string& text) {
         result.steps.push_back(text);
         say(text);
     };
-    OnlyThisOne(state, std::nullopt);
+    OnlyThisOne(lines, std::nullopt);
     for (Line line : kAllLines) {
         const auto& pin = adapter.Pin(line);
         if (!IsOutput(line) || !pin) {
@@ -108,22 +107,22 @@ LineTestResult RunLineTest(ProgrammerState& state, const Device& device, uint32_
                 result.stopped = true;
                 break;
             }
-            OnlyThisOne(state, active ? std::optional<Line>(line) : std::nullopt);
-            tell(StepText(line, active, *pin, device));
-            if (!Hold(holdMs, view)) {
+            OnlyThisOne(lines, active ? std::optional<Line>(line) : std::nullopt);
+            tell(StepText(lines, line, active, *pin, device));
+            if (!Hold(link, holdMs, view)) {
                 result.stopped = true;
                 break;
             }
         }
-        if (result.stopped || PortFault()) {
+        if (result.stopped || link.Fault()) {
             break;
         }
     }
-    if (!result.stopped && !PortFault()) {
-        result.loopback = Loopback(state);
+    if (!result.stopped && !link.Fault()) {
+        result.loopback = Loopback(lines);
         tell(result.loopback.Line());
     }
-    AllLinesOff(state);
+    AllLinesOff(lines);
     return result;
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The line test, for a multimeter: each output line of the installed adapter
+// The line test, for a multimeter: each output line of the link's adapter
 // in turn on, then off, with every other line off, each held for a while; the
 // port's pin and the target's pin it should reach are named, with what a
 // meter there should read. Then the cable loopback: data out toggled and the
@@ -10,7 +10,7 @@
 #include "DeviceTable.h"
 #include "Doctor.h"
 #include "JobView.h"
-#include "ProgrammerState.h"
+#include "Link.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,12 +25,13 @@ struct LineTestResult {
     Check loopback{Check::Verdict::Note, "loopback", ""};
 };
 
-// `say` is told each step as it begins. The waits go to the installed waiting
-// service, a tenth of a second at a time, asking the view between them.
-LineTestResult RunLineTest(ProgrammerState& state, const Device& device, uint32_t holdMs,
-                           JobView& view, const std::function<void(const std::string&)>& say);
+// `say` is told each step as it begins. The waits go to the link, a tenth of
+// a second at a time, asking the view between them. The link must drive its
+// lines itself (Link::Lines).
+LineTestResult RunLineTest(Link& link, const Device& device, uint32_t holdMs, JobView& view,
+                           const std::function<void(const std::string&)>& say);
 
 // Every output line off and the data line released.
-void AllLinesOff(const ProgrammerState& state);
+void AllLinesOff(LineBackend& lines);
 
 } // namespace korvex::jobs

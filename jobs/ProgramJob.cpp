@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProgramJob.h"
 
-#include "DeviceOperations.h"
+#include "Algorithm.h"
+#include "Configuration.h"
 #include "HexText.h"
 #include "MemoryMap.h"
-#include "PortLines.h"
 
 #include <cstdio>
 #include <vector>
@@ -22,9 +22,8 @@ struct Cell {
 
 class Programming {
 public:
-    Programming(const ProgrammingAlgorithm& algorithm, ProgrammerState& state,
-                const DeviceImage& image, JobView& view)
-        : a_(algorithm), s_(state), device_(algorithm.GetDevice()), view_(view) {
+    Programming(Link& link, const Device& device, const DeviceImage& image, JobView& view)
+        : a_(link, device), link_(link), device_(device), view_(view) {
         for (const auto& [address, value] : image.cells) {
             const Region region = memory::RegionOf(device_, address);
             (region == Region::Program  ? program_
@@ -37,7 +36,7 @@ public:
 
     JobResult Run() {
         view_.Progress("Erasing", 0, 1);
-        a_.EraseChip(s_);
+        a_.EraseChip();
         if (Lost()) {
             return result_;
         }
@@ -45,7 +44,7 @@ public:
         const bool done = (device_.latches > 1 ? ProgramLatched() : ProgramWordByWord()) &&
                           Configuration() && Eeprom();
         if (result_.outcome != Outcome::PortLost) {
-            ResetTarget(s_); // the chip runs, whatever happened
+            link_.Reset(); // the chip runs, whatever happened
         }
         if (done) {
             result_.cells = total_;
@@ -56,7 +55,7 @@ public:
 
 private:
     bool Lost() {
-        if (const auto fault = PortFault()) {
+        if (const auto fault = link_.Fault()) {
             result_ = JobResult::Failure(Outcome::PortLost, *fault);
             return true;
         }
@@ -107,16 +106,16 @@ private:
             if (Stopped()) {
                 return false;
             }
-            a_.WalkTo(s_, cell.address);
+            a_.WalkTo(cell.address);
             if (cell.value != memory::kBlankWord) {
-                a_.LoadProgramWord(s_, cell.value);
-                a_.WriteLoadedWords(s_);
+                a_.LoadProgramWord(cell.value);
+                a_.WriteLoadedWords();
             }
             Step();
-            if (!Check(cell.address, cell.value, a_.ReadProgramWord(s_), memory::kWordMask)) {
+            if (!Check(cell.address, cell.value, a_.ReadProgramWord(), memory::kWordMask)) {
                 return false;
             }
-            a_.Increment(s_);
+            a_.Increment();
         }
         return true;
     }
@@ -130,15 +129,15 @@ private:
                 return false;
             }
             const Cell& cell = program_[i];
-            a_.WalkTo(s_, cell.address);
+            a_.WalkTo(cell.address);
             if (cell.value != memory::kBlankWord) {
-                a_.LoadProgramWord(s_, cell.value);
+                a_.LoadProgramWord(cell.value);
                 loaded_ = true;
             }
             const bool lastOfBlock = i + 1 == program_.size() ||
                                      program_[i + 1].address / latches != cell.address / latches;
             if (lastOfBlock && loaded_) {
-                a_.WriteLoadedWords(s_);
+                a_.WriteLoadedWords();
                 loaded_ = false;
             }
             Step();
@@ -149,13 +148,13 @@ private:
         if (program_.empty()) {
             return true;
         }
-        a_.Reenter(s_);
+        a_.Enter();
         for (const Cell& cell : program_) {
             if (Stopped()) {
                 return false;
             }
-            a_.WalkTo(s_, cell.address);
-            if (!Check(cell.address, cell.value, a_.ReadProgramWord(s_), memory::kWordMask)) {
+            a_.WalkTo(cell.address);
+            if (!Check(cell.address, cell.value, a_.ReadProgramWord(), memory::kWordMask)) {
                 return false;
             }
         }
@@ -169,17 +168,17 @@ private:
                 return false;
             }
             if (cell.value != memory::kBlankWord) {
-                a_.WriteConfigurationWord(s_, cell.address, cell.value);
+                a_.WriteConfigurationWord(cell.address, cell.value);
             } else {
-                a_.WalkToConfigurationWord(s_, cell.address);
+                a_.WalkToConfigurationWord(cell.address);
             }
             Step();
-            if (!Check(cell.address, cell.value, a_.ReadProgramWord(s_),
-                       a_.ReadBackMask(cell.address))) {
+            if (!Check(cell.address, cell.value, a_.ReadProgramWord(),
+                       ReadBackMask(device_, cell.address))) {
                 return false;
             }
-            a_.Increment(s_);
-            DelayUnits(s_.Delay * 10);
+            a_.Increment();
+            link_.Pause(10);
         }
         return true;
     }
@@ -188,27 +187,27 @@ private:
     // programming mode.
     bool Eeprom() {
         if (!eeprom_.empty()) {
-            a_.Reenter(s_);
+            a_.Enter();
         }
         for (const Cell& cell : eeprom_) {
             if (Stopped()) {
                 return false;
             }
-            a_.WalkTo(s_, static_cast<uint16_t>(cell.address - memory::kEepromFirst));
+            a_.WalkTo(static_cast<uint16_t>(cell.address - memory::EepromFirst(device_)));
             if (cell.value != memory::kBlankByte) {
-                a_.WriteDataByte(s_, static_cast<uint8_t>(cell.value));
+                a_.WriteDataByte(static_cast<uint8_t>(cell.value));
             }
             Step();
-            if (!Check(cell.address, cell.value, a_.ReadDataByte(s_), 0x00FF)) {
+            if (!Check(cell.address, cell.value, a_.ReadDataByte(), 0x00FF)) {
                 return false;
             }
-            a_.Increment(s_);
+            a_.Increment();
         }
         return true;
     }
 
-    const ProgrammingAlgorithm& a_;
-    ProgrammerState& s_;
+    Algorithm a_;
+    Link& link_;
     const Device& device_;
     JobView& view_;
     std::vector<Cell> program_;
@@ -222,9 +221,8 @@ private:
 
 } // namespace
 
-JobResult ProgramChip(const ProgrammingAlgorithm& algorithm, ProgrammerState& state,
-                      const DeviceImage& image, JobView& view) {
-    return Programming(algorithm, state, image, view).Run();
+JobResult ProgramChip(Link& link, const Device& device, const DeviceImage& image, JobView& view) {
+    return Programming(link, device, image, view).Run();
 }
 
 } // namespace korvex::jobs

@@ -19,11 +19,10 @@
 #include "DeviceImage.h"
 #include "JobResult.h"
 #include "JobView.h"
-#include "ProgrammingAlgorithm.h"
+#include "Link.h"
 
 namespace korvex::jobs {
 
-JobResult ProgramChip(const ProgrammingAlgorithm& algorithm, ProgrammerState& state,
-                      const DeviceImage& image, JobView& view);
+JobResult ProgramChip(Link& link, const Device& device, const DeviceImage& image, JobView& view);
 
 } // namespace korvex::jobs

@@ -157,7 +157,7 @@ void GpioLines::Set(Held& held, uint16_t offset, int value) {
     held.value = value;
 }
 
-void GpioLines::Drive(uint16_t /*base*/, std::span<const LineLevel> levels) {
+void GpioLines::Drive(std::span<const LineLevel> levels) {
     for (const LineLevel& level : levels) {
         if (!IsOutput(level.line)) {
             continue;
@@ -169,15 +169,15 @@ void GpioLines::Drive(uint16_t /*base*/, std::span<const LineLevel> levels) {
     }
 }
 
-void GpioLines::ReleaseData(uint16_t base) {
+void GpioLines::ReleaseData() {
     if (adapter_.Has(Line::DataDirection)) {
         const LineLevel input[] = {{Line::DataDirection, false}};
-        Drive(base, input);
+        Drive(input);
         return;
     }
     if (!adapter_.SharesDataLine()) {
         const LineLevel released[] = {{Line::DataOut, true}};
-        Drive(base, released);
+        Drive(released);
         return;
     }
     Held* held = HeldFor(Line::DataOut);
@@ -195,7 +195,7 @@ void GpioLines::ReleaseData(uint16_t base) {
     held->output = false;
 }
 
-bool GpioLines::ReadData(uint16_t /*base*/) {
+bool GpioLines::ReadData() {
     Held* held = HeldFor(Line::DataIn);
     if (held == nullptr) {
         return false;

@@ -34,9 +34,9 @@ public:
 
     const Adapter& Description() const override { return adapter_; }
     std::string PinPlace(uint16_t pin) const override;
-    void Drive(uint16_t base, std::span<const LineLevel> levels) override;
-    void ReleaseData(uint16_t base) override;
-    bool ReadData(uint16_t base) override;
+    void Drive(std::span<const LineLevel> levels) override;
+    void ReleaseData() override;
+    bool ReadData() override;
 
     void Write(uint16_t, uint8_t) override {}
     uint8_t Read(uint16_t) override { return 0; }

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "LinuxSystem.h"
-#include "PortLines.h"
+#include "PortInterfaces.h"
 #include "Wiring.h"
 
 #include <deque>

@@ -51,11 +51,19 @@ void PreciseWaits::SpinUnits(int32_t count) {
 }
 
 void PreciseWaits::SleepMilliseconds(uint32_t ms) {
-    const int64_t deadline = Now() + static_cast<int64_t>(ms) * 1'000'000;
+    Sleep(static_cast<int64_t>(ms) * 1'000'000);
+}
+
+void PreciseWaits::SleepMicroseconds(uint32_t us) {
+    Sleep(static_cast<int64_t>(us) * 1'000);
+}
+
+void PreciseWaits::Sleep(int64_t ns) {
+    const int64_t deadline = Now() + ns;
     // Raised (again, if the timer has put the own policy back since the last
     // wait) within the wait's own length, where the changes cost nothing.
     bool lowerHere = false;
-    if (ms > 0 && mayRaise_) {
+    if (ns > 0 && mayRaise_) {
         mayRaise_ = scheduling_->Set(kRealtime); // refused once, refused for the command
         raised_ = raised_ || mayRaise_;
         lowerHere = mayRaise_ && !scheduling_->SetLater(own_, deadline + kHoldNs);

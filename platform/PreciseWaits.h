@@ -26,7 +26,7 @@
 // policy of its own is left as it is.
 #pragma once
 
-#include "PortLines.h"
+#include "PortInterfaces.h"
 #include "Scheduling.h"
 
 #include <array>
@@ -55,6 +55,7 @@ public:
 
     void SpinUnits(int32_t count) override;
     void SleepMilliseconds(uint32_t ms) override;
+    void SleepMicroseconds(uint32_t us) override;
     void CommandStarts() override;
     void CommandEnds() override;
 
@@ -65,6 +66,7 @@ public:
     bool Raised() const { return raised_; }
 
 private:
+    void Sleep(int64_t ns);
     void NoteLateness(int64_t ns);
     void NoteLowering(int64_t ns);
 

@@ -2,6 +2,7 @@
 // korvex-sim: Korvex with the simulated PIC16F877 behind LPT1 (LPT2 has nothing
 // attached, like an empty port), and a window beside it that shows the chip.
 #include "Application.h"
+#include "PortLines.h"
 #include "PreciseWaits.h"
 #include "SimMonitor.h"
 #include "SimWindows.h"

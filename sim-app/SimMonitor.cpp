@@ -3,7 +3,8 @@
 
 #include "ChipMenu.h"
 
-#include "ProgrammingAlgorithm.h"
+#include "Configuration.h"
+#include "DeviceTable.h"
 
 #include <QCursor>
 #include <QFontDatabase>
@@ -81,7 +82,7 @@ QString ConfigurationText(const Chip& chip) {
     // Spelled out as the programmer reads the device's configuration word.
     const uint16_t words[] = {word};
     if (const Device* device = FindDevice(chip.Sheet().name)) {
-        for (const ConfigField& field : AlgorithmFor(*device).DescribeConfiguration(words)) {
+        for (const ConfigField& field : DescribeConfiguration(*device, words)) {
             text +=
                 QStringLiteral("  %1: %2\n")
                     .arg(QString::fromStdString(field.name), QString::fromStdString(field.setting));

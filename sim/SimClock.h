@@ -33,6 +33,12 @@ public:
             inner_->SleepMilliseconds(ms);
         }
     }
+    void SleepMicroseconds(uint32_t us) override {
+        nowNs_ += static_cast<uint64_t>(us) * 1'000;
+        if (inner_ != nullptr) {
+            inner_->SleepMicroseconds(us);
+        }
+    }
     void CommandStarts() override {
         if (inner_ != nullptr) {
             inner_->CommandStarts();

@@ -4,6 +4,8 @@
 // that Program works on. With the default device, Program is the design's run.
 #include "AtomicFile.h"
 
+#include "BitBangLink.h"
+#include "BuiltInAdapters.h"
 #include "ChipCheck.h"
 #include "ChipJobs.h"
 #include "DeviceImage.h"
@@ -15,6 +17,7 @@
 #include "IntelHexReader.h"
 #include "MemoryMap.h"
 #include "Options.h"
+#include "ParallelPortLines.h"
 #include "PortCommands.h"
 #include "PortLines.h"
 #include "ProgramJob.h"
@@ -57,6 +60,18 @@ std::string_view LoadedText(const ProgrammerState& state) {
 }
 
 const char* kDiagnoseHint = "Tools > Diagnose names the cause.";
+
+// A Tools job's way to the chip, for as long as the job runs: Korvex's own
+// adapter on the port and at the Delay that Options has, over the port the
+// window has installed.
+struct ToolLink {
+    explicit ToolLink(const ProgrammerState& state)
+        : lines(KorvexAdapter(), InstalledPortBackend(), state.PortBase),
+          link(lines, InstalledWaitService(), state.Delay), command(InstalledWaitService()) {}
+    ParallelPortLines lines;
+    BitBangLink link;
+    CommandWaits command;
+};
 
 } // namespace
 
@@ -132,7 +147,8 @@ void TForm1::ShowReport(ToolReport& report) {
     dialogs_.Report(this, report);
 }
 
-bool TForm1::FindChipFor(ToolReport* report, const Device* named, jobs::ChipFound& found) {
+bool TForm1::FindChipFor(Link& link, ToolReport* report, const Device* named,
+                         jobs::ChipFound& found) {
     const auto fail = [this, report](const std::string& text) {
         if (report != nullptr) {
             report->AddLine(Mark::Fail, Q(text));
@@ -144,7 +160,7 @@ bool TForm1::FindChipFor(ToolReport* report, const Device* named, jobs::ChipFoun
         fail(*refusal);
         return false;
     }
-    found = jobs::FindChip(*state_, named, false);
+    found = jobs::FindChip(link, named, false);
     if (found.failure) {
         const bool noChip = found.failure->outcome == jobs::Outcome::NoChip;
         if (report != nullptr) {
@@ -164,11 +180,11 @@ bool TForm1::FindChipFor(ToolReport* report, const Device* named, jobs::ChipFoun
 void TForm1::IdentifyClick() {
     ToolReport report(this, QStringLiteral("Identify chip"));
     {
-        const CommandScope command;
         TakeOptions(*state_, *this);
+        ToolLink tool(*state_);
         jobs::ChipFound found;
-        if (FindChipFor(&report, nullptr, found)) {
-            const jobs::Identification id = jobs::IdentifyChip(*state_, found.identity);
+        if (FindChipFor(tool.link, &report, nullptr, found)) {
+            const jobs::Identification id = jobs::IdentifyChip(tool.link, found.identity);
             if (!id.result.Succeeded()) {
                 report.AddLine(Mark::Fail, Q(id.result.message));
             } else {
@@ -200,8 +216,8 @@ void TForm1::DiagnoseClick() {
     ToolReport report(this, QStringLiteral("Diagnose"));
     std::optional<int32_t> better;
     {
-        const CommandScope command;
         TakeOptions(*state_, *this);
+        ToolLink tool(*state_);
         const int32_t delay = state_->Delay;
         char base[8];
         std::snprintf(base, sizeof base, "%03X", static_cast<unsigned>(state_->PortBase));
@@ -222,11 +238,11 @@ void TForm1::DiagnoseClick() {
             GaugeJobView view(*this);
             SetGauge(0);
             const jobs::Diagnosis diagnosis =
-                jobs::Diagnose(*state_, &view, nullptr, [&report](const jobs::Check& check) {
+                jobs::Diagnose(tool.link, &view, nullptr, [&report](const jobs::Check& check) {
                     report.AddLine(MarkOf(check.verdict), Q(check.name + ": " + check.text));
                 });
             SetGauge(100); // the timing check stops where it finds the chip
-            if (const auto fault = PortFault()) {
+            if (const auto fault = tool.link.Fault()) {
                 report.AddLine(Mark::Fail, Q("port: " + *fault));
             } else if (diagnosis.healthy) {
                 report.AddLine(Mark::Plain,
@@ -239,10 +255,10 @@ void TForm1::DiagnoseClick() {
     }
     if (better) {
         report.OfferAction(QStringLiteral("Use Delay %1").arg(*better), [this, n = *better] {
+            // Options owns the Delay: every command takes it from there.
             if (Form2 != nullptr) {
                 Form2->SpinEdit1->setValue(n);
             }
-            state_->Delay = n;
             StatusPanel1->setText(QString::fromLocal8Bit(DelayStatusText(n)));
         });
     }
@@ -265,14 +281,14 @@ void TForm1::ReadClick() {
     if (!output) {
         report.AddLine(Mark::Fail, Q("Cannot write " + path + ": " + error));
     } else {
-        const CommandScope command;
         TakeOptions(*state_, *this);
+        ToolLink tool(*state_);
         jobs::ChipFound found;
-        if (FindChipFor(&report, choice_ == DeviceChoice::Named ? named_ : nullptr, found)) {
+        if (FindChipFor(tool.link, &report, choice_ == DeviceChoice::Named ? named_ : nullptr,
+                        found)) {
             GaugeJobView view(*this);
             SetGauge(0);
-            const jobs::ReadResult read =
-                jobs::ReadWholeChip(AlgorithmFor(*found.device), *state_, view);
+            const jobs::ReadResult read = jobs::ReadWholeChip(tool.link, *found.device, view);
             const Device& device = *found.device;
             if (read.result.outcome != jobs::Outcome::Success &&
                 read.result.outcome != jobs::Outcome::Protected) {
@@ -306,10 +322,11 @@ void TForm1::VerifyClick() {
     if (!reading.data) {
         report.AddLine(Mark::Fail, Q("The file is not good Intel HEX: " + reading.error.Text()));
     } else {
-        const CommandScope command;
         TakeOptions(*state_, *this);
+        ToolLink tool(*state_);
         jobs::ChipFound found;
-        if (FindChipFor(&report, choice_ == DeviceChoice::Named ? named_ : nullptr, found)) {
+        if (FindChipFor(tool.link, &report, choice_ == DeviceChoice::Named ? named_ : nullptr,
+                        found)) {
             const jobs::ImageBuilt built = jobs::BuildImage(*reading.data, *found.device);
             if (!built.image) {
                 report.AddLine(Mark::Fail, Q(std::string("The file does not fit the ") +
@@ -320,9 +337,8 @@ void TForm1::VerifyClick() {
                 }
                 GaugeJobView view(*this);
                 SetGauge(0);
-                const jobs::JobResult result =
-                    jobs::VerifyChip(AlgorithmFor(*found.device), *state_, *built.image,
-                                     found.identity.configuration, view);
+                const jobs::JobResult result = jobs::VerifyChip(
+                    tool.link, *found.device, *built.image, found.identity.configuration, view);
                 const Mark mark = result.outcome == jobs::Outcome::Success     ? Mark::Pass
                                   : result.outcome == jobs::Outcome::Protected ? Mark::Note
                                                                                : Mark::Fail;
@@ -346,8 +362,8 @@ void TForm1::VerifyClick() {
 }
 
 void TForm1::ProgramForDevice() {
-    const CommandScope command;
     TakeOptions(*state_, *this);
+    ToolLink tool(*state_);
     const HexReading reading = ReadIntelHex(LoadedText(*state_));
     if (!reading.data) {
         ShowMessage("ERROR  ! \n\rThis file is not good Intel HEX: " + reading.error.Text());
@@ -364,7 +380,7 @@ void TForm1::ProgramForDevice() {
         }
     }
     jobs::ChipFound found;
-    if (!FindChipFor(nullptr, named_, found)) {
+    if (!FindChipFor(tool.link, nullptr, named_, found)) {
         return;
     }
     const Device& device = *found.device;
@@ -378,8 +394,7 @@ void TForm1::ProgramForDevice() {
     }
     GaugeJobView view(*this);
     SetGauge(0);
-    const jobs::JobResult result =
-        jobs::ProgramChip(AlgorithmFor(device), *state_, *built->image, view);
+    const jobs::JobResult result = jobs::ProgramChip(tool.link, device, *built->image, view);
     std::string message = std::string(device.name) + ": " + result.message;
     for (const std::string& note : built->notes) {
         message += "\n\r" + note; // what the file's reading noticed

@@ -14,7 +14,8 @@
 
 namespace korvex {
 struct Device;
-}
+class Link;
+} // namespace korvex
 namespace korvex::jobs {
 struct ChipFound;
 }
@@ -140,7 +141,7 @@ private:
     void ProgramForDevice();
     // The port from Options taken and had, the chip found; false when the
     // command must stop (the report already says why).
-    bool FindChipFor(ToolReport* report, const Device* named, jobs::ChipFound& found);
+    bool FindChipFor(Link& link, ToolReport* report, const Device* named, jobs::ChipFound& found);
     void ShowReport(ToolReport& report);
     void RememberFocus();
     void BuildControls();

@@ -1,19 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SimulatedChipState.h"
 
+#include "DeviceTable.h"
 #include "MemoryMap.h"
 
 namespace korvex::tools {
 
 ChipImage ImageOf(const sim::SimulatedChip& chip) {
-    ChipImage image;
+    const Device& device = *FindDevice(chip.Sheet().name);
+    ChipImage image = ChipImage::BlankFor(device);
+    image.program.clear();
     for (uint16_t a = 0; a < chip.ProgramWords(); ++a) {
         image.program.push_back(chip.Word(a));
     }
+    const uint16_t space = memory::ConfigSpace(device);
     for (uint16_t a = 0; a < image.config.size(); ++a) {
-        image.config[a] = chip.Word(static_cast<uint16_t>(memory::kConfigSpace + a));
+        image.config[a] = chip.Word(static_cast<uint16_t>(space + a));
     }
-    image.Config(memory::kDeviceId) = chip.Sheet().deviceId;
+    image.Config(memory::DeviceIdAddress(device)) = chip.Sheet().deviceId;
+    image.eeprom.clear();
     for (int a = 0; a < chip.EepromBytes(); ++a) {
         image.eeprom.push_back(chip.EepromByte(static_cast<uint8_t>(a)));
     }

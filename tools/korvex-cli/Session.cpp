@@ -15,10 +15,8 @@
 #include "Interrupts.h"
 #include "LineTest.h"
 #include "MemoryMap.h"
-#include "PortLines.h"
 #include "ProgramJob.h"
 #include "Target.h"
-#include "TargetLines.h"
 #include "WireRecorder.h"
 
 #include <cerrno>
@@ -246,19 +244,11 @@ void FailedAtTheEnd(Report& report, const std::string& why) {
     report.Also(why);
 }
 
-std::unique_ptr<ProgrammerState> StateFor(const Target& target, int32_t delay) {
-    auto state = std::make_unique<ProgrammerState>();
-    state->PortNumber = target.Lpt2() ? 2 : 1;
-    state->PortBase = target.Base();
-    state->Delay = delay;
-    return state;
-}
-
 // The command's work once the port is had.
-class Work {
+class Command {
 public:
-    Work(const CliOptions& o, Report& report, ProgrammerState& state, ConsoleView& view)
-        : o_(o), report_(report), s_(state), view_(view) {}
+    Command(const CliOptions& o, Report& report, Link& link, ConsoleView& view)
+        : o_(o), report_(report), link_(link), view_(view) {}
 
     void Run(const std::optional<HexData>& data, std::optional<platform::AtomicFile>& output) {
         if (o_.command == "doctor") {
@@ -272,31 +262,30 @@ public:
         if (o_.autoDelay && !PickDelay()) {
             return;
         }
-        report_.SetDelay(s_.Delay);
-        const jobs::ChipFound found = jobs::FindChip(s_, o_.device, o_.force);
+        report_.SetDelay(link_.Delay());
+        const jobs::ChipFound found = jobs::FindChip(link_, o_.device, o_.force);
         if (found.failure) {
             End(report_, *found.failure);
             return;
         }
         const Device& device = *found.device;
         report_.Detail("device", device.name);
-        const ProgrammingAlgorithm& algorithm = AlgorithmFor(device);
         if (o_.command == "program" || o_.command == "verify") {
             const auto image = ImageFor(*data, device, o_.file, report_, &view_);
             if (!image) {
                 return;
             }
             if (o_.command == "program") {
-                Program(algorithm, *image);
+                Program(device, *image);
             } else {
-                Verify(algorithm, *image, found.identity.configuration);
+                Verify(device, *image, found.identity.configuration);
             }
         } else if (o_.command == "read") {
-            Read(algorithm, *output);
+            Read(device, *output);
         } else if (o_.command == "erase") {
-            End(report_, jobs::EraseWithBlankCheck(algorithm, s_, view_));
+            End(report_, jobs::EraseWithBlankCheck(link_, device, view_));
         } else if (o_.command == "reset") {
-            End(report_, jobs::ResetChip(s_));
+            End(report_, jobs::ResetChip(link_));
         } else {
             Identify(found.identity);
         }
@@ -305,21 +294,21 @@ public:
 private:
     // The line test: each step said as it begins, the loopback's verdict the outcome.
     void Lines() {
-        const Device& device = o_.device != nullptr ? *o_.device : kPic16F877;
+        const Device& device = o_.device != nullptr ? *o_.device : WindowDevice();
         char hold[16];
         std::snprintf(hold, sizeof hold, "%g", o_.holdMs / 1000.0);
         view_.Tell(std::string("each line on, then off, ") + hold +
                    " s each, with every other line off; Ctrl+C ends it with every line off");
         const bool print = !o_.json && !o_.quiet;
         const jobs::LineTestResult result =
-            jobs::RunLineTest(s_, device, o_.holdMs, view_, [print](const std::string& step) {
+            jobs::RunLineTest(link_, device, o_.holdMs, view_, [print](const std::string& step) {
                 if (print) {
                     std::printf("%s\n", step.c_str()); // at once: the meter is read now
                     std::fflush(stdout);
                 }
             });
         report_.Detail("steps", result.steps);
-        if (const auto fault = PortFault()) {
+        if (const auto fault = link_.Fault()) {
             EndWith(report_, Outcome::PortLost, *fault);
         } else if (result.stopped) {
             EndWith(report_, Outcome::Interrupted, "interrupted: every line is off");
@@ -331,9 +320,9 @@ private:
     }
 
     void Doctor() {
-        const jobs::Diagnosis diagnosis = jobs::Diagnose(s_, &view_, o_.device);
+        const jobs::Diagnosis diagnosis = jobs::Diagnose(link_, &view_, o_.device);
         view_.Finish();
-        if (const auto fault = PortFault()) {
+        if (const auto fault = link_.Fault()) {
             EndWith(report_, Outcome::PortLost, *fault);
             return;
         }
@@ -368,18 +357,18 @@ private:
         }
         report_.End(diagnosis.healthy ? "success" : "diagnosed", diagnosis.healthy ? 0 : 1,
                     diagnosis.healthy
-                        ? "the chip answers reliably at Delay " + std::to_string(s_.Delay)
+                        ? "the chip answers reliably at Delay " + std::to_string(link_.Delay())
                         : verdict);
     }
 
     // --delay auto: the doctor's timing check, then twice the smallest reliable Delay.
     bool PickDelay() {
-        const jobs::Timing timing = jobs::FindReliableDelay(s_, &view_);
+        const jobs::Timing timing = jobs::FindReliableDelay(link_, &view_);
         view_.Finish();
         if (timing.smallest) {
-            s_.Delay = timing.Recommended();
+            link_.SetDelay(timing.Recommended());
             report_.Detail("smallest_reliable_delay", *timing.smallest);
-            view_.Tell("Delay " + std::to_string(s_.Delay) + " (smallest reliable " +
+            view_.Tell("Delay " + std::to_string(link_.Delay()) + " (smallest reliable " +
                        std::to_string(*timing.smallest) + ")");
             return true;
         }
@@ -388,7 +377,7 @@ private:
             return false;
         }
         // No Delay reads the chip: the doctor says why.
-        const jobs::Diagnosis diagnosis = jobs::Diagnose(s_, &view_);
+        const jobs::Diagnosis diagnosis = jobs::Diagnose(link_, &view_);
         std::string verdict = "no Delay from 0 to 100 reads the chip";
         for (const jobs::Check& check : diagnosis.checks) {
             if (check.verdict == jobs::Check::Verdict::Fail) {
@@ -400,20 +389,19 @@ private:
         return false;
     }
 
-    void Program(const ProgrammingAlgorithm& algorithm, const jobs::DeviceImage& image) {
-        const JobResult result = jobs::ProgramChip(algorithm, s_, image, view_);
+    void Program(const Device& device, const jobs::DeviceImage& image) {
+        const JobResult result = jobs::ProgramChip(link_, device, image, view_);
         view_.Finish();
         End(report_, result);
         if (result.outcome == Outcome::VerifyFailed) {
-            if (const auto advice = jobs::TimingAdvice(s_)) {
+            if (const auto advice = jobs::TimingAdvice(link_)) {
                 report_.Also(*advice);
             }
         }
     }
 
-    void Verify(const ProgrammingAlgorithm& algorithm, const jobs::DeviceImage& image,
-                uint16_t configuration) {
-        const JobResult result = jobs::VerifyChip(algorithm, s_, image, configuration, view_);
+    void Verify(const Device& device, const jobs::DeviceImage& image, uint16_t configuration) {
+        const JobResult result = jobs::VerifyChip(link_, device, image, configuration, view_);
         view_.Finish();
         for (std::size_t i = 0; i < result.differences.size() && i < kMostDifferencesShown; ++i) {
             const jobs::CellDifference& d = result.differences[i];
@@ -426,8 +414,8 @@ private:
         End(report_, result);
     }
 
-    void Read(const ProgrammingAlgorithm& algorithm, platform::AtomicFile& output) {
-        const jobs::ReadResult read = jobs::ReadWholeChip(algorithm, s_, view_);
+    void Read(const Device& device, platform::AtomicFile& output) {
+        const jobs::ReadResult read = jobs::ReadWholeChip(link_, device, view_);
         view_.Finish();
         if (read.result.outcome != Outcome::Success && read.result.outcome != Outcome::Protected) {
             End(report_, read.result);
@@ -438,7 +426,6 @@ private:
             EndWith(report_, Outcome::FileError, "cannot write " + o_.file + ": " + error);
             return;
         }
-        const Device& device = algorithm.GetDevice();
         if (device.calibrationWords > 0) {
             std::vector<uint16_t> calibration;
             for (uint16_t i = 1; i <= device.calibrationWords; ++i) {
@@ -458,7 +445,7 @@ private:
     }
 
     void Identify(const jobs::Identity& identity) {
-        const jobs::Identification id = jobs::IdentifyChip(s_, identity);
+        const jobs::Identification id = jobs::IdentifyChip(link_, identity);
         report_.Detail("device_id", HexDigits(id.deviceId) + "H");
         report_.Detail("configuration_word", HexDigits(identity.configuration) + "H");
         if (!id.result.Succeeded()) {
@@ -502,7 +489,7 @@ private:
 
     const CliOptions& o_;
     Report& report_;
-    ProgrammerState& s_;
+    Link& link_;
     ConsoleView& view_;
 };
 
@@ -677,20 +664,12 @@ void RunSession(const CliOptions& o, Report& report) {
             return;
         }
     }
-    auto state = StateFor(target, o.delay);
     {
-        std::optional<WireRecorder> recorder;
         if (!o.trace.empty()) {
-            const TraceSink sink = [&trace](std::string_view line) { trace.Line(line); };
-            recorder.emplace(&target.Port(), sink, 0, &target.Waits());
-            target.TraceLines(sink);
+            target.Trace([&trace](std::string_view line) { trace.Line(line); });
         }
-        const ScopedPort installed(
-            recorder ? static_cast<PortBackend*>(&*recorder) : &target.Port(),
-            recorder ? static_cast<WaitService*>(&*recorder) : &target.Waits());
-        const ScopedLines lines(&target.Lines());
-        const CommandScope command;
-        if (const auto refusal = AcquirePort(state->PortBase)) {
+        const CommandWaits command(target.Waits());
+        if (const auto refusal = target.Acquire()) {
             if (o.command == "doctor") {
                 report.Out(jobs::Check{jobs::Check::Verdict::Fail, "port", *refusal}.Line());
             }
@@ -701,11 +680,12 @@ void RunSession(const CliOptions& o, Report& report) {
                     jobs::Check{jobs::Check::Verdict::Ok, "port", target.Place() + " can be used"}
                         .Line());
             }
-            Work(o, report, *state, view).Run(data, output);
+            Link& link = target.LinkAt(o.delay);
+            Command(o, report, link, view).Run(data, output);
             view.Finish();
             if (const int signal = InterruptSignal(); signal != 0) {
-                if (!PortFault() && o.command != "lines") { // the line test left them all off
-                    jobs::ReleaseLines(*state);             // the lines as the window leaves them
+                if (!link.Fault() && o.command != "lines") { // the line test left them all off
+                    link.Release();                          // the lines as the window leaves them
                 }
                 if (report.Outcome() == jobs::OutcomeName(Outcome::Interrupted)) {
                     report.SetExitStatus(128 + signal);

@@ -35,22 +35,22 @@ Target::Target(PortArgument port, const sim::FaultSet& faults, const Device* nam
     : port_(std::move(port)), faults_(faults), named_(named), precise_(&scheduling_),
       adapter_(chip_, wiring::kLpt1Base,
                port_.kind == PortArgument::Kind::Sim ? tools::SimulatedWiring(board)
-                                                     : sim::kKorvexWiring) {
+                                                     : sim::kKorvexWiring),
+      wiredAs_(std::move(adapter)) {
     adapter_.SetClock(&clock_);
     if (port_.kind == PortArgument::Kind::Gpio) {
-        gpio_.emplace(port_.device, std::move(adapter));
+        gpio_.emplace(port_.device, wiredAs_);
         return;
     }
-    parallel_.emplace(std::move(adapter));
     if (port_.kind != PortArgument::Kind::Sim) {
         ports_.emplace(system_);
         if (port_.kind == PortArgument::Kind::Device) {
             ports_->UseDevice(port_.device);
         }
         // Korvex's own adapter is claimed as the window claims it.
-        if (!parallel_->Description().SameWiring(KorvexAdapter())) {
-            ports_->SetIdle(parallel_->IdleRegister(wiring::kControlOffset),
-                            parallel_->IdleRegister(wiring::kDataOffset));
+        if (!wiredAs_.SameWiring(KorvexAdapter())) {
+            ports_->SetIdle(ParallelPortLines::IdleRegister(wiredAs_, wiring::kControlOffset),
+                            ParallelPortLines::IdleRegister(wiredAs_, wiring::kDataOffset));
         }
     }
 }
@@ -60,7 +60,7 @@ bool Target::Load(std::string& error, const std::function<void()>& waiting,
     if (!Simulated()) {
         return true;
     }
-    const Device* device = named_ != nullptr ? named_ : &kPic16F877;
+    const Device* device = named_ != nullptr ? named_ : &WindowDevice();
     std::optional<ChipState> state;
     if (!port_.stateFile.empty()) {
         const std::string& file = port_.stateFile;
@@ -70,13 +70,14 @@ bool Target::Load(std::string& error, const std::function<void()>& waiting,
             return false;
         }
         if (!state_->Contents().empty()) {
-            state = ParseChipState(state_->Contents(), error);
+            state = ParseChipState(state_->Contents(), *device, error);
             if (!state) {
                 error =
                     "the simulated chip's file " + file + " is not one korvex-cli wrote: " + error;
                 return false;
             }
-            const Device* kept = state->deviceId ? IdentifyDevice(*state->deviceId) : &kPic16F877;
+            const Device* kept =
+                state->deviceId ? IdentifyDevice(*state->deviceId) : &WindowDevice();
             if (kept == nullptr) {
                 error = "the simulated chip's file " + file + " keeps device ID " +
                         HexH(*state->deviceId) + ", which names no device Korvex knows";
@@ -132,6 +133,9 @@ bool Target::Save(std::string& error) {
 }
 
 PortBackend& Target::Port() {
+    if (recorder_) {
+        return *recorder_;
+    }
     if (gpio_) {
         return *gpio_;
     }
@@ -141,11 +145,32 @@ PortBackend& Target::Port() {
     return adapter_;
 }
 
-LineBackend& Target::Lines() {
+void Target::Trace(TraceSink sink) {
     if (gpio_) {
-        return *gpio_;
+        gpio_->SetTrace(sink);
     }
-    return *parallel_;
+    // The recorder passes the waits on to the ones the command would have had.
+    WaitService& waits = Waits();
+    PortBackend& port = Port();
+    recorder_.emplace(&port, std::move(sink), 0, &waits);
+}
+
+std::optional<std::string> Target::Acquire() {
+    return Port().Acquire(Base());
+}
+
+Link& Target::LinkAt(int32_t delay) {
+    if (!link_) {
+        LineBackend* lines = nullptr;
+        if (gpio_) {
+            lines = &*gpio_;
+        } else {
+            lines = &parallel_.emplace(wiredAs_, Port(), Base());
+        }
+        link_.emplace(*lines, Waits(), delay);
+    }
+    link_->SetDelay(delay);
+    return *link_;
 }
 
 std::string Target::Place() const {
@@ -157,13 +182,10 @@ std::string Target::Place() const {
     return std::string("the port at ") + base + "H";
 }
 
-void Target::TraceLines(TraceSink sink) {
-    if (gpio_) {
-        gpio_->SetTrace(std::move(sink));
-    }
-}
-
 WaitService& Target::Waits() {
+    if (recorder_) {
+        return *recorder_;
+    }
     // The simulated chip needs no real waiting, but its clock follows what the
     // waits ask for.
     if (Simulated()) {

@@ -5,11 +5,13 @@
 // the command's whole length and replaced only when the chip changed, so that
 // two commands on one file never lose each other's work and a kill or a full
 // disk never loses the chip. The adapter's lines reach the port through a line
-// backend as the adapter is wired; the simulated board is wired as its own
-// adapter says, which may be another.
+// backend as the adapter is wired, and the command's link to the chip clocks
+// its bits over them; the simulated board is wired as its own adapter says,
+// which may be another.
 #pragma once
 
 #include "Adapter.h"
+#include "BitBangLink.h"
 #include "DeviceTable.h"
 #include "Faults.h"
 #include "GpioLines.h"
@@ -22,6 +24,7 @@
 #include "SimClock.h"
 #include "SimulatedAdapter.h"
 #include "SimulatedChip.h"
+#include "WireRecorder.h"
 
 #include <functional>
 #include <optional>
@@ -63,27 +66,32 @@ public:
     // The simulated chip's file can be read but not written.
     bool ReadOnly() const { return state_ && state_->ReadOnly(); }
 
-    PortBackend& Port();
+    // Every port operation and wait as a line there ("out 37A 01", "sleep 4",
+    // a GPIO chip's "gpio 3 1"), from now on.
+    void Trace(TraceSink sink);
+    // The port made ready for the command: nothing, or why it cannot be had.
+    std::optional<std::string> Acquire();
+    // The link to the chip over the adapter's lines, at `delay`.
+    Link& LinkAt(int32_t delay);
     WaitService& Waits();
     // Whether the command stands for LPT2 (278H) rather than LPT1, and the base.
     bool Lpt2() const { return port_.kind == PortArgument::Kind::Lpt && port_.lpt == 2; }
-    LineBackend& Lines();
     // Where the lines are, for the doctor: "the port at 378H", "gpiochip0".
     std::string Place() const;
-    // Writes each set and read of a GPIO chip's lines there (a parallel
-    // port's writes are traced by a recorder in front of Port()).
-    void TraceLines(TraceSink sink);
     uint16_t Base() const;
     bool Simulated() const { return port_.kind == PortArgument::Kind::Sim; }
     bool Gpio() const { return port_.kind == PortArgument::Kind::Gpio; }
 
 private:
+    PortBackend& Port();
+
     PortArgument port_;
     sim::FaultSet faults_;
     const Device* named_;
     platform::RealLinuxSystem system_;
     std::optional<platform::LinuxParallelPorts> ports_;
     std::optional<platform::GpioLines> gpio_;
+    Adapter wiredAs_;
     std::optional<ParallelPortLines> parallel_;
     platform::ThreadScheduling scheduling_;
     platform::PreciseWaits precise_;
@@ -91,6 +99,8 @@ private:
     sim::SimulatedAdapter adapter_;
     NoWaits noWaits_;
     sim::SimClock clock_{&noWaits_}; // the simulated chip's time: what the waits ask for
+    std::optional<WireRecorder> recorder_;
+    std::optional<BitBangLink> link_;
     std::optional<platform::LockedFile> state_;
     std::string found_;  // the chip as the command found it
     std::string loaded_; // the same with the faults applied

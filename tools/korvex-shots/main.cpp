@@ -8,6 +8,7 @@
 #include "Gauge.h"
 #include "NoWaits.h"
 #include "Options.h"
+#include "PortLines.h"
 #include "SimClock.h"
 #include "SimMonitor.h"
 #include "SimulatedAdapter.h"

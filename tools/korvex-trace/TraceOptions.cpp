@@ -2,7 +2,7 @@
 #include "TraceOptions.h"
 
 #include "DeviceTable.h"
-#include "ExitStatus.h"
+#include "RunExitStatus.h"
 #include "Faults.h"
 #include "KorvexVersion.h"
 

@@ -3,7 +3,7 @@
 // every port operation and wait, one per line.
 #include "DeviceTable.h"
 #include "EchoTarget.h"
-#include "ExitStatus.h"
+#include "RunExitStatus.h"
 #include "Faults.h"
 #include "MemoryDump.h"
 #include "OpenCommand.h"

@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AdapterFile.h"
+
+#include "Db25.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace korvex {
+
+namespace {
+
+constexpr std::size_t kLongestName = 40;
+constexpr uint16_t kMostGpioOffset = 9999; // far more lines than any chip has
+
+// Where each line was given: a line of the file, or 0 for an adapter made otherwise.
+using Places = std::array<int, kLineCount>;
+
+std::string At(int place) {
+    return place > 0 ? "line " + std::to_string(place) + ": " : "";
+}
+
+std::string Trimmed(std::string_view text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && std::isspace(static_cast<unsigned char>(text[first])) != 0) {
+        ++first;
+    }
+    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1])) != 0) {
+        --last;
+    }
+    return std::string(text.substr(first, last - first));
+}
+
+std::optional<Line> LineOfKey(const std::string& key) {
+    for (Line line : kAllLines) {
+        if (key == LineKey(line)) {
+            return line;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string KeyList() {
+    std::string keys = "name";
+    for (Line line : kAllLines) {
+        keys += std::string(line == Line::DataIn ? " and " : ", ") + LineKey(line);
+    }
+    return keys;
+}
+
+// "5", "~5" or "none"; empty `error` when the value is one of them.
+std::optional<LinePin> PinValue(const std::string& value, std::string& error) {
+    if (value == "none") {
+        return std::nullopt;
+    }
+    const bool inverted = !value.empty() && value[0] == '~';
+    const std::string digits = inverted ? value.substr(1) : value;
+    if (digits.empty() || digits.size() > 5 ||
+        digits.find_first_not_of("0123456789") != std::string::npos) {
+        if (value.size() > 1 && (value[0] == '-' || value[0] == '!') &&
+            value.find_first_not_of("0123456789", 1) == std::string::npos) {
+            error =
+                "'" + value + "' is not a pin: write ~" + value.substr(1) + " for an inverted pin";
+        } else {
+            error = "'" + value +
+                    "' is not a pin: give its number, with ~ in front for an inverted one, or none";
+        }
+        return std::nullopt;
+    }
+    return LinePin{static_cast<uint16_t>(std::stoul(digits)), inverted};
+}
+
+// Why the port cannot use `pin` for `line`; empty when it can.
+std::string PinError(Line line, uint16_t pin, PortKind kind) {
+    if (kind == PortKind::Gpio) {
+        return pin > kMostGpioOffset ? "line offset " + std::to_string(pin) + " is too large" : "";
+    }
+    const db25::Pin* db25 = db25::FindPin(pin);
+    if (db25 == nullptr) {
+        return pin >= 18 && pin <= 25
+                   ? "pin " + std::to_string(pin) + " is a ground pin"
+                   : "there is no pin " + std::to_string(pin) + " on a DB25 connector (1-25)";
+    }
+    const std::string named = "pin " + std::to_string(pin) + " (" + db25->signal + ")";
+    if (IsOutput(line) && !db25->output) {
+        return named + " is a status pin, which the port can only read: outputs go on pins 1-9, "
+                       "14, 16 and 17";
+    }
+    if (!IsOutput(line) && db25->output) {
+        return named + " is " + (db25->offset == db25::kDataOffset ? "a data" : "a control") +
+               " pin, which the port only drives (Korvex does not use the port's bidirectional "
+               "mode): data-in goes on pin 10, 11, 12, 13 or 15";
+    }
+    return {};
+}
+
+std::string Check(const Adapter& adapter, PortKind kind, const Places& places) {
+    // In the order of the file, so that the first mistake is the one named.
+    std::array<Line, kLineCount> order = kAllLines;
+    std::stable_sort(order.begin(), order.end(), [&places](Line a, Line b) {
+        return places[static_cast<std::size_t>(a)] < places[static_cast<std::size_t>(b)];
+    });
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const Line line = order[i];
+        const auto& pin = adapter.Pin(line);
+        if (!pin) {
+            continue;
+        }
+        const int place = places[static_cast<std::size_t>(line)];
+        if (const std::string error = PinError(line, pin->pin, kind); !error.empty()) {
+            return At(place) + LineKey(line) + ": " + error;
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            const Line earlier = order[j];
+            const auto& other = adapter.Pin(earlier);
+            if (!other || other->pin != pin->pin) {
+                continue;
+            }
+            const bool sharedData =
+                kind == PortKind::Gpio && ((line == Line::DataIn && earlier == Line::DataOut) ||
+                                           (line == Line::DataOut && earlier == Line::DataIn));
+            const int otherPlace = places[static_cast<std::size_t>(earlier)];
+            const std::string where =
+                otherPlace > 0 ? " (line " + std::to_string(otherPlace) + ")" : "";
+            if (!sharedData) {
+                return At(place) + LineKey(line) + ": pin " + std::to_string(pin->pin) +
+                       " is already " + LineKey(earlier) + where;
+            }
+            if (other->inverted != pin->inverted) {
+                return At(place) + LineKey(line) + " shares " + LineKey(earlier) + "'s line " +
+                       std::to_string(pin->pin) + where + " and must be marked as it is";
+            }
+        }
+    }
+    for (Line needed : {Line::Vpp, Line::Clock, Line::DataOut, Line::DataIn}) {
+        if (!adapter.Has(needed)) {
+            return std::string("no ") + LineKey(needed) + " line: give it as " + LineKey(needed) +
+                   " = PIN";
+        }
+    }
+    if (!adapter.Has(Line::Run) && !adapter.Has(Line::Vdd)) {
+        return "no line switches the target's supply: give run = PIN (supply and MCLR) or "
+               "vdd = PIN";
+    }
+    return {};
+}
+
+bool NameError(const std::string& name, std::string& error) {
+    if (name.empty() || name.size() > kLongestName ||
+        name.find_first_not_of(
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-") !=
+            std::string::npos) {
+        error = "'" + name + "' is not a name: letters, digits, '.', '_' and '-', at most " +
+                std::to_string(kLongestName);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+AdapterReading ReadAdapterFile(std::string_view text, PortKind kind, const std::string& name) {
+    AdapterReading reading;
+    Adapter adapter;
+    adapter.name = name;
+    Places places{};
+    int namePlace = 0;
+    int number = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        ++number;
+        std::string_view raw = text.substr(start, end - start);
+        start = end + 1;
+        if (const std::size_t hash = raw.find('#'); hash != std::string_view::npos) {
+            raw = raw.substr(0, hash);
+        }
+        const std::string line = Trimmed(raw);
+        if (line.empty()) {
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos) {
+            reading.error = At(number) + "'" + line + "' is not KEY = VALUE";
+            return reading;
+        }
+        const std::string key = Trimmed(std::string_view(line).substr(0, equals));
+        const std::string value = Trimmed(std::string_view(line).substr(equals + 1));
+        if (value.empty()) {
+            reading.error = At(number) + key + " has no value";
+            return reading;
+        }
+        if (key == "name") {
+            if (namePlace > 0) {
+                reading.error = At(number) + "name is given twice (first on line " +
+                                std::to_string(namePlace) + ")";
+                return reading;
+            }
+            std::string error;
+            if (NameError(value, error)) {
+                reading.error = At(number) + "name: " + error;
+                return reading;
+            }
+            adapter.name = value;
+            namePlace = number;
+            continue;
+        }
+        const auto which = LineOfKey(key);
+        if (!which) {
+            reading.error =
+                At(number) + "unknown key '" + key + "' (the keys are " + KeyList() + ")";
+            return reading;
+        }
+        int& place = places[static_cast<std::size_t>(*which)];
+        if (place > 0) {
+            reading.error =
+                At(number) + key + " is given twice (first on line " + std::to_string(place) + ")";
+            return reading;
+        }
+        place = number;
+        std::string error;
+        adapter.Pin(*which) = PinValue(value, error);
+        if (!error.empty()) {
+            reading.error = At(number) + key + ": " + error;
+            return reading;
+        }
+    }
+    if (std::string error = Check(adapter, kind, places); !error.empty()) {
+        reading.error = std::move(error);
+        return reading;
+    }
+    reading.adapter = std::move(adapter);
+    return reading;
+}
+
+std::string AdapterError(const Adapter& adapter, PortKind kind) {
+    return Check(adapter, kind, Places{});
+}
+
+std::string AdapterFileText(const Adapter& adapter) {
+    std::string text = "name = " + adapter.name + "\n";
+    for (Line line : kAllLines) {
+        const auto& pin = adapter.Pin(line);
+        text += std::string(LineKey(line)) + " = " + (pin ? PinText(*pin) : "none") + "\n";
+    }
+    return text;
+}
+
+} // namespace korvex

@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "BitBangLink.h"
+
+namespace korvex {
+
+namespace {
+// Delay units a Delay step waits before each bit sent.
+constexpr int32_t kUnitsPerBit = 75;
+} // namespace
+
+BitBangLink::BitBangLink(LineBackend& lines, WaitService& waits, int32_t delay)
+    : lines_(lines), waits_(waits), delay_(delay) {}
+
+LinkAbilities BitBangLink::Abilities() const {
+    const Adapter& a = lines_.Description();
+    return {.programmingVoltage = a.Has(Line::Vpp),
+            .switchesVdd = a.Has(Line::Vdd),
+            .holdsMclrLow = false};
+}
+
+void BitBangLink::Step(bool supply, bool vpp, bool clock) {
+    supply_ = supply;
+    vpp_ = vpp;
+    // The programming voltage first where it drops with the supply.
+    const LineLevel step[] = {{Line::Vpp, vpp},
+                              {Line::Vdd, supply},
+                              {Line::Run, supply},
+                              {Line::Pgm, false},
+                              {Line::Clock, clock}};
+    lines_.Drive(step);
+}
+
+void BitBangLink::Data(bool high) {
+    const LineLevel step[] = {{Line::DataOut, high}, {Line::DataDirection, true}};
+    lines_.Drive(step);
+}
+
+void BitBangLink::Pause(int32_t times) {
+    const int32_t units = delay_ * times;
+    if (units > 0) {
+        waits_.SpinUnits(units);
+    }
+}
+
+void BitBangLink::PowerDown() {
+    // The supply drops before the programming voltage.
+    Step(false, true, false);
+    Pause(1);
+    Step(false, false, false);
+    Pause(1);
+}
+
+void BitBangLink::Enter(Entry entry, const KeySequence* /*key*/) {
+    if (programming_) {
+        PowerDown();
+        Step(true, false, false);
+        Pause(1);
+    }
+    Data(false);
+    Step(false, false, false);
+    Pause(1);
+    if (entry == Entry::VppFirst) {
+        Step(false, true, false);
+    } else {
+        Step(true, false, false);
+    }
+    Pause(1);
+    Step(true, true, false);
+    Pause(1);
+    programming_ = true;
+}
+
+void BitBangLink::Leave() {
+    lines_.ReleaseData();
+    PowerDown();
+    Step(true, false, false);
+    programming_ = false;
+}
+
+void BitBangLink::Reset() {
+    Step(false, false, false); // held in reset
+    lines_.ReleaseData();
+    Step(true, false, false);
+    programming_ = false;
+}
+
+void BitBangLink::Release() {
+    lines_.ReleaseData();
+    Step(true, false, true);
+    programming_ = false;
+}
+
+void BitBangLink::Bits(uint32_t bits, uint8_t count, bool msbFirst, bool clockOnly) {
+    for (uint8_t i = 0; i < count; ++i) {
+        const unsigned n = msbFirst ? count - 1U - i : i;
+        if (!clockOnly) {
+            Pause(kUnitsPerBit);
+            Data(((bits >> n) & 1U) != 0);
+        }
+        Step(supply_, vpp_, true);
+        Step(supply_, vpp_, false);
+    }
+}
+
+void BitBangLink::Command(const FrameFormat& format, uint32_t code) {
+    Bits(code, format.commandBits, format.msbFirst);
+}
+
+void BitBangLink::Load(const FrameFormat& format, uint32_t code, uint32_t value) {
+    Bits(code, format.commandBits, format.msbFirst);
+    Bits((value & format.ValueMask()) << format.valueShift, format.payloadBits, format.msbFirst);
+}
+
+uint32_t BitBangLink::Read(const FrameFormat& format, uint32_t code) {
+    Bits(code, format.commandBits, format.msbFirst);
+    lines_.ReleaseData(); // the line is the chip's
+    uint32_t value = 0;
+    for (uint8_t i = 0; i < format.payloadBits; ++i) {
+        const unsigned n = format.msbFirst ? format.payloadBits - 1U - i : i;
+        Step(supply_, vpp_, true);
+        Step(supply_, vpp_, false);
+        // Only the clocks that carry the value are sampled: not the start and
+        // stop bits.
+        if (n >= format.valueShift && n < format.valueShift + format.valueBits &&
+            lines_.ReadData()) {
+            value |= uint32_t{1} << (n - format.valueShift);
+        }
+    }
+    return value;
+}
+
+void BitBangLink::Wait(uint32_t microseconds) {
+    if (microseconds % 1000 == 0) {
+        waits_.SleepMilliseconds(microseconds / 1000);
+    } else {
+        waits_.SleepMicroseconds(microseconds);
+    }
+}
+
+} // namespace korvex

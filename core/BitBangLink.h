@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A link that clocks every bit itself over an adapter's lines (a parallel
+// port's registers, a GPIO chip's lines): each bit of a command or payload is
+// the Delay's wait (75 units a Delay step), the data line set, then the clock
+// raised and lowered; a read lets go of the data line and samples it after
+// each falling edge that carries a bit of the value. Entering programming mode
+// holds the data line low, drops every line, then raises the supply and the
+// programming voltage in the entry's order, a Delay's pause after each step;
+// from programming mode the supply drops first, then the programming voltage.
+// Waits go to the waiting service as they come: nothing is kept.
+#pragma once
+
+#include "LineBackend.h"
+#include "Link.h"
+#include "PortInterfaces.h"
+
+namespace korvex {
+
+class BitBangLink : public Link {
+public:
+    BitBangLink(LineBackend& lines, WaitService& waits, int32_t delay);
+
+    LinkAbilities Abilities() const override;
+    void Enter(Entry entry, const KeySequence* key = nullptr) override;
+    void Leave() override;
+    void Reset() override;
+    void Release() override;
+    void Command(const FrameFormat& format, uint32_t code) override;
+    void Load(const FrameFormat& format, uint32_t code, uint32_t value) override;
+    uint32_t Read(const FrameFormat& format, uint32_t code) override;
+    void Wait(uint32_t microseconds) override;
+    void Pause(int32_t times) override;
+    int32_t Delay() const override { return delay_; }
+    void SetDelay(int32_t delay) override { delay_ = delay; }
+    std::optional<std::string> Fault() const override { return lines_.Fault(); }
+    LineBackend* Lines() override { return &lines_; }
+
+    WaitService& Waits() { return waits_; }
+
+private:
+    // The supply (run and Vdd), the programming voltage and the clock in one
+    // step; PGM held low.
+    void Step(bool supply, bool vpp, bool clock);
+    void Data(bool high);
+    void Bits(uint32_t bits, uint8_t count, bool msbFirst, bool clockOnly = false);
+    void PowerDown();
+
+    LineBackend& lines_;
+    WaitService& waits_;
+    int32_t delay_;
+    bool supply_ = false;
+    bool vpp_ = false;
+    bool programming_ = false;
+};
+
+} // namespace korvex

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A device as a programmer sees it: one row of the device table (Devices.cpp),
+// its family's description, and the pins of its package the programming lines
+// reach.
+#pragma once
+
+#include "Family.h"
+
+#include <cstdint>
+
+namespace korvex {
+
+// Where the programming lines reach a package, as its data sheet's pin diagram
+// numbers them ("11 and 32" where a supply has two pins), with the pins' names.
+struct Package {
+    const char* mclr;
+    const char* vdd;
+    const char* pgm; // null: the device has no PGM pin
+    const char* clock;
+    const char* data;
+    const char* pgmName = "RB3/PGM";
+    const char* clockName = "RB6/PGC";
+    const char* dataName = "RB7/PGD";
+};
+
+struct Device {
+    const char* name;
+    uint16_t id;           // the device ID word with the revision bits clear
+    uint16_t revisionMask; // the revision bits of the device ID word
+    uint16_t programWords;
+    uint16_t eepromBytes;
+    uint16_t latches;         // program-memory write latches: words written by one cycle
+    uint8_t configWords;      // configuration words from the family's first
+    uint8_t calibrationWords; // factory calibration words after them, never written
+    const Family* family;
+    const Package* package;
+
+    uint16_t Revision(uint16_t deviceIdWord) const {
+        return static_cast<uint16_t>(deviceIdWord & revisionMask);
+    }
+};
+
+} // namespace korvex

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DeviceTable.h"
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace korvex {
+
+const Device& WindowDevice() {
+    static const Device& device = *FindDevice("PIC16F877");
+    return device;
+}
+
+const Device* IdentifyDevice(uint16_t deviceIdWord) {
+    for (const Device& device : kDevices) {
+        if ((deviceIdWord & static_cast<uint16_t>(~device.revisionMask & 0x3FFF)) == device.id) {
+            return &device;
+        }
+    }
+    return nullptr;
+}
+
+const Device* FindDevice(std::string_view name) {
+    if (name.size() > 32) {
+        return nullptr;
+    }
+    std::string wanted;
+    for (char c : name) {
+        wanted += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    if (wanted.rfind("PIC", 0) != 0) {
+        wanted = "PIC" + wanted;
+    }
+    for (const Device& device : kDevices) {
+        if (wanted == device.name) {
+            return &device;
+        }
+    }
+    return nullptr;
+}
+
+std::string DeviceList(const std::function<bool(const Device&)>& only) {
+    std::vector<const char*> names;
+    for (const Device& device : kDevices) {
+        if (!only || only(device)) {
+            names.push_back(device.name);
+        }
+    }
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        list += i == 0 ? "" : i + 1 == names.size() ? " and " : ", ";
+        list += names[i];
+    }
+    return list;
+}
+
+std::string DeviceNameError(std::string_view name) {
+    return FindDevice(name) != nullptr
+               ? std::string()
+               : "unknown device " + std::string(name.substr(0, 32)) + " (" + DeviceList() + ")";
+}
+
+} // namespace korvex

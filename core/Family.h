@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A family of devices as data: everything the generic algorithm (Algorithm.h)
+// needs to program any device of it, as the family's Microchip programming
+// document gives it. The memory map, the frame format and the command codes,
+// the entries into programming mode, the erase procedures and the write
+// cycles as sequences of steps, every wait with its source, the bits each
+// configuration word implements, the configuration fields with their names
+// and settings, and what protects what. A family keeps code only for what
+// data cannot say, as a named hook (FamilyHooks). One file in families/ each.
+#pragma once
+
+#include "Link.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace korvex {
+
+struct Device;
+class Algorithm;
+
+// A wait and the document it comes from ("DS39025 Table 6-1: tprog at most 4 ms").
+struct Time {
+    uint32_t us;
+    const char* source;
+};
+
+// The command codes a family has, by what they do; 0xFF where it has none.
+inline constexpr uint8_t kNoCommand = 0xFF;
+struct Commands {
+    uint8_t loadConfiguration = kNoCommand;
+    uint8_t loadProgram = kNoCommand;
+    uint8_t loadData = kNoCommand;
+    uint8_t readProgram = kNoCommand;
+    uint8_t readData = kNoCommand;
+    uint8_t increment = kNoCommand;
+    uint8_t resetAddress = kNoCommand;
+};
+
+// One step of a procedure.
+enum class Op : uint8_t {
+    Command,           // `code` alone
+    Load,              // `code` with `value` as its payload
+    LoadConfiguration, // the counter to the configuration space, `value` loaded
+    WalkTo,            // Increment Address until the counter is at `value`
+    Wait,              // `time`
+    Enter,             // into programming mode (again): the counter at 0
+};
+struct Step {
+    Op op;
+    uint8_t code = 0;
+    uint16_t value = 0;
+    const Time* time = nullptr;
+};
+using Procedure = std::span<const Step>;
+
+// Where a family's memories lie, as word addresses of its counter and of a
+// HEX file (a HEX file's byte address is twice the word address).
+struct MemoryLayout {
+    uint16_t configSpace = 0;      // where Load Configuration puts the counter
+    uint16_t configSpaceWords = 0; // its words that are implemented
+    uint16_t idFirst = 0;
+    uint16_t idWords = 0;
+    uint16_t deviceId = 0;     // the device ID word (and its revision bits)
+    uint16_t configFirst = 0;  // the first configuration word
+    uint16_t eepromInFile = 0; // the data EEPROM's byte 0 in a HEX file
+    // The counter wraps within program space (0 up to here) and within the
+    // configuration space (from configSpace up to configSpaceEnd).
+    uint32_t programSpaceEnd = 0;
+    uint32_t configSpaceEnd = 0;
+};
+
+// What a setting of a configuration field does, for the checks made before a
+// file is written.
+namespace setting {
+inline constexpr uint8_t kProtectsProgram = 1;
+inline constexpr uint8_t kProtectsEeprom = 2;
+inline constexpr uint8_t kLowVoltageOn = 4;
+inline constexpr uint8_t kMclrOff = 8;
+inline constexpr uint8_t kInternalOscillator = 16;
+} // namespace setting
+
+// A program-memory address from the device's size: `fixed` + `eighths`/8 of
+// its program words + `plus` ("the last word" is eighths 8, plus -1).
+struct Bound {
+    uint16_t fixed = 0;
+    uint8_t eighths = 0;
+    int16_t plus = 0;
+    uint32_t Of(uint32_t programWords) const {
+        return static_cast<uint32_t>(static_cast<int32_t>(fixed + programWords * eighths / 8) +
+                                     plus);
+    }
+};
+
+// One setting of a field: the field's bits as the word has them. A text with
+// "{range}" names the program-memory range `first`-`last`.
+struct Setting {
+    uint16_t value;
+    const char* text;
+    uint8_t effects = 0;
+    Bound first{};
+    Bound last{};
+    // The devices it is defined for, by program words (0: any).
+    uint32_t minWords = 0;
+    uint32_t maxWords = 0;
+};
+
+struct Field {
+    const char* name;
+    uint8_t word; // 0: the first configuration word
+    uint16_t mask;
+    std::span<const Setting> settings;
+    // What the field's other values mean, where they mean something (the
+    // PIC16F84A's ten CP bits half set protect as if all were clear).
+    const Setting* otherwise = nullptr;
+};
+
+// Factory calibration a family's chips keep.
+enum class Calibration : uint8_t {
+    None,
+    KeptByErase,    // words after the configuration words: no erase takes them
+    ReadAndRestore, // the same, read before each erase and written back if it took them
+};
+
+// Code that data cannot say, each hook null where the family needs none.
+struct FamilyHooks {
+    // Before and after the chip erase: what must survive it.
+    void (*beforeErase)(Algorithm&) = nullptr;
+    void (*afterErase)(Algorithm&) = nullptr;
+};
+
+struct Family {
+    const char* name = "";     // "PIC16F87X"
+    const char* document = ""; // "Microchip DS39025"
+    FrameFormat frame{};
+    Commands commands{};
+    MemoryLayout map{};
+
+    // Entering programming mode.
+    bool needsVppFirst = false; // for a chip that may run at once (MCLR off, internal oscillator)
+    std::optional<KeySequence> key{};
+
+    // The erases: each ends in programming mode with the counter at 0. The
+    // protected one is for a chip whose configuration protects something
+    // (empty: the same procedure either way); one memory alone is empty where
+    // the family cannot erase it alone.
+    Procedure eraseChip{};
+    Procedure eraseProtectedChip{};
+    Procedure eraseProgram{};
+    Procedure eraseData{};
+
+    // The write cycles, after the latches or the cell are loaded: program
+    // memory, an ID location or configuration word, a data EEPROM byte.
+    Procedure writeProgram{};
+    Procedure writeConfiguration{};
+    Procedure writeId{}; // empty: as a configuration word
+    Procedure writeEeprom{};
+    // Load Configuration carries the word itself, so that no Load Data follows
+    // it (the counter must then be walked on before the cycle).
+    bool configurationInLoad = false;
+
+    // Configuration: the bits each word implements (the others read 1), the
+    // fields, and the calibration words after the configuration words.
+    std::array<uint16_t, 4> implemented = {0x3FFF, 0x3FFF, 0x3FFF, 0x3FFF};
+    std::span<const Field> fields{};
+    Calibration calibration = Calibration::None;
+    FamilyHooks hooks{};
+};
+
+} // namespace korvex

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the PIC16F627A/628A/648A (Microchip DS41196) and the PIC16F882-887
+// (DS41287) share: every write is timed by the chip, started by Begin
+// Programming (001000), which writes the loaded latches without erasing them
+// first; Bulk Erase Program Memory (001001) and Bulk Erase Data Memory (001011)
+// erase at once, timed by the chip too, with no Begin command after them. With
+// the counter in the configuration space (after Load Configuration) the program
+// memory erase takes the ID locations and the configuration words as well,
+// which is how code protection ends. Each family's file gives its times.
+//   erase    Load Configuration, Bulk Erase Program Memory, the wait, Bulk
+//            Erase Data Memory, the wait; a new entry into programming mode;
+//   a block  the latches loaded, Begin Programming, the wait;
+//   config   Load Configuration, increments to the word, Load Data for
+//            Program Memory, Begin Programming, the wait;
+//   EEPROM   Load Data for Data Memory, Begin Programming, the wait.
+// One memory alone: its bulk erase with the counter at 0, and the wait.
+#pragma once
+
+#include "Classic.h"
+
+namespace korvex::families::chip_timed {
+
+inline constexpr uint8_t kBeginProgramming = 0x08;
+inline constexpr uint8_t kBulkEraseProgram = 0x09;
+inline constexpr uint8_t kBulkEraseData = 0x0B;
+
+// The procedures of a family whose bulk erase takes `erase` and whose writes
+// take `program` (program memory, an ID location or configuration word) and
+// `eeprom` (a data EEPROM byte).
+template <const Time& Erase, const Time& Program, const Time& Eeprom> struct Procedures {
+    static constexpr Step kEraseChip[] = {LoadConfiguration(), Send(kBulkEraseProgram),
+                                          WaitFor(Erase),      Send(kBulkEraseData),
+                                          WaitFor(Erase),      EnterAgain()};
+    static constexpr Step kEraseProgram[] = {Send(kBulkEraseProgram), WaitFor(Erase)};
+    static constexpr Step kEraseData[] = {Send(kBulkEraseData), WaitFor(Erase)};
+    static constexpr Step kWrite[] = {Send(kBeginProgramming), WaitFor(Program)};
+    static constexpr Step kWriteEeprom[] = {Send(kBeginProgramming), WaitFor(Eeprom)};
+};
+
+} // namespace korvex::families::chip_timed

@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the classic mid-range families share, and the small pieces their
+// descriptions are written with.
+//
+// The map and the commands, from Microchip DS39025 (PIC16F87X) sections 2.1,
+// 2.2 and 2.4 and DS39589 (PIC16F87XA) section 2.2, and the same in each
+// family's own document: program memory from 0000H; Load Configuration puts
+// the counter at 2000H, where the ID locations 2000H-2003H, the device ID at
+// 2006H and the configuration words from 2007H lie, 2000H-200FH implemented;
+// the data EEPROM at 2100H of a HEX file, addressed through the counter from
+// 0 on the chip; the counter wraps within 0000H-1FFFH and within
+// 2000H-3FFFH. Commands of 6 bits and frames of 16 clocks with a 14-bit word,
+// least significant bit first: Load Configuration 000000, Load Data for
+// Program Memory 000010, Load Data for Data Memory 000011, Read Data from
+// Program Memory 000100, Read Data from Data Memory 000101, Increment Address
+// 000110.
+#pragma once
+
+#include "Family.h"
+
+namespace korvex::families {
+
+inline constexpr MemoryLayout kClassicMap{.configSpace = 0x2000,
+                                          .configSpaceWords = 16,
+                                          .idFirst = 0x2000,
+                                          .idWords = 4,
+                                          .deviceId = 0x2006,
+                                          .configFirst = 0x2007,
+                                          .eepromInFile = 0x2100,
+                                          .programSpaceEnd = 0x2000,
+                                          .configSpaceEnd = 0x4000};
+
+inline constexpr Commands kClassicCommands{.loadConfiguration = 0x00,
+                                           .loadProgram = 0x02,
+                                           .loadData = 0x03,
+                                           .readProgram = 0x04,
+                                           .readData = 0x05,
+                                           .increment = 0x06};
+
+// Steps, written as a procedure reads.
+constexpr Step Send(uint8_t code) {
+    return {Op::Command, code};
+}
+constexpr Step Load(uint8_t code, uint16_t value) {
+    return {Op::Load, code, value};
+}
+constexpr Step LoadConfiguration(uint16_t value = 0x3FFF) {
+    return {Op::LoadConfiguration, 0, value};
+}
+constexpr Step WalkTo(uint16_t address) {
+    return {Op::WalkTo, 0, address};
+}
+constexpr Step WaitFor(const Time& time) {
+    return {Op::Wait, 0, 0, &time};
+}
+constexpr Step EnterAgain() {
+    return {Op::Enter};
+}
+
+// Settings of one bit: on while the bit is set, or while it is clear.
+template <uint16_t Bit> inline constexpr Setting kOnWhenSet[] = {{Bit, "on"}, {0, "off"}};
+template <uint16_t Bit> inline constexpr Setting kOnWhenClear[] = {{0, "on"}, {Bit, "off"}};
+
+// A bit that, clear, protects all of program memory or the data EEPROM.
+template <uint16_t Bit>
+inline constexpr Setting kAllProtectedWhenClear[] = {
+    {0, "all ({range})", setting::kProtectsProgram, {}, {.eighths = 8, .plus = -1}}, {Bit, "off"}};
+template <uint16_t Bit>
+inline constexpr Setting kEepromProtectedWhenClear[] = {{0, "on", setting::kProtectsEeprom},
+                                                        {Bit, "off"}};
+// LVP: set, the PGM pin (named) enters programming mode at low voltage.
+inline constexpr Setting kLvpOnRb3[] = {{0x0080, "on (RB3 is PGM)", setting::kLowVoltageOn},
+                                        {0, "off"}};
+// MCLRE at bit 5.
+inline constexpr Setting kMclrPin[] = {
+    {0x0020, "MCLR"}, {0, "digital input (MCLR tied to VDD inside)", setting::kMclrOff}};
+
+inline constexpr Setting kRcOscillators[] = {{0, "LP"}, {1, "XT"}, {2, "HS"}, {3, "RC"}};
+
+// FOSC2:FOSC0 of the parts with an internal oscillator, as their data sheets
+// (DS40044, DS30487, DS39598, DS41291) name the settings; `Fosc2` is the bit
+// of FOSC2 (bit 4, or bit 2 where the field is bits 2:0).
+template <uint16_t Fosc2>
+inline constexpr Setting kInternalOscillators[] = {
+    {0, "LP"},
+    {1, "XT"},
+    {2, "HS"},
+    {3, "EC (RA6 is I/O)"},
+    {Fosc2, "internal (RA6 and RA7 are I/O)", setting::kInternalOscillator},
+    {Fosc2 | 1, "internal (clock out on RA6)", setting::kInternalOscillator},
+    {Fosc2 | 2, "RC (RA6 is I/O)"},
+    {Fosc2 | 3, "RC (clock out on RA6)"},
+};
+
+} // namespace korvex::families

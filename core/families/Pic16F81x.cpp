@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The PIC16F818 and PIC16F819, from Microchip DS39603 (PIC16F818/819 flash
+// memory programming), with the sequences of ProgrammerTimed.h: the commands
+// and sequences of the PIC16F87/88, four write latches, one configuration word.
+// There is no calibration word, no OSCCAL and no band-gap bits to keep (the
+// internal oscillator is tuned through a register, OSCTUNE).
+//
+// Waits. DS39603 itself was not at hand: the times are the best supported ones,
+// not confirmed from the document, as public programmer tools read it: an
+// externally timed write at least 1 ms (TPROG1), a bulk erase 2 ms (TPROG3),
+// the chip erase 8 ms (TPROG4). The supply is raised first, as the tools do.
+//
+// The configuration word, from the data sheet DS39598, is laid out as the
+// PIC16F87/88's first word; CCP1 is on RB2 or RB3; WRT1:WRT0 protect
+// 0000H-01FFH, -03FFH and (PIC16F819 only, as gputils' headers define it)
+// -05FFH.
+#include "Families.h"
+#include "ProgrammerTimed.h"
+
+namespace korvex::families {
+
+namespace {
+
+using namespace programmer_timed;
+
+constexpr Time kTprog1{1000, "DS39603 TPROG1: at least 1 ms, as public programmer tools read it"};
+constexpr Time kTprog3{2000, "DS39603 TPROG3 2 ms, as public programmer tools read it"};
+constexpr Time kTprog4{8000, "DS39603 TPROG4 8 ms, as public programmer tools read it"};
+using Steps = Procedures<kTprog1, kTprog3, kTprog4>;
+
+constexpr Setting kWriteProtection[] = {
+    {0x0600, "off"},
+    {0x0000, "protected {range}", 0, {}, {.fixed = 0x05FF}, 2048},
+    {0x0200, "protected {range}", 0, {}, {.fixed = 0x03FF}},
+    {0x0400, "protected {range}", 0, {}, {.fixed = 0x01FF}},
+};
+constexpr Setting kCcp1[] = {{0x1000, "RB2"}, {0, "RB3"}};
+
+constexpr Field kFields[] = {
+    {"Oscillator", 0, 0x0013, kInternalOscillators<0x0010>},
+    {"Watchdog timer", 0, 0x0004, kOnWhenSet<0x0004>},
+    {"Power-up timer", 0, 0x0008, kOnWhenClear<0x0008>},
+    {"MCLR pin", 0, 0x0020, kMclrPin},
+    {"Brown-out reset", 0, 0x0040, kOnWhenSet<0x0040>},
+    {"Low-voltage programming", 0, 0x0080, kLvp},
+    {"Data EEPROM protection", 0, 0x0100, kEepromProtectedWhenClear<0x0100>},
+    {"Flash write protection", 0, 0x0600, kWriteProtection},
+    {"In-circuit debugger", 0, 0x0800, kOnWhenClear<0x0800>},
+    {"CCP1 pin", 0, 0x1000, kCcp1},
+    {"Code protection", 0, 0x2000, kAllProtectedWhenClear<0x2000>},
+};
+
+} // namespace
+
+const Family kPic16F81x{
+    .name = "PIC16F818/819",
+    .document = "Microchip DS39603",
+    .commands = kClassicCommands,
+    .map = kClassicMap,
+    .eraseChip = Steps::kEraseChip,
+    .eraseProgram = Steps::kEraseProgram,
+    .eraseData = Steps::kEraseData,
+    .writeProgram = Steps::kWrite,
+    .writeConfiguration = Steps::kWrite,
+    .writeEeprom = Steps::kWrite,
+    .fields = kFields,
+};
+
+} // namespace korvex::families

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The PIC16F87 and PIC16F88, from Microchip DS39607 (PIC16F87/88 flash memory
+// programming), with the sequences of ProgrammerTimed.h: four write latches,
+// two configuration words (2007H and 2008H), each written on its own. There is
+// no calibration word, no OSCCAL and no band-gap bits to keep: the internal
+// oscillator's tuning is a register (OSCTUNE), not a word of the chip's
+// memories.
+//
+// Waits. The copy of DS39607 at hand showed its first page only, so its timing
+// table was not seen: the times are the best supported ones, not confirmed from
+// the document. An externally timed write needs at least 1 ms (TPROG1, as
+// public programmer tools read DS39607); a bulk erase (TPROG3) and the chip
+// erase (TPROG4) 10 ms, as one public tool reads the document (another waits
+// 2 ms and 8 ms; the longer waits are kept). Entering programming mode raises
+// the supply first, as DS39607 and the tools do; whether the document offers
+// the programming voltage first for a chip with MCLR off was not found.
+//
+// Configuration word 2 (2008H), from the data sheet DS30487: FCMEN (bit 0,
+// fail-safe clock monitor) and IESO (bit 1, two-speed start-up); bits 13:2 are
+// not implemented. WRT1:WRT0 of word 1 protect 0000H-00FFH, -07FFH or -0FFFH;
+// CCP1 is on RB0 or RB3.
+#include "Families.h"
+#include "ProgrammerTimed.h"
+
+namespace korvex::families {
+
+namespace {
+
+using namespace programmer_timed;
+
+constexpr Time kTprog1{1000, "DS39607 TPROG1: at least 1 ms, as public programmer tools read it"};
+constexpr Time kTprog3{10000, "DS39607 TPROG3 10 ms, as a public programmer tool reads it"};
+constexpr Time kTprog4{10000, "DS39607 TPROG4 10 ms, as a public programmer tool reads it"};
+using Steps = Procedures<kTprog1, kTprog3, kTprog4>;
+
+constexpr Setting kWriteProtection[] = {
+    {0x0600, "off"},
+    {0x0000, "protected {range}", 0, {}, {.fixed = 0x0FFF}},
+    {0x0200, "protected {range}", 0, {}, {.fixed = 0x07FF}},
+    {0x0400, "protected {range}", 0, {}, {.fixed = 0x00FF}},
+};
+constexpr Setting kCcp1[] = {{0x1000, "RB0"}, {0, "RB3"}};
+
+constexpr Field kFields[] = {
+    {"Oscillator", 0, 0x0013, kInternalOscillators<0x0010>},
+    {"Watchdog timer", 0, 0x0004, kOnWhenSet<0x0004>},
+    {"Power-up timer", 0, 0x0008, kOnWhenClear<0x0008>},
+    {"MCLR pin", 0, 0x0020, kMclrPin},
+    {"Brown-out reset", 0, 0x0040, kOnWhenSet<0x0040>},
+    {"Low-voltage programming", 0, 0x0080, kLvp},
+    {"Data EEPROM protection", 0, 0x0100, kEepromProtectedWhenClear<0x0100>},
+    {"Flash write protection", 0, 0x0600, kWriteProtection},
+    {"In-circuit debugger", 0, 0x0800, kOnWhenClear<0x0800>},
+    {"CCP1 pin", 0, 0x1000, kCcp1},
+    {"Code protection", 0, 0x2000, kAllProtectedWhenClear<0x2000>},
+    {"Fail-safe clock monitor", 1, 0x0001, kOnWhenSet<0x0001>},
+    {"Two-speed start-up", 1, 0x0002, kOnWhenSet<0x0002>},
+};
+
+} // namespace
+
+const Family kPic16F8788{
+    .name = "PIC16F87/88",
+    .document = "Microchip DS39607",
+    .commands = kClassicCommands,
+    .map = kClassicMap,
+    .eraseChip = Steps::kEraseChip,
+    .eraseProgram = Steps::kEraseProgram,
+    .eraseData = Steps::kEraseData,
+    .writeProgram = Steps::kWrite,
+    .writeConfiguration = Steps::kWrite,
+    .writeEeprom = Steps::kWrite,
+    .implemented = {0x3FFF, 0x0003, 0x3FFF, 0x3FFF},
+    .fields = kFields,
+};
+
+} // namespace korvex::families

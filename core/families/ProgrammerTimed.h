@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the PIC16F87/88 (Microchip DS39607) and the PIC16F818/819 (DS39603)
+// share: the same commands and sequences, every write cycle timed by the
+// programmer. Begin Programming Only (011000) starts the cycle, which writes
+// the loaded latches (four, chosen by the low two bits of the counter) into the
+// block the counter is in, and End Programming (010111) ends it; Chip Erase
+// (011111) erases everything, code protection too, timed by the chip.
+//   erase    Load Configuration, so that the ID locations go too; Chip Erase,
+//            the wait; a new entry into programming mode;
+//   a block  four words loaded with Increment Address between them, Begin
+//            Programming Only, the wait, End Programming;
+//   config   the ID locations and each configuration word on its own: Load
+//            Configuration, increments to the word, Load Data for Program
+//            Memory, Begin Programming Only, the wait, End Programming;
+//   EEPROM   Load Data for Data Memory, Begin Programming Only, the wait, End
+//            Programming.
+// One memory alone is erased with Bulk Erase Program or Data Memory and Begin
+// Erase Programming (001000), which here is timed by the programmer too and
+// ended by End Programming. Each family's file gives its times.
+//
+// The (first) configuration word is laid out alike on both, from their data
+// sheets DS30487 (PIC16F87/88) and DS39598 (PIC16F818/819): FOSC2:FOSC0 in
+// bits 4, 1 and 0, WDTE (2), PWRTE (3, clear: on), MCLRE (5), BOREN (6), LVP
+// (7), CPD (8, clear: the data EEPROM protected), WRT1:WRT0 (10:9, flash write
+// protection), DEBUG (11, clear: on), CCPMX (12, the CCP1 pin) and CP (13,
+// clear: all of program memory protected).
+#pragma once
+
+#include "Classic.h"
+
+namespace korvex::families::programmer_timed {
+
+inline constexpr uint8_t kBeginEraseProgramming = 0x08;
+inline constexpr uint8_t kBulkEraseProgram = 0x09;
+inline constexpr uint8_t kBulkEraseData = 0x0B;
+inline constexpr uint8_t kEndProgramming = 0x17;
+inline constexpr uint8_t kBeginProgrammingOnly = 0x18;
+inline constexpr uint8_t kChipErase = 0x1F;
+
+template <const Time& Program, const Time& BulkErase, const Time& ChipErase> struct Procedures {
+    static constexpr Step kEraseChip[] = {LoadConfiguration(), Send(kChipErase), WaitFor(ChipErase),
+                                          EnterAgain()};
+    static constexpr Step kEraseProgram[] = {Send(kBulkEraseProgram), Send(kBeginEraseProgramming),
+                                             WaitFor(BulkErase), Send(kEndProgramming)};
+    static constexpr Step kEraseData[] = {Send(kBulkEraseData), Send(kBeginEraseProgramming),
+                                          WaitFor(BulkErase), Send(kEndProgramming)};
+    static constexpr Step kWrite[] = {Send(kBeginProgrammingOnly), WaitFor(Program),
+                                      Send(kEndProgramming)};
+};
+
+// The first configuration word's fields but CCP1 and the write protection,
+// which differ.
+inline constexpr Setting kLvp[] = {{0x0080, "on (RB3 is PGM)", setting::kLowVoltageOn}, {0, "off"}};
+
+} // namespace korvex::families::programmer_timed

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The device operations of the PIC16F87X built on the serial transfer: enter and
+// leave programming mode, erase, program and verify one word, advance the address
+// counter, reset the target.
+#pragma once
+
+#include "ProgrammerState.h"
+
+#include <cstdint>
+
+namespace korvex {
+
+// ICSP command codes, named as Microchip's programming documents name them:
+// DS39025 (PIC16F87X) section 2.4 and its erase procedures in section 2.5, and
+// DS39589 (PIC16F87XA) for its own commands.
+namespace icsp {
+inline constexpr uint8_t LoadConfiguration = 0x00;
+inline constexpr uint8_t BulkEraseSetup1 = 0x01; // DS39025 section 2.5.1
+inline constexpr uint8_t LoadDataProgram = 0x02;
+inline constexpr uint8_t LoadDataData = 0x03;
+inline constexpr uint8_t ReadDataProgram = 0x04;
+inline constexpr uint8_t ReadDataData = 0x05;
+inline constexpr uint8_t IncrementAddress = 0x06;
+inline constexpr uint8_t BulkEraseSetup2 = 0x07; // DS39025 section 2.5.1
+inline constexpr uint8_t BeginEraseProgramming = 0x08;
+// Sent by the window's erase sequence after the chip erase, as its design has it.
+inline constexpr uint8_t BulkEraseProgram = 0x09;
+inline constexpr uint8_t BulkEraseData = 0x0B;
+inline constexpr uint8_t BeginProgrammingOnly = 0x18;
+// The PIC16F87XA's own (DS39589): End Programming ends an externally timed
+// Begin Programming Only cycle; Chip Erase erases every memory.
+inline constexpr uint8_t EndProgramming = 0x17;
+inline constexpr uint8_t ChipErase = 0x1F;
+} // namespace icsp
+
+// The window's waits: after the Begin Erase/Programming Cycle of the chip-erase
+// procedure (DS39025 section 2.5.2 asks for 8 ms), and after each Begin
+// Programming Only Cycle (DS39025 Table 6-1: tprog 2 ms, at most 4 ms).
+inline constexpr uint32_t kChipEraseProcedureMs = 10;
+inline constexpr uint32_t kProgramOnlyMs = 2;
+
+void EnterProgramMode(ProgrammerState& state);
+void LeaveProgramMode(ProgrammerState& state);
+// Chip erase through the configuration word (clears code protection).
+void DisableCodeProtect(ProgrammerState& state);
+// The complete erase sequence; leaves the target in programming mode at address 0.
+void EraseDevice(ProgrammerState& state);
+// Loads high*256+low and programs it at the target's current address. In
+// ConfigMode the word goes in with Load Configuration, which moves the chip's
+// counter to 2000H; the counter is then advanced to TargetAddress (the caller
+// stores the configuration address there first) before programming.
+void ProgramWord(ProgrammerState& state, uint8_t high, uint8_t low);
+// Reads the word at the target's current address; true when it equals high*256+low.
+bool VerifyWord(ProgrammerState& state, uint8_t high, uint8_t low);
+// Data EEPROM, addressed by the low 8 bits of the chip's counter in program-memory
+// space. Load Data for Data Memory (03H) carries the byte in the frame's low 8
+// bits; Begin Erase/Programming (08H) erases and writes the addressed byte; Read
+// Data from Data Memory (05H) returns it in bits 0-7 of the read-back word (bits
+// 8-13 carry nothing: only the low 8 bits are compared). Sources: Microchip
+// DS39025 (PIC16F87X EEPROM memory programming, the ICSP document) for the commands
+// and the data memory at 2100H in the HEX file; DS30292 (PIC16F87X data sheet),
+// parameter D122, for the data EEPROM erase/write cycle time: 4 ms typical,
+// 8 ms at most, so the write waits 8 ms.
+inline constexpr uint32_t kDataEepromWriteMs = 8;
+void ProgramDataByte(ProgrammerState& state, uint8_t value);
+bool VerifyDataByte(ProgrammerState& state, uint8_t value);
+
+// Sends Increment Address until CurrentAddress reaches TargetAddress (modulo 65536).
+void AdvanceTo(ProgrammerState& state);
+// The Reset command: through reset into running.
+void ResetTarget(ProgrammerState& state);
+// The Erase command.
+void EraseOnly(ProgrammerState& state);
+// The lines as the window leaves them when it closes: the data line released,
+// the target running with the clock line high.
+void ShutDownLines(ProgrammerState& state);
+
+} // namespace korvex
