@@ -4,7 +4,7 @@
 // raises, and the files that fill the chip.
 #pragma once
 
-#include "PortLines.h"
+#include "PortInterfaces.h"
 #include "Scheduling.h"
 
 #include <chrono>
@@ -42,14 +42,18 @@ public:
     // The median length of one unit over the run's spins (0 without spins).
     double UnitNs();
     void SleepMilliseconds(uint32_t ms) override {
-        sleptMs += ms;
+        sleptUs += uint64_t{1000} * ms;
         inner_.SleepMilliseconds(ms);
+    }
+    void SleepMicroseconds(uint32_t us) override {
+        sleptUs += us;
+        inner_.SleepMicroseconds(us);
     }
     void CommandStarts() override { inner_.CommandStarts(); }
     void CommandEnds() override { inner_.CommandEnds(); }
     uint64_t units = 0;
     double spunNs = 0; // the spins as they ran
-    uint64_t sleptMs = 0;
+    uint64_t sleptUs = 0;
     std::vector<float> unitSamplesNs;
 
 private:

@@ -8,9 +8,14 @@
 // the transfer (the delay units spun, at the length one unit had during the
 // run; none at Delay 0).
 #include "BenchSupport.h"
+#include "BitBangLink.h"
+#include "BuiltInAdapters.h"
 #include "ChipJobs.h"
+#include "DeviceTable.h"
 #include "DeviceImage.h"
 #include "IntelHexReader.h"
+#include "MemoryMap.h"
+#include "ParallelPortLines.h"
 #include "PreciseWaits.h"
 #include "ProgramJob.h"
 #include "Scheduling.h"
@@ -47,19 +52,16 @@ FamilyRun ProgramAndVerify(const Device& device, const jobs::DeviceImage& image)
     CountingWaits waits(precise);
     sim::SimClock clock(&waits); // the chip's time, following the waits asked for
     adapter.SetClock(&clock);
-    ScopedPort installed(&adapter, &clock);
-    auto state = std::make_unique<ProgrammerState>();
-    state->PortBase = wiring::kLpt1Base;
-    state->Delay = 0;
+    ParallelPortLines lines(KorvexAdapter(), adapter, wiring::kLpt1Base);
+    BitBangLink link(lines, clock, 0);
     jobs::JobView view;
-    const ProgrammingAlgorithm& algorithm = AlgorithmFor(device);
     FamilyRun run;
     const auto start = Clock::now();
     {
-        const CommandScope command;
-        const jobs::JobResult programmed = jobs::ProgramChip(algorithm, *state, image, view);
-        const jobs::JobResult verified =
-            jobs::VerifyChip(algorithm, *state, image, image.cells.at(memory::kConfigFirst), view);
+        const CommandWaits command(clock);
+        const jobs::JobResult programmed = jobs::ProgramChip(link, device, image, view);
+        const jobs::JobResult verified = jobs::VerifyChip(
+            link, device, image, image.cells.at(memory::ConfigFirst(device)), view);
         run.failure = !programmed.Succeeded() ? programmed.message
                       : !verified.Succeeded() ? verified.message
                                               : "";

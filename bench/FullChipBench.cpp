@@ -7,6 +7,7 @@
 #include "BenchSupport.h"
 #include "BusyNeighbours.h"
 #include "OpenCommand.h"
+#include "PortLines.h"
 #include "PreciseWaits.h"
 #include "ProgramCommand.h"
 #include "SilentView.h"
@@ -52,9 +53,9 @@ Measured RunFullChip(const std::string& image, int32_t delay) {
     m.cpuNs = ThreadCpuNs() - cpuStart;
     m.ending = view.messages.empty() ? std::string() : view.messages.back();
     m.medianUnitNs = waits.UnitNs();
-    m.floorNs = static_cast<double>(waits.sleptMs) * 1e6 +
+    m.floorNs = static_cast<double>(waits.sleptUs) * 1e3 +
                 static_cast<double>(waits.units) * m.medianUnitNs;
-    m.unitsAsTheyRanNs = static_cast<double>(waits.sleptMs) * 1e6 + waits.spunNs;
+    m.unitsAsTheyRanNs = static_cast<double>(waits.sleptUs) * 1e3 + waits.spunNs;
     m.meanUnitNs = waits.units > 0 ? waits.spunNs / static_cast<double>(waits.units) : 0;
     m.realtime = scheduling.raised > 0;
     return m;

@@ -3,6 +3,7 @@
 // loading the largest file.
 #include "BenchSupport.h"
 #include "OpenCommand.h"
+#include "PortLines.h"
 #include "PreciseWaits.h"
 #include "SilentView.h"
 #include "SimulatedAdapter.h"

@@ -9,7 +9,11 @@
 // (the thread's CPU clock) and the context switches (getrusage(RUSAGE_THREAD))
 // of the one of median wall time.
 #include "BenchSupport.h"
+#include "BitBangLink.h"
+#include "BuiltInAdapters.h"
 #include "ChipJobs.h"
+#include "DeviceTable.h"
+#include "ParallelPortLines.h"
 #include "ChipState.h"
 #include "PolicyWatch.h"
 #include "PreciseWaits.h"
@@ -38,15 +42,14 @@ struct ReadMeasured {
 
 std::optional<ReadMeasured> ReadOnce(const ChipState& contents, int32_t delay, bool watched,
                                      std::string& error) {
-    sim::SimulatedChip chip(*sim::FindSheet(kPic16F877.name));
+    const Device& device = WindowDevice();
+    sim::SimulatedChip chip(*sim::FindSheet(device.name));
     tools::Restore(chip, contents);
     sim::SimulatedAdapter adapter(chip);
     platform::ThreadScheduling scheduling;
     platform::PreciseWaits waits(&scheduling);
-    ScopedPort installed(&adapter, &waits);
-    auto programmer = std::make_unique<ProgrammerState>();
-    programmer->PortBase = 0x378;
-    programmer->Delay = delay;
+    ParallelPortLines lines(KorvexAdapter(), adapter, 0x378);
+    BitBangLink link(lines, waits, delay);
     jobs::JobView view;
     ReadMeasured m;
     std::optional<PolicyWatch> watch;
@@ -58,8 +61,8 @@ std::optional<ReadMeasured> ReadOnce(const ChipState& contents, int32_t delay, b
     const auto start = Clock::now();
     jobs::ReadResult read;
     {
-        const CommandScope command;
-        read = jobs::ReadWholeChip(AlgorithmFor(kPic16F877), *programmer, view);
+        const CommandWaits command(waits);
+        read = jobs::ReadWholeChip(link, device, view);
     }
     m.wallNs = NsSince(start);
     m.cpuNs = ThreadCpuNs() - cpuStart;
@@ -67,7 +70,7 @@ std::optional<ReadMeasured> ReadOnce(const ChipState& contents, int32_t delay, b
     if (watch) {
         m.policy = watch->Stop();
     }
-    if (!read.result.Succeeded() || read.image.program.size() != kPic16F877.programWords ||
+    if (!read.result.Succeeded() || read.image.program.size() != device.programWords ||
         read.image.program.front() != contents.words.at(0)) {
         error = "the read did not give the chip back: " + read.result.message;
         return std::nullopt;
@@ -78,7 +81,7 @@ std::optional<ReadMeasured> ReadOnce(const ChipState& contents, int32_t delay, b
 void FullChipReadPriority(benchmark::State& state) {
     const auto delay = static_cast<int32_t>(state.range(0));
     std::string error;
-    const auto contents = ParseChipState(FullChipImage(), error);
+    const auto contents = ParseChipState(FullChipImage(), WindowDevice(), error);
     if (!contents) {
         state.SkipWithError(error.c_str());
         return;

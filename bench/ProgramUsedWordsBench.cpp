@@ -21,9 +21,15 @@
 // priority for longer than the waits' hold.
 #include "BenchSupport.h"
 #include "BusyNeighbours.h"
+#include "Algorithm.h"
+#include "BitBangLink.h"
+#include "BuiltInAdapters.h"
 #include "ChipJobs.h"
+#include "DeviceTable.h"
 #include "DeviceImage.h"
 #include "IntelHexReader.h"
+#include "MemoryMap.h"
+#include "ParallelPortLines.h"
 #include "PolicyWatch.h"
 #include "PreciseWaits.h"
 #include "ProgramJob.h"
@@ -50,34 +56,31 @@ struct ProgramMeasured {
 };
 
 // The floor of the image's used cells on a device written one word at a time.
-double FloorNs(const jobs::DeviceImage& image, const ProgrammingAlgorithm& algorithm) {
-    const Device& device = algorithm.GetDevice();
-    const StepTimes times = algorithm.Times();
-    double ms = times.chipEraseMs;
+double FloorNs(const jobs::DeviceImage& image, const Device& device) {
+    const Family& family = *device.family;
+    double us = static_cast<double>(WaitsOf(family.eraseChip));
     for (const auto& [address, value] : image.cells) {
         const memory::Region region = memory::RegionOf(device, address);
         if (value == memory::BlankOf(region)) {
             continue;
         }
-        ms += region == memory::Region::Program  ? times.programMs
-              : region == memory::Region::Eeprom ? times.dataMs
-                                                 : times.configurationMs;
+        us += static_cast<double>(region == memory::Region::Program ? WaitsOf(family.writeProgram)
+                                  : region == memory::Region::Eeprom
+                                      ? WaitsOf(family.writeEeprom)
+                                      : WaitsOf(family.writeConfiguration));
     }
-    return ms * 1e6;
+    return us * 1e3;
 }
 
-std::optional<ProgramMeasured> ProgramOnce(const jobs::DeviceImage& image,
-                                           const ProgrammingAlgorithm& algorithm, bool watched,
-                                           std::string& error) {
-    sim::SimulatedChip chip(*sim::FindSheet(algorithm.GetDevice().name));
+std::optional<ProgramMeasured> ProgramOnce(const jobs::DeviceImage& image, const Device& device,
+                                           bool watched, std::string& error) {
+    sim::SimulatedChip chip(*sim::FindSheet(device.name));
     sim::SimulatedAdapter adapter(chip);
     platform::ThreadScheduling scheduling;
     platform::PreciseWaits precise(&scheduling);
     CountingWaits waits(precise);
-    ScopedPort installed(&adapter, &waits);
-    auto programmer = std::make_unique<ProgrammerState>();
-    programmer->PortBase = 0x378;
-    programmer->Delay = 0;
+    ParallelPortLines lines(KorvexAdapter(), adapter, 0x378);
+    BitBangLink link(lines, waits, 0);
     jobs::JobView view;
     ProgramMeasured m;
     std::optional<PolicyWatch> watch;
@@ -88,11 +91,10 @@ std::optional<ProgramMeasured> ProgramOnce(const jobs::DeviceImage& image,
     jobs::JobResult programmed;
     jobs::JobResult verified;
     {
-        const CommandScope command;
-        programmed = jobs::ProgramChip(algorithm, *programmer, image, view);
+        const CommandWaits command(waits);
+        programmed = jobs::ProgramChip(link, device, image, view);
         if (programmed.Succeeded()) {
-            verified =
-                jobs::VerifyChip(algorithm, *programmer, image, kBenchConfigurationWord, view);
+            verified = jobs::VerifyChip(link, device, image, kBenchConfigurationWord, view);
         }
     }
     m.wallNs = NsSince(start);
@@ -104,7 +106,7 @@ std::optional<ProgramMeasured> ProgramOnce(const jobs::DeviceImage& image,
         error = "program: " + programmed.message + "; verify: " + verified.message;
         return std::nullopt;
     }
-    m.sleptNs = static_cast<double>(waits.sleptMs) * 1e6;
+    m.sleptNs = static_cast<double>(waits.sleptUs) * 1e3;
     m.units = waits.units;
     return m;
 }
@@ -116,7 +118,7 @@ std::optional<jobs::DeviceImage> ImageOf(int32_t used, std::string& error) {
         error = reading.error.Text();
         return std::nullopt;
     }
-    jobs::ImageBuilt built = jobs::BuildImage(*reading.data, kPic16F877);
+    jobs::ImageBuilt built = jobs::BuildImage(*reading.data, WindowDevice());
     if (!built.image) {
         error = built.error.Text();
         return std::nullopt;
@@ -130,7 +132,7 @@ std::vector<ProgramMeasured> ThreeRuns(benchmark::State& state, const jobs::Devi
     std::vector<ProgramMeasured> runs;
     std::string error;
     for (int i = 0; i < 3; ++i) {
-        const auto run = ProgramOnce(image, AlgorithmFor(kPic16F877), watched, error);
+        const auto run = ProgramOnce(image, WindowDevice(), watched, error);
         if (!run) {
             state.SkipWithError(error.c_str());
             return {};
@@ -150,7 +152,7 @@ void ProgramUsedWords(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    const double floorNs = FloorNs(*image, AlgorithmFor(kPic16F877));
+    const double floorNs = FloorNs(*image, WindowDevice());
     for (auto _ : state) {
         const std::vector<ProgramMeasured> runs = ThreeRuns(state, *image, false);
         if (runs.empty()) {
@@ -176,7 +178,7 @@ void ProgramUsedWordsPriority(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    const double floorNs = FloorNs(*image, AlgorithmFor(kPic16F877));
+    const double floorNs = FloorNs(*image, WindowDevice());
     for (auto _ : state) {
         std::vector<ProgramMeasured> runs;
         {

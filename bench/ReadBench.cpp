@@ -3,7 +3,13 @@
 // Delay 0 on the simulated chip with the real waits: wall time and port
 // operations per cell.
 #include "BenchSupport.h"
+#include "Algorithm.h"
+#include "BitBangLink.h"
+#include "BuiltInAdapters.h"
 #include "ChipReads.h"
+#include "DeviceTable.h"
+#include "MemoryMap.h"
+#include "ParallelPortLines.h"
 #include "ChipState.h"
 #include "PreciseWaits.h"
 #include "SimulatedAdapter.h"
@@ -38,7 +44,7 @@ private:
 void ReadOrVerify(benchmark::State& state, bool verify) {
     sim::SimulatedChip chip;
     std::string error;
-    const auto file = ParseChipState(FullChipImage(), error);
+    const auto file = ParseChipState(FullChipImage(), WindowDevice(), error);
     if (!file) {
         state.SkipWithError(error.c_str());
         return;
@@ -52,25 +58,23 @@ void ReadOrVerify(benchmark::State& state, bool verify) {
     sim::SimulatedAdapter adapter(chip);
     CountingPort port(adapter);
     platform::PreciseWaits waits;
-    ScopedPort installed(&port, &waits);
-    auto programmer = std::make_unique<ProgrammerState>();
-    programmer->PortBase = 0x378;
-    programmer->Delay = 0;
-    const ProgrammingAlgorithm& algorithm = AlgorithmFor(kPic16F877);
+    ParallelPortLines lines(KorvexAdapter(), port, 0x378);
+    BitBangLink link(lines, waits, 0);
+    Algorithm algorithm(link, WindowDevice());
     std::vector<jobs::CellRead> cells;
     for (const auto& [address, word] : file->words) {
-        cells.push_back({address});
+        cells.push_back(jobs::CellRead{address});
     }
     for (const auto& [address, value] : file->eeprom) {
-        cells.push_back({static_cast<uint16_t>(memory::kEepromFirst + address)});
+        cells.push_back({static_cast<uint16_t>(memory::EepromFirst(WindowDevice()) + address)});
     }
     std::size_t read = 0;
     for (auto _ : state) {
         port.operations = 0;
         if (verify) {
-            read = jobs::ReadCells(algorithm, *programmer, cells).cells.size();
+            read = jobs::ReadCells(algorithm, cells).cells.size();
         } else {
-            const ChipImage image = jobs::ReadChip(algorithm, *programmer).image;
+            const ChipImage image = jobs::ReadChip(algorithm).image;
             read = image.program.size() + image.config.size() + image.eeprom.size();
         }
     }

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The PIC16F873/874/876/877, from Microchip DS39025 (PIC16F87X EEPROM memory
 // programming), one word at a time:
-//   erase    an unprotected chip: Bulk Erase Program Memory and Bulk Erase
-//            Data Memory (section 2.5.1), each after a Load Data of the blank
-//            value and followed by Begin Erase/Programming and the erase
-//            cycle; a protected chip: the code-protect disable procedure
+//   erase    an unprotected chip: Bulk Erase Program Memory with the counter
+//            in the configuration space (after Load Configuration of the blank
+//            word), so that the ID locations and the configuration word go
+//            too, and Bulk Erase Data Memory after a Load Data of the blank
+//            byte (section 2.5.1), each followed by Begin Erase/Programming
+//            and the erase cycle; a protected chip: the code-protect disable procedure
 //            (section 2.5.2: Load Configuration, seven increments to 2007H,
 //            Bulk Erase Setup1 000001 and Setup2 000111, Begin
 //            Erase/Programming 001000, the wait, Setup1 and Setup2), which
@@ -51,25 +53,31 @@ constexpr Time kEraseAndWrite{8000, "DS39025 Table 6-1: tera + tprog, 4 + 4 ms a
 constexpr Time kProtectDisable{10000, "DS39025 section 2.5.2: 8 ms, with 2 ms to spare"};
 constexpr Time kEepromWrite{8000, "DS30292 D122: TDEW 4 ms typical, 8 ms at most"};
 
+// From Load Configuration, so that the ID locations and configuration word go too.
 constexpr Step kEraseChip[] = {
-    Load(0x02, 0x3FFF),           Send(kBulkEraseProgram), Send(kBeginEraseProgramming),
+    LoadConfiguration(),          Send(kBulkEraseProgram), Send(kBeginEraseProgramming),
     WaitFor(kEraseAndWrite),      Load(0x03, 0x00FF),      Send(kBulkEraseData),
-    Send(kBeginEraseProgramming), WaitFor(kEraseAndWrite), EnterAgain()};
-constexpr Step kEraseProtectedChip[] = {LoadConfiguration(),
-                                        WalkTo(0x2007),
-                                        Send(kSetup1),
-                                        Send(kSetup2),
-                                        Send(kBeginEraseProgramming),
-                                        WaitFor(kProtectDisable),
-                                        Send(kSetup1),
-                                        Send(kSetup2),
-                                        EnterAgain()};
+    Send(kBeginEraseProgramming), WaitFor(kEraseAndWrite), EnterAgain(),
+};
+constexpr Step kEraseProtectedChip[] = {
+    LoadConfiguration(),
+    WalkTo(0x2007),
+    Send(kSetup1),
+    Send(kSetup2),
+    Send(kBeginEraseProgramming),
+    WaitFor(kProtectDisable),
+    Send(kSetup1),
+    Send(kSetup2),
+    EnterAgain(),
+};
 constexpr Step kEraseProgram[] = {
     Load(0x02, 0x3FFF),      Send(kSetup1), Send(kSetup2), Send(kBeginEraseProgramming),
-    WaitFor(kEraseAndWrite), Send(kSetup1), Send(kSetup2)};
+    WaitFor(kEraseAndWrite), Send(kSetup1), Send(kSetup2),
+};
 constexpr Step kEraseData[] = {
     Load(0x03, 0x00FF),      Send(kSetup1), Send(kSetup2), Send(kBeginEraseProgramming),
-    WaitFor(kEraseAndWrite), Send(kSetup1), Send(kSetup2)};
+    WaitFor(kEraseAndWrite), Send(kSetup1), Send(kSetup2),
+};
 constexpr Step kWrite[] = {Send(kBeginProgrammingOnly), WaitFor(kTprog)};
 constexpr Step kWriteEeprom[] = {Send(kBeginEraseProgramming), WaitFor(kEepromWrite)};
 

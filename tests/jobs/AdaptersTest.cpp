@@ -4,6 +4,7 @@
 // chip and the cable check names the likely adapter; the line test drives
 // each line on and off in order, and leaves everything off however it ends.
 #include "AdapterCheck.h"
+#include "BitBangLink.h"
 #include "BuiltInAdapters.h"
 #include "ChipCheck.h"
 #include "ChipJobs.h"
@@ -11,12 +12,12 @@
 #include "IntelHexReader.h"
 #include "LineTest.h"
 #include "MemoryDump.h"
+#include "Configuration.h"
+#include "MemoryMap.h"
 #include "ParallelPortLines.h"
-#include "Pic16F87x.h"
 #include "ProgramJob.h"
 #include "SimulatedBench.h"
 #include "SimulatedWiring.h"
-#include "TargetLines.h"
 #include "TargetPins.h"
 #include "TextFiles.h"
 
@@ -53,11 +54,10 @@ struct RecordingBoard : PortBackend {
 
 // A PC driving `driven`'s pins, a simulated board wired as `board`'s.
 struct WiredBench {
-    WiredBench(const Adapter& driven, const Adapter& board, const Device& device = kPic16F877)
+    WiredBench(const Adapter& driven, const Adapter& board, const Device& device = WindowDevice())
         : chip(*sim::FindSheet(device.name)),
           adapter(chip, sim::kLpt1Base, tools::SimulatedWiring(board)), recording(adapter, chip),
-          lines(driven), port(&recording, &clock), installed(&lines),
-          state(testing::StartupState(1)) {
+          lines(driven, recording, 0x378), link(lines, clock, 1) {
         adapter.SetClock(&clock);
     }
 
@@ -67,9 +67,7 @@ struct WiredBench {
     ParallelPortLines lines;
     NoWaits noWaits;
     sim::SimClock clock{&noWaits};
-    ScopedPort port;
-    ScopedLines installed;
-    std::unique_ptr<ProgrammerState> state;
+    BitBangLink link;
     testing::RecordingView view;
 };
 
@@ -114,26 +112,24 @@ TEST_P(EveryAdapter, ProgramsVerifiesAndReadsAChipWiredTheSameWay) {
     const Adapter& adapter = Named(GetParam().adapter);
     const Device& device = *FindDevice(GetParam().device);
     WiredBench bench(adapter, adapter, device);
-    const jobs::ChipFound found = jobs::FindChip(*bench.state, nullptr, false);
+    const jobs::ChipFound found = jobs::FindChip(bench.link, nullptr, false);
     ASSERT_FALSE(found.failure) << found.failure->message;
     ASSERT_EQ(found.device, &device);
-    const ProgrammingAlgorithm& algorithm = AlgorithmFor(device);
     const jobs::DeviceImage image = Fixture("eeprom-inhx32", device);
-    const jobs::JobResult programmed =
-        jobs::ProgramChip(algorithm, *bench.state, image, bench.view);
+    const jobs::JobResult programmed = jobs::ProgramChip(bench.link, device, image, bench.view);
     ASSERT_EQ(programmed.outcome, jobs::Outcome::Success) << programmed.message;
     const jobs::JobResult verified =
-        jobs::VerifyChip(algorithm, *bench.state, image, memory::kBlankWord, bench.view);
+        jobs::VerifyChip(bench.link, device, image, memory::kBlankWord, bench.view);
     EXPECT_EQ(verified.outcome, jobs::Outcome::Success) << verified.message;
-    const jobs::ReadResult read = jobs::ReadWholeChip(algorithm, *bench.state, bench.view);
+    const jobs::ReadResult read = jobs::ReadWholeChip(bench.link, device, bench.view);
     ASSERT_EQ(read.result.outcome, jobs::Outcome::Success) << read.result.message;
     for (const auto& [address, value] : image.cells) {
-        const uint16_t got = address >= memory::kEepromFirst
-                                 ? read.image.eeprom[address - memory::kEepromFirst]
-                             : address >= memory::kConfigSpace ? read.image.Config(address)
-                                                               : read.image.program[address];
-        EXPECT_EQ(got & algorithm.ReadBackMask(address), value & algorithm.ReadBackMask(address))
-            << std::hex << address;
+        const uint16_t got = address >= memory::EepromFirst(device)
+                                 ? read.image.eeprom[address - memory::EepromFirst(device)]
+                             : address >= memory::ConfigSpace(device) ? read.image.Config(address)
+                                                                      : read.image.program[address];
+        const uint16_t mask = ReadBackMask(device, address);
+        EXPECT_EQ(got & mask, value & mask) << std::hex << address;
     }
     EXPECT_EQ(bench.chip.Faults().unknownCommands, 0U);
     EXPECT_EQ(bench.chip.Faults().cutShort, 0U);
@@ -183,11 +179,11 @@ class WrongAdapter : public ::testing::TestWithParam<Mismatch> {};
 // check names what the data line follows and the boards wired so.
 TEST_P(WrongAdapter, NoChipAnswersAndTheCableCheckNamesTheLikelyAdapter) {
     WiredBench bench(Driven(GetParam().driven), Named(GetParam().board));
-    const jobs::ChipFound found = jobs::FindChip(*bench.state, nullptr, false);
+    const jobs::ChipFound found = jobs::FindChip(bench.link, nullptr, false);
     ASSERT_TRUE(found.failure);
     EXPECT_EQ(found.failure->outcome, jobs::Outcome::NoChip);
     EXPECT_EQ(found.failure->message, GetParam().verdict);
-    const jobs::Diagnosis diagnosis = jobs::Diagnose(*bench.state);
+    const jobs::Diagnosis diagnosis = jobs::Diagnose(bench.link);
     EXPECT_FALSE(diagnosis.healthy);
     ASSERT_FALSE(diagnosis.checks.empty());
     EXPECT_EQ(diagnosis.checks.front().Line(), "[fail] cable: " + GetParam().verdict);
@@ -199,7 +195,7 @@ TEST_P(WrongAdapter, NoChipAnswersAndTheCableCheckNamesTheLikelyAdapter) {
 // so the chip never enters programming mode.
 TEST(WrongAdapter, InvertedBuffersOnBothDataPinsShowAsNoProgrammingMode) {
     WiredBench bench(Named("tait"), Named("tait-7406"));
-    const jobs::ChipFound found = jobs::FindChip(*bench.state, nullptr, false);
+    const jobs::ChipFound found = jobs::FindChip(bench.link, nullptr, false);
     ASSERT_TRUE(found.failure);
     EXPECT_EQ(found.failure->outcome, jobs::Outcome::NoChip);
     EXPECT_NE(found.failure->message.find("the chip does not enter programming mode"),
@@ -245,7 +241,7 @@ TEST(LineTest, DrivesEachLineOnThenOffInOrder) {
         WiredBench bench(Named(name), Named(name));
         Lines said;
         const jobs::LineTestResult result =
-            jobs::RunLineTest(*bench.state, kPic16F877, 3000, bench.view,
+            jobs::RunLineTest(bench.link, WindowDevice(), 3000, bench.view,
                               [&said](const std::string& text) { said.push_back(text); });
         EXPECT_FALSE(result.stopped);
         EXPECT_EQ(result.loopback.verdict, jobs::Check::Verdict::Ok) << result.loopback.text;
@@ -261,7 +257,7 @@ TEST(LineTest, DrivesEachLineOnThenOffInOrder) {
 TEST(LineTest, NamesThePortPinAndTheTargetPin) {
     WiredBench bench(Named("tait"), Named("tait"));
     const jobs::LineTestResult result =
-        jobs::RunLineTest(*bench.state, kPic16F877, 0, bench.view, [](const std::string&) {});
+        jobs::RunLineTest(bench.link, WindowDevice(), 0, bench.view, [](const std::string&) {});
     ASSERT_EQ(result.steps.size(), 9U);
     EXPECT_EQ(result.steps[0], "Vdd on: DB25 pin 4 low (inverted) → VDD (pins 11 and 32 of a "
                                "PIC16F877) should read about 5 V");
@@ -300,7 +296,7 @@ TEST(LineTest, AStopLeavesEveryLineOff) {
         WiredBench bench(Named("tait"), Named("tait"));
         bench.view.stopAfter = answered;
         const jobs::LineTestResult result = jobs::RunLineTest(
-            *bench.state, *FindDevice("PIC16F876A"), 500, bench.view, [](const std::string&) {});
+            bench.link, *FindDevice("PIC16F876A"), 500, bench.view, [](const std::string&) {});
         EXPECT_TRUE(result.stopped) << answered;
         EXPECT_EQ(bench.recording.seen.back(), "0001") << answered; // released: the pull-up
         EXPECT_FALSE(bench.chip.Supply());
@@ -314,27 +310,21 @@ TEST(LineTest, AStopLeavesEveryLineOff) {
 namespace korvex {
 namespace {
 
-class VppFirstFamily : public Pic16F87x {
-public:
-    using Pic16F87x::Pic16F87x;
-    bool NeedsVppBeforeVdd() const override { return true; }
-};
-
 // A device that needs Vpp first gets a note from the doctor on an adapter
 // that cannot switch Vdd apart from MCLR, and none on one that can.
 TEST(PowerOrder, TheDoctorNotesAnAdapterThatCannotRaiseVppFirst) {
-    const VppFirstFamily needsVppFirst(kPic16F877);
-    const auto note = jobs::PowerOrderCheck(needsVppFirst);
+    const Device& needsVppFirst = *FindDevice("PIC16F628A");
+    WiredBench korvex(KorvexAdapter(), KorvexAdapter());
+    const auto note = jobs::PowerOrderCheck(korvex.link, needsVppFirst);
     ASSERT_TRUE(note);
     EXPECT_EQ(note->Line(),
-              "[note] entry: the PIC16F877 wants the programming voltage before its supply, which "
+              "[note] entry: the PIC16F628A wants the programming voltage before its supply, which "
               "the adapter's lines cannot give (korvex has no Vdd line of its own): if the chip "
               "was programmed with MCLR off and the internal oscillator, power the target from "
               "the adapter, or hold it in reset; an adapter with a vdd line lets Vpp come first");
-    EXPECT_FALSE(jobs::PowerOrderCheck(AlgorithmFor(kPic16F877)));
-    ParallelPortLines tait(Named("tait"));
-    const ScopedLines installed(&tait);
-    EXPECT_FALSE(jobs::PowerOrderCheck(needsVppFirst));
+    EXPECT_FALSE(jobs::PowerOrderCheck(korvex.link, WindowDevice()));
+    WiredBench tait(Named("tait"), Named("tait"));
+    EXPECT_FALSE(jobs::PowerOrderCheck(tait.link, needsVppFirst));
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 // on the wire against each family's programming flow, written out by hand;
 // every device programmed whole from a code-protected start, verified and
 // erased; the PIC16F88X's calibration word kept; files that do not fit refused.
+#include "Algorithm.h"
 #include "ChipJobs.h"
+#include "Configuration.h"
 #include "ChipLines.h"
 #include "HexRecords.h"
 #include "MemoryDump.h"
@@ -188,8 +190,7 @@ TEST_P(NewDevice, ProgramsVerifiesAndErasesTheWholeChip) {
     const uint16_t calibration = chip.Word(0x2009);
     chip.SetWord(0x0010, 0x0000);
     chip.Protect();
-    const ProgrammingAlgorithm& algorithm = AlgorithmFor(device);
-    ASSERT_TRUE(algorithm.ProtectionOf(chip.Word(0x2007)).program) << std::hex << chip.Word(0x2007);
+    ASSERT_TRUE(ProtectionOf(device, chip.Word(0x2007)).program) << std::hex << chip.Word(0x2007);
 
     const std::string text = testing::WholeImage(device);
     const jobs::DeviceImage image = testing::ImageOf(text, device);
@@ -209,10 +210,10 @@ TEST_P(NewDevice, ProgramsVerifiesAndErasesTheWholeChip) {
     }
 
     const jobs::JobResult verified =
-        jobs::VerifyChip(algorithm, *bench.state, image, chip.Word(0x2007), bench.view);
+        jobs::VerifyChip(bench.link, device, image, chip.Word(0x2007), bench.view);
     EXPECT_EQ(verified.outcome, jobs::Outcome::Success) << verified.message;
 
-    const jobs::JobResult erased = jobs::EraseWithBlankCheck(algorithm, *bench.state, bench.view);
+    const jobs::JobResult erased = jobs::EraseWithBlankCheck(bench.link, device, bench.view);
     EXPECT_EQ(erased.outcome, jobs::Outcome::Success) << erased.message;
     EXPECT_EQ(sim::MemoryDump(chip), Lines{});
     EXPECT_EQ(chip.Word(0x2009), calibration);
@@ -240,7 +241,7 @@ TEST(Pic16F88xCalibration, AnEraseThatLostTheWordPutsItBack) {
             chip.SetWord(0x2009, 0x3FFF);
         }
     });
-    AlgorithmFor(*FindDevice("PIC16F886")).EraseChip(*bench.state);
+    Algorithm(bench.link, *FindDevice("PIC16F886")).EraseChip();
     chip.SetChangeListener({});
     ASSERT_TRUE(lost);
     EXPECT_EQ(sim::MemoryDump(chip), Lines{});
@@ -258,14 +259,14 @@ TEST(Pic16F88xCalibration, TheWordSurvivesEraseAndProgram) {
         testing::SimulatedBench bench(*FindDevice(name), 1);
         const Device& device = *FindDevice(name);
         bench.chip.SetWord(0x2009, 0x2C71);
-        EXPECT_EQ(jobs::EraseWithBlankCheck(AlgorithmFor(device), *bench.state, bench.view).outcome,
+        EXPECT_EQ(jobs::EraseWithBlankCheck(bench.link, device, bench.view).outcome,
                   jobs::Outcome::Success)
             << name;
         EXPECT_EQ(Program(bench, SmallFile(0x3FFE, 0x3FFF)).outcome, jobs::Outcome::Success)
             << name;
         EXPECT_EQ(bench.chip.Word(0x2009), 0x2C71) << name;
         const jobs::ReadResult read =
-            jobs::ReadWholeChip(AlgorithmFor(device), *bench.state, bench.view);
+            jobs::ReadWholeChip(bench.link, device, bench.view);
         EXPECT_EQ(read.image.Config(0x2009), 0x2C71) << name;
     }
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace korvex {
 namespace {
 
@@ -123,8 +125,15 @@ TEST(ProgramJob, BlankCellsAreReadBackButNotWritten) {
         ASSERT_EQ(result.outcome, jobs::Outcome::Success) << name << ": " << result.message;
         EXPECT_EQ(result.message, "programmed 4 words and verified them") << name;
         EXPECT_EQ(sim::MemoryDump(bench.chip), (Lines{"pm 0001 1234"})) << name;
-        // One load of program memory: the one word that is not blank.
-        EXPECT_EQ(bench.chip.Decoded(0x02), 1U) << name;
+        // One load of a word into program memory: the one that is not blank
+        // (an erase may load the blank word for itself).
+        const Lines log = testing::DecodedCommands(bench.chip);
+        EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                [](const std::string& c) {
+                                    return c.rfind("02 ", 0) == 0 && c.rfind("02 3FFF", 0) != 0;
+                                }),
+                  1)
+            << name;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "AtomicFile.h"
 #include "ChipState.h"
+#include "DeviceTable.h"
 #include "SimulatedChip.h"
 #include "SimulatedChipState.h"
 
@@ -33,7 +34,7 @@ inline void LoadChip(const std::string& path, sim::SimulatedChip& chip) {
     std::ifstream in(path, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string error;
-    const auto state = ParseChipState(text, error);
+    const auto state = ParseChipState(text, WindowDevice(), error);
     if (!state) {
         std::fprintf(stderr, "kernel stand-in: %s: %s\n", path.c_str(), error.c_str());
         std::_Exit(98);

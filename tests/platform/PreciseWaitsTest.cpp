@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PreciseWaits.h"
+#include "Algorithm.h"
+#include "BitBangLink.h"
+#include "BuiltInAdapters.h"
 #include "ChipReads.h"
+#include "DeviceTable.h"
 #include "NoWaits.h"
 #include "OpenCommand.h"
+#include "ParallelPortLines.h"
 #include "PortCommands.h"
 #include "ProgramCommand.h"
 #include "RecordedWire.h"
@@ -215,17 +220,17 @@ protected:
 // large Delay: none of it may hold a core at real-time priority.
 TEST_F(CommandPolicy, PortOperationsAndSpinsNeverRunAtRealtime) {
     for (const int32_t delay : {0, 20}) {
-        sim::SimulatedChip chip(*sim::FindSheet(kPic16F877.name));
+        sim::SimulatedChip chip(*sim::FindSheet(WindowDevice().name));
         chip.SetWord(1, 0x1234);
         sim::SimulatedAdapter adapter(chip);
         PolicyProbe probe(adapter, waits, scheduling);
-        ScopedPort installed(&probe, &probe);
-        auto state = testing::StartupState(delay);
+        ParallelPortLines lines(KorvexAdapter(), probe, 0x378);
+        BitBangLink link(lines, probe, delay);
+        Algorithm algorithm(link, WindowDevice());
         jobs::CellsRead read;
         {
-            const CommandScope command;
-            read = jobs::ReadCells(AlgorithmFor(kPic16F877), *state,
-                                   {{0x0000}, {0x0001}, {0x2007}, {0x2100}});
+            const CommandWaits command(probe);
+            read = jobs::ReadCells(algorithm, {{0x0000}, {0x0001}, {0x2007}, {0x2100}});
             waits.SpinUnits(20000); // milliseconds of spinning
         }
         ASSERT_EQ(read.cells.size(), 4U);

@@ -4,9 +4,14 @@
 // takes; cut too short, the chip leaves it half written or not written at all,
 // marks it as a failed write and its verify fails. Nothing here says how long
 // a wait is: the operations wait what they wait, and the chip judges it.
+#include "Algorithm.h"
+#include "BitBangLink.h"
+#include "BuiltInAdapters.h"
 #include "ChipSheets.h"
 #include "DeviceOperations.h"
-#include "ProgrammingAlgorithm.h"
+#include "DeviceTable.h"
+#include "ParallelPortLines.h"
+#include "PortLines.h"
 #include "RecordedWire.h"
 #include "SerialTransfer.h"
 #include "ShortenedSleeps.h"
@@ -24,10 +29,12 @@ namespace {
 using Chip = sim::SimulatedChip;
 
 // A simulated chip of a device behind the adapter, on the chip's clock, driven
-// in programming mode from a state as the window leaves it.
+// in programming mode from a state as the window leaves it, and by the
+// device's algorithm over a link to it.
 struct ClockedChip {
     explicit ClockedChip(const char* device, int32_t delay = 1)
-        : chip(*sim::FindSheet(device)), adapter(chip), state(testing::StartupState(delay)) {
+        : chip(*sim::FindSheet(device)), adapter(chip), state(testing::StartupState(delay)),
+          waits(clock), link(lines, waits, delay), algorithm(link, *FindDevice(device)) {
         adapter.SetClock(&clock);
     }
 
@@ -35,6 +42,16 @@ struct ClockedChip {
     sim::SimulatedAdapter adapter;
     sim::SimClock clock;
     std::unique_ptr<ProgrammerState> state;
+    testing::ShortenedSleeps waits;
+    ParallelPortLines lines{KorvexAdapter(), adapter, 0x378};
+    BitBangLink link;
+    Algorithm algorithm;
+};
+
+// What an operation works with: the window's state, and the algorithm.
+struct Ops {
+    ProgrammerState& s;
+    Algorithm& a;
 };
 
 struct TimedCase {
@@ -43,7 +60,7 @@ struct TimedCase {
     // Puts the cell in its state before the operation.
     void (*prepare)(Chip& chip);
     // The operation in programming mode, then its verify; true when it passed.
-    bool (*operate)(ProgrammerState& state);
+    bool (*operate)(Ops ops);
     bool eeprom;      // the cell is a data EEPROM byte
     uint16_t address; // the cell the operation writes or erases
     uint16_t target;  // what the operation is to leave in it
@@ -57,49 +74,40 @@ void Programmed(Chip& chip) {
     chip.SetWord(0x0000, 0x0000);
 }
 
-bool ProgramWordOf87x(ProgrammerState& s) {
-    ProgramWord(s, 0x12, 0x34);
-    return VerifyWord(s, 0x12, 0x34);
+bool ProgramWordOf87x(Ops o) {
+    ProgramWord(o.s, 0x12, 0x34);
+    return VerifyWord(o.s, 0x12, 0x34);
 }
 
-const ProgrammingAlgorithm& Of87xa() {
-    return AlgorithmFor(*FindDevice("PIC16F877A"));
+bool ConfigurationWordOf87xa(Ops o) {
+    o.a.Enter();
+    o.a.WriteConfigurationWord(0x2007, 0x3F72);
+    return VerifyWord(o.s, 0x3F, 0x72);
 }
 
-bool ProgramBlockOf87xa(ProgrammerState& s) {
-    Of87xa().LoadProgramWord(s, 0x1234);
-    Of87xa().WriteLoadedWords(s);
-    return VerifyWord(s, 0x12, 0x34);
+bool EepromByte(Ops o) {
+    ProgramDataByte(o.s, 0x5A);
+    return VerifyDataByte(o.s, 0x5A);
 }
 
-bool ConfigurationWordOf87xa(ProgrammerState& s) {
-    s.CurrentAddress = 0;
-    Of87xa().WriteConfigurationWord(s, 0x2007, 0x3F72);
-    return VerifyWord(s, 0x3F, 0x72);
-}
-
-bool EepromByte(ProgrammerState& s) {
-    ProgramDataByte(s, 0x5A);
-    return VerifyDataByte(s, 0x5A);
-}
-
-// A family's own write of one program word (through the latch the counter
+// A family's own write (after its own entry into programming mode) of one program word (through the latch the counter
 // selects) or of one data EEPROM byte, then its verify.
-template <const char* Device> bool ProgramWordOf(ProgrammerState& s) {
-    const ProgrammingAlgorithm& a = AlgorithmFor(*FindDevice(Device));
-    a.LoadProgramWord(s, 0x1234);
-    a.WriteLoadedWords(s);
-    return VerifyWord(s, 0x12, 0x34);
+bool ProgramWordOf(Ops o) {
+    o.a.Enter();
+    o.a.LoadProgramWord(0x1234);
+    o.a.WriteLoadedWords();
+    return VerifyWord(o.s, 0x12, 0x34);
 }
 
-template <const char* Device> bool EepromByteOf(ProgrammerState& s) {
-    AlgorithmFor(*FindDevice(Device)).WriteDataByte(s, 0x5A);
-    return VerifyDataByte(s, 0x5A);
+bool EepromByteOf(Ops o) {
+    o.a.Enter();
+    o.a.WriteDataByte(0x5A);
+    return VerifyDataByte(o.s, 0x5A);
 }
 
-template <const char* Device> bool EraseOf(ProgrammerState& s) {
-    AlgorithmFor(*FindDevice(Device)).EraseChip(s);
-    return VerifyWord(s, 0x3F, 0xFF);
+bool EraseOf(Ops o) {
+    o.a.EraseChip();
+    return VerifyWord(o.s, 0x3F, 0xFF);
 }
 
 constexpr char k877a[] = "PIC16F877A";
@@ -109,19 +117,14 @@ constexpr char k88[] = "PIC16F88";
 constexpr char k819[] = "PIC16F819";
 constexpr char k887[] = "PIC16F887";
 
-bool EraseOf87x(ProgrammerState& s) {
-    EraseDevice(s);
-    return VerifyWord(s, 0x3F, 0xFF);
-}
-
-bool EraseOf87xa(ProgrammerState& s) {
-    Of87xa().EraseChip(s);
-    return VerifyWord(s, 0x3F, 0xFF);
+bool EraseOf87x(Ops o) {
+    EraseDevice(o.s);
+    return VerifyWord(o.s, 0x3F, 0xFF);
 }
 
 class CycleTiming : public ::testing::TestWithParam<TimedCase> {
 protected:
-    CycleTiming() : bench(GetParam().device), chip(bench.chip), waits(bench.clock) {}
+    CycleTiming() : bench(GetParam().device), chip(bench.chip), waits(bench.waits) {}
 
     struct Outcome {
         uint16_t before;
@@ -138,7 +141,7 @@ protected:
         ScopedPort installed(&bench.adapter, &waits);
         EnterProgramMode(*bench.state);
         waits.sleepUs = sleepUs;
-        const bool verified = c.operate(*bench.state);
+        const bool verified = c.operate({*bench.state, bench.algorithm});
         const bool failed = c.eeprom ? chip.EepromWriteFailed(static_cast<uint8_t>(c.address))
                                      : chip.WriteFailed(c.address);
         return {before, Cell(), failed, verified};
@@ -151,7 +154,7 @@ protected:
 
     ClockedChip bench;
     Chip& chip;
-    testing::ShortenedSleeps waits;
+    testing::ShortenedSleeps& waits;
 };
 
 TEST_P(CycleTiming, TheOperationsOwnWaitLetsTheCellTake) {
@@ -187,54 +190,54 @@ INSTANTIATE_TEST_SUITE_P(
         TimedCase{"Pic16F877ProgramWord", "PIC16F877", Blank, ProgramWordOf87x, false, 0x0000,
                   0x1234, 1200, 500},
         // Begin Programming, then End Programming.
-        TimedCase{"Pic16F877aProgramBlock", "PIC16F877A", Blank, ProgramBlockOf87xa, false, 0x0000,
+        TimedCase{"Pic16F877aProgramBlock", "PIC16F877A", Blank, ProgramWordOf, false, 0x0000,
                   0x1234, 600, 200},
         // Begin Erase/Program Cycle of the configuration word.
         TimedCase{"Pic16F877aConfigurationWord", "PIC16F877A", Blank, ConfigurationWordOf87xa,
                   false, 0x2007, 0x3F72, 5000, 3000},
         TimedCase{"Pic16F877EepromByte", "PIC16F877", Blank, EepromByte, true, 0x00, 0x5A, 5000,
                   3000},
-        TimedCase{"Pic16F877aEepromByte", "PIC16F877A", Blank, EepromByteOf<k877a>, true, 0x00,
+        TimedCase{"Pic16F877aEepromByte", "PIC16F877A", Blank, EepromByteOf, true, 0x00,
                   0x5A, 5000, 3000},
         // The erase through the configuration word, then the bulk erase after it.
         TimedCase{"Pic16F877Erase", "PIC16F877", Programmed, EraseOf87x, false, 0x0000, 0x3FFF,
                   5000, 2000},
         // Chip Erase, then out of programming mode.
-        TimedCase{"Pic16F877aChipErase", "PIC16F877A", Programmed, EraseOf87xa, false, 0x0000,
+        TimedCase{"Pic16F877aChipErase", "PIC16F877A", Programmed, EraseOf, false, 0x0000,
                   0x3FFF, 5000, 2000},
         // Begin Erase Programming Cycle, timed by the chip.
-        TimedCase{"Pic16F84aProgramWord", k84a, Blank, ProgramWordOf<k84a>, false, 0x0000, 0x1234,
+        TimedCase{"Pic16F84aProgramWord", k84a, Blank, ProgramWordOf, false, 0x0000, 0x1234,
                   5000, 3000},
-        TimedCase{"Pic16F84aEepromByte", k84a, Blank, EepromByteOf<k84a>, true, 0x00, 0x5A, 5000,
+        TimedCase{"Pic16F84aEepromByte", k84a, Blank, EepromByteOf, true, 0x00, 0x5A, 5000,
                   3000},
         // The code-protect disable procedure.
-        TimedCase{"Pic16F84aErase", k84a, Programmed, EraseOf<k84a>, false, 0x0000, 0x3FFF, 6000,
+        TimedCase{"Pic16F84aErase", k84a, Programmed, EraseOf, false, 0x0000, 0x3FFF, 6000,
                   3000},
         // Begin Programming (001000), timed by the chip.
-        TimedCase{"Pic16F628aProgramWord", k628a, Blank, ProgramWordOf<k628a>, false, 0x0000,
+        TimedCase{"Pic16F628aProgramWord", k628a, Blank, ProgramWordOf, false, 0x0000,
                   0x1234, 2500, 1500},
-        TimedCase{"Pic16F628aEepromByte", k628a, Blank, EepromByteOf<k628a>, true, 0x00, 0x5A, 4000,
+        TimedCase{"Pic16F628aEepromByte", k628a, Blank, EepromByteOf, true, 0x00, 0x5A, 4000,
                   2000},
         // Bulk Erase Program Memory, timing itself.
-        TimedCase{"Pic16F628aBulkErase", k628a, Programmed, EraseOf<k628a>, false, 0x0000, 0x3FFF,
+        TimedCase{"Pic16F628aBulkErase", k628a, Programmed, EraseOf, false, 0x0000, 0x3FFF,
                   4000, 2000},
         // Begin Programming Only Cycle, then End Programming.
-        TimedCase{"Pic16F88ProgramBlock", k88, Blank, ProgramWordOf<k88>, false, 0x0000, 0x1234,
+        TimedCase{"Pic16F88ProgramBlock", k88, Blank, ProgramWordOf, false, 0x0000, 0x1234,
                   600, 200},
-        TimedCase{"Pic16F88EepromByte", k88, Blank, EepromByteOf<k88>, true, 0x00, 0x5A, 600, 200},
+        TimedCase{"Pic16F88EepromByte", k88, Blank, EepromByteOf, true, 0x00, 0x5A, 600, 200},
         // Chip Erase.
-        TimedCase{"Pic16F88ChipErase", k88, Programmed, EraseOf<k88>, false, 0x0000, 0x3FFF, 6000,
+        TimedCase{"Pic16F88ChipErase", k88, Programmed, EraseOf, false, 0x0000, 0x3FFF, 6000,
                   3000},
-        TimedCase{"Pic16F819ProgramBlock", k819, Blank, ProgramWordOf<k819>, false, 0x0000, 0x1234,
+        TimedCase{"Pic16F819ProgramBlock", k819, Blank, ProgramWordOf, false, 0x0000, 0x1234,
                   600, 200},
-        TimedCase{"Pic16F819ChipErase", k819, Programmed, EraseOf<k819>, false, 0x0000, 0x3FFF,
+        TimedCase{"Pic16F819ChipErase", k819, Programmed, EraseOf, false, 0x0000, 0x3FFF,
                   5000, 2000},
         // Begin Programming (001000), timed by the chip.
-        TimedCase{"Pic16F887ProgramBlock", k887, Blank, ProgramWordOf<k887>, false, 0x0000, 0x1234,
+        TimedCase{"Pic16F887ProgramBlock", k887, Blank, ProgramWordOf, false, 0x0000, 0x1234,
                   2000, 1000},
-        TimedCase{"Pic16F887EepromByte", k887, Blank, EepromByteOf<k887>, true, 0x00, 0x5A, 4000,
+        TimedCase{"Pic16F887EepromByte", k887, Blank, EepromByteOf, true, 0x00, 0x5A, 4000,
                   2000},
-        TimedCase{"Pic16F887BulkErase", k887, Programmed, EraseOf<k887>, false, 0x0000, 0x3FFF,
+        TimedCase{"Pic16F887BulkErase", k887, Programmed, EraseOf, false, 0x0000, 0x3FFF,
                   4000, 2000}),
     [](const auto& info) { return std::string(info.param.name); });
 

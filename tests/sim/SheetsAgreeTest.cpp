@@ -5,7 +5,8 @@
 #include "AdapterWiring.h"
 #include "ChipSheets.h"
 #include "DeviceTable.h"
-#include "ProgrammingAlgorithm.h"
+#include "Configuration.h"
+#include "MemoryMap.h"
 #include "SimulatedChip.h"
 #include "Wiring.h"
 
@@ -34,19 +35,19 @@ TEST_P(EngineDevice, HasASheetOfTheSameNameThatAgrees) {
     EXPECT_EQ(sheet->family->calibrationWords, device.calibrationWords);
     // The bits of each configuration word the chip keeps are the bits the
     // programmer compares when it reads the word back.
-    const ProgrammingAlgorithm& algorithm = AlgorithmFor(device);
     for (uint8_t i = 0; i < device.configWords; ++i) {
-        EXPECT_EQ(sheet->family->configBits.at(i), algorithm.ReadBackMask(0x2007 + i))
+        EXPECT_EQ(sheet->family->configBits.at(i),
+                  ReadBackMask(device, static_cast<uint16_t>(memory::ConfigFirst(device) + i)))
             << "configuration word " << i + 1;
     }
     // What the chip's protection hides is what the programmer expects hidden:
     // its all-protected word protects all of program memory and the EEPROM for
     // the programmer too, and a blank word nothing.
-    const Protection all = algorithm.ProtectionOf(sim::SimulatedChip(*sheet).ProtectedConfigWord());
+    const Protection all = ProtectionOf(device, sim::SimulatedChip(*sheet).ProtectedConfigWord());
     EXPECT_TRUE(all.program && all.eeprom);
     EXPECT_EQ(all.programFirst, 0);
     EXPECT_EQ(all.programLast, device.programWords - 1);
-    EXPECT_FALSE(algorithm.ProtectionOf(0x3FFF).Any());
+    EXPECT_FALSE(ProtectionOf(device, uint16_t{0x3FFF}).Any());
 }
 
 // The simulated chip of each device answers with its device ID and holds its

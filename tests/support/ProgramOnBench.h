@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A HEX text made into a device's image, and programmed into a simulated
-// bench's chip with the device's own algorithm.
+// bench's chip over its link.
 #pragma once
 
 #include "DeviceImage.h"
@@ -28,7 +28,7 @@ inline jobs::DeviceImage ImageOf(const std::string& text, const Device& device) 
 
 inline jobs::JobResult Program(SimulatedBench& bench, const std::string& text) {
     const Device& device = *FindDevice(bench.chip.Sheet().name);
-    return jobs::ProgramChip(AlgorithmFor(device), *bench.state, ImageOf(text, device), bench.view);
+    return jobs::ProgramChip(bench.link, device, ImageOf(text, device), bench.view);
 }
 
 } // namespace korvex::testing

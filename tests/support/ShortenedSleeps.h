@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated chip's clock as the waiting service, with every millisecond
-// sleep the code asks for cut to `sleepUs` microseconds while that is set: the
+// or microsecond sleep the code asks for cut to `sleepUs` microseconds while that is set: the
 // code's own waits, made too short on purpose.
 #pragma once
 
@@ -21,6 +21,14 @@ public:
             clock_.SpinUnits(static_cast<int32_t>(*sleepUs * 1000 / sim::SimClock::kDelayUnitNs));
         } else {
             clock_.SleepMilliseconds(ms);
+        }
+    }
+
+    void SleepMicroseconds(uint32_t us) override {
+        if (sleepUs) {
+            clock_.SpinUnits(static_cast<int32_t>(*sleepUs * 1000 / sim::SimClock::kDelayUnitNs));
+        } else {
+            clock_.SleepMicroseconds(us);
         }
     }
 

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A simulated chip of a device behind the simulated adapter, installed as the
-// port for one test, with its clock following the waits asked for and nothing
-// really waited; a programmer state at LPT1; and a job view that records.
+// A simulated chip of a device behind the simulated adapter at LPT1, with its
+// clock following the waits asked for and nothing really waited; a link to it
+// over Korvex's own adapter; and a job view that records.
 #pragma once
 
+#include "BitBangLink.h"
+#include "BuiltInAdapters.h"
 #include "DeviceTable.h"
 #include "JobView.h"
 #include "NoWaits.h"
-#include "PortLines.h"
-#include "RecordedWire.h"
+#include "ParallelPortLines.h"
 #include "SimClock.h"
 #include "SimulatedAdapter.h"
 #include "SimulatedChip.h"
@@ -28,9 +29,8 @@ struct RecordingView : jobs::JobView {
 };
 
 struct SimulatedBench {
-    explicit SimulatedBench(const Device& device = kPic16F877, int32_t delay = 0)
-        : chip(*sim::FindSheet(device.name)), adapter(chip), installed(&adapter, &clock),
-          state(StartupState(delay)) {
+    explicit SimulatedBench(const Device& device = WindowDevice(), int32_t delay = 0)
+        : chip(*sim::FindSheet(device.name)), adapter(chip), link(lines, clock, delay) {
         adapter.SetClock(&clock);
     }
 
@@ -38,8 +38,8 @@ struct SimulatedBench {
     sim::SimulatedAdapter adapter;
     NoWaits noWaits;
     sim::SimClock clock{&noWaits};
-    ScopedPort installed;
-    std::unique_ptr<ProgrammerState> state;
+    ParallelPortLines lines{KorvexAdapter(), adapter, 0x378};
+    BitBangLink link;
     RecordingView view;
 };
 

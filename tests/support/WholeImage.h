@@ -7,7 +7,8 @@
 
 #include "DeviceTable.h"
 #include "HexRecords.h"
-#include "ProgrammingAlgorithm.h"
+#include "Configuration.h"
+#include "MemoryMap.h"
 
 #include <string>
 #include <vector>
@@ -25,19 +26,22 @@ inline std::string WholeImage(const Device& device) {
         }
         records.push_back(DataRecord(static_cast<uint16_t>(address * 2), words));
     }
-    records.push_back(DataRecord(0x4000, {0x0001, 0x0020, 0x0300, 0x1004}));
+    records.push_back(DataRecord(static_cast<uint16_t>(2 * memory::IdFirst(device)),
+                                 {0x0001, 0x0020, 0x0300, 0x1004}));
     std::vector<uint16_t> config;
     for (uint16_t i = 0; i < device.configWords; ++i) {
-        const uint16_t bits = AlgorithmFor(device).ReadBackMask(static_cast<uint16_t>(0x2007 + i));
+        const uint16_t bits =
+            ReadBackMask(device, static_cast<uint16_t>(memory::ConfigFirst(device) + i));
         config.push_back(static_cast<uint16_t>(0x3FFF & ~(bits & (~bits + 1U))));
     }
-    records.push_back(DataRecord(0x400E, config));
+    records.push_back(DataRecord(static_cast<uint16_t>(2 * memory::ConfigFirst(device)), config));
     for (uint32_t a = 0; a < device.eepromBytes; a += 8) {
         std::vector<uint16_t> bytes;
         for (uint32_t i = a; i < a + 8; ++i) {
             bytes.push_back(static_cast<uint16_t>((i * 37 + 11) & 0xFF));
         }
-        records.push_back(DataRecord(static_cast<uint16_t>(0x4200 + a * 2), bytes));
+        records.push_back(
+            DataRecord(static_cast<uint16_t>(2 * (memory::EepromFirst(device) + a)), bytes));
     }
     records.push_back(kEndRecord);
     return HexText(records);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real windows, driven by object name, actions and keys on the offscreen
 // platform, with the simulated chip behind a recorder.
+#include "PortLines.h"
 #include "Application.h"
 #include "FakeLinuxSystem.h"
 #include "Gauge.h"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // korvex-sim as the user sees it: the window programs a real file into the
 // simulated chip and the monitor beside it follows the chip.
+#include "PortLines.h"
 #include "SimMonitor.h"
 #include "Application.h"
 #include "DeviceOperations.h"

@@ -3,6 +3,7 @@
 // port and the Delay of Options and reports in its dialog; Program works on the
 // device chosen in Tools > Device, and with the default it is the design's run,
 // byte for byte.
+#include "PortLines.h"
 #include "Application.h"
 #include "ChipSheets.h"
 #include "DeviceTable.h"

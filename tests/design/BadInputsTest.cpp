@@ -3,6 +3,7 @@
 // own message, and the chip holds nothing the file does not give.
 #include "MemoryDump.h"
 #include "NoWaits.h"
+#include "PortLines.h"
 #include "OpenCommand.h"
 #include "ProgramCommand.h"
 #include "SimulatedAdapter.h"

@@ -3,6 +3,7 @@
 // fault ends the run as the window reports it.
 #include "Faults.h"
 #include "NoWaits.h"
+#include "PortLines.h"
 #include "OpenCommand.h"
 #include "ProgramCommand.h"
 #include "SimClock.h"

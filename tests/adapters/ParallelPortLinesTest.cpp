@@ -3,10 +3,10 @@
 // own adapter gives the register bits the window always wrote; another
 // adapter's pins, polarities and registers give its own writes.
 #include "ParallelPortLines.h"
+#include "BitBangLink.h"
 #include "BuiltInAdapters.h"
-#include "DeviceOperations.h"
-#include "RecordedWire.h"
-#include "TargetLines.h"
+#include "NoWaits.h"
+#include "WireRecorder.h"
 #include "Wiring.h"
 
 #include <gtest/gtest.h>
@@ -14,81 +14,79 @@
 namespace korvex {
 namespace {
 
-using testing::RecordedWire;
-using testing::StartupState;
 using Lines = std::vector<std::string>;
 
 const Adapter& Named(const char* name) {
     return FindBuiltInAdapter(name)->adapter;
 }
 
-// Korvex's row of pins is engine/Wiring.h's bits: each line alone, through the
-// line backend, sets the bit the window's sequences wrote.
+// A port whose writes are recorded and whose status register reads `idle`.
+struct Wire {
+    explicit Wire(uint8_t idle = 0) : recorder(nullptr, trace.Sink(), idle) {}
+    TraceLines trace;
+    WireRecorder recorder;
+};
+
+// One step of a sequence: the supply, the programming voltage and the clock.
+void Step(LineBackend& lines, bool supply, bool vpp, bool clock) {
+    const LineLevel step[] = {{Line::Vpp, vpp},
+                              {Line::Vdd, supply},
+                              {Line::Run, supply},
+                              {Line::Pgm, false},
+                              {Line::Clock, clock}};
+    lines.Drive(step);
+}
+void Data(LineBackend& lines, bool high) {
+    const LineLevel data[] = {{Line::DataOut, high}, {Line::DataDirection, true}};
+    lines.Drive(data);
+}
+
+// Korvex's row of pins is Wiring.h's bits: each line alone, through the line
+// backend, sets the bit the window's sequences write.
 TEST(ParallelPortLines, KorvexsPinsAreTheWindowsBits) {
-    ParallelPortLines lines(KorvexAdapter());
-    const ScopedLines installed(&lines);
-    RecordedWire wire(nullptr, wiring::kDataLineIn);
-    const auto s = StartupState(1, 0x278);
-    DriveTarget(*s, target::kSupply);
-    DriveTarget(*s, target::kVpp);
-    DriveTarget(*s, target::kClock);
-    DriveTarget(*s, target::kProgrammingMode | target::kClock);
-    DriveDataLine(*s, false);
-    DriveDataLine(*s, true);
-    ReleaseDataLine(*s);
-    EXPECT_TRUE(ReadDataLine(*s));
+    Wire wire(wiring::kDataLineIn);
+    ParallelPortLines lines(KorvexAdapter(), wire.recorder, 0x278);
+    Step(lines, true, false, false);
+    Step(lines, false, true, false);
+    Step(lines, false, false, true);
+    Step(lines, true, true, true);
+    Data(lines, false);
+    Data(lines, true);
+    lines.ReleaseData();
+    EXPECT_TRUE(lines.ReadData());
     EXPECT_EQ(
         wire.trace.lines,
         (Lines{FormatOut(0x278, wiring::kRunLine), FormatOut(0x278, wiring::kProgrammingLine),
                FormatOut(0x278, wiring::kClockLine), FormatOut(0x278, wiring::kClockHigh),
                FormatOut(0x27A, wiring::kDataLineLow), FormatOut(0x27A, wiring::kDataLineReleased),
                FormatOut(0x27A, wiring::kDataLineReleased), FormatIn(0x279, wiring::kDataLineIn)}));
-    EXPECT_EQ(lines.IdleRegister(wiring::kControlOffset), wiring::kDataLineLow);
-    EXPECT_EQ(lines.IdleRegister(wiring::kDataOffset), 0);
-    EXPECT_FALSE(AdapterSwitchesVdd());
-}
-
-// With nothing installed the engine drives Korvex's own adapter.
-TEST(ParallelPortLines, NothingInstalledIsKorvexsAdapter) {
-    EXPECT_TRUE(InstalledLines().Description().SameWiring(KorvexAdapter()));
-    ParallelPortLines tait(Named("tait"));
-    {
-        const ScopedLines installed(&tait);
-        EXPECT_EQ(&InstalledLines(), &tait);
-        EXPECT_TRUE(AdapterSwitchesVdd());
-    }
-    EXPECT_TRUE(InstalledLines().Description().SameWiring(KorvexAdapter()));
+    EXPECT_EQ(ParallelPortLines::IdleRegister(KorvexAdapter(), wiring::kControlOffset),
+              wiring::kDataLineLow);
+    EXPECT_EQ(ParallelPortLines::IdleRegister(KorvexAdapter(), wiring::kDataOffset), 0);
 }
 
 // Tait classic: every output on the data register, Vpp and Vdd inverted, so a
 // step writes the whole register with data out as the latest step left it.
 TEST(ParallelPortLines, TaitsStepsWriteTheDataRegisterWithItsPolarities) {
-    ParallelPortLines lines(Named("tait"));
-    const ScopedLines installed(&lines);
-    RecordedWire wire(nullptr, 0x40);
-    const auto s = StartupState(0);
-    DriveTarget(*s, 0);                                         // off: pins 4 and 5 high
-    DriveTarget(*s, target::kProgrammingMode | target::kClock); // both low, clock (pin 3) high
-    DriveDataLine(*s, true);                                    // pin 2 high
-    DriveTarget(*s, target::kProgrammingMode);                  // clock low, data kept
-    ReleaseDataLine(*s);                                        // open collector: let go
-    EXPECT_TRUE(ReadDataLine(*s));
+    Wire wire(0x40);
+    ParallelPortLines lines(Named("tait"), wire.recorder, 0x378);
+    Step(lines, false, false, false); // off: pins 4 and 5 high
+    Step(lines, true, true, true);    // both low, clock (pin 3) high
+    Data(lines, true);                // pin 2 high
+    Step(lines, true, true, false);   // clock low, data kept
+    lines.ReleaseData();              // open collector: let go
+    EXPECT_TRUE(lines.ReadData());
     EXPECT_EQ(wire.trace.lines, (Lines{"out 378 0C", "out 378 02", "out 378 03", "out 378 01",
                                        "out 378 01", "in 379 40"}));
-    EXPECT_EQ(lines.IdleRegister(wiring::kDataOffset), 0x0C);
-    EXPECT_EQ(lines.IdleRegister(wiring::kControlOffset), 0x00);
+    EXPECT_EQ(ParallelPortLines::IdleRegister(Named("tait"), wiring::kDataOffset), 0x0C);
+    EXPECT_EQ(ParallelPortLines::IdleRegister(Named("tait"), wiring::kControlOffset), 0x00);
 }
 
 TEST(ParallelPortLines, AnInvertedDataInReadsTheComplement) {
-    ParallelPortLines lines(Named("tait-7406"));
-    const ScopedLines installed(&lines);
-    const auto s = StartupState(0);
-    {
-        RecordedWire high(nullptr, 0x40);
-        EXPECT_FALSE(ReadDataLine(*s));
-    }
-    RecordedWire low(nullptr, 0x00);
-    EXPECT_TRUE(ReadDataLine(*s));
+    Wire high(0x40);
+    EXPECT_FALSE(ParallelPortLines(Named("tait-7406"), high.recorder, 0x378).ReadData());
+    Wire low(0x00);
+    EXPECT_TRUE(ParallelPortLines(Named("tait-7406"), low.recorder, 0x378).ReadData());
 }
 
 // An adapter with lines on both registers and on inverted port pins (1, 11,
@@ -104,14 +102,12 @@ TEST(ParallelPortLines, AStepWritesEachRegisterItTouchesOnce) {
     a.Pin(Line::DataOut) = LinePin{7, false};        // data bit 5
     a.Pin(Line::DataDirection) = LinePin{16, false}; // control bit 2
     a.Pin(Line::DataIn) = LinePin{11, false};        // status bit 7, inverted by the port
-    ParallelPortLines lines(a);
-    const ScopedLines installed(&lines);
-    RecordedWire wire(nullptr, 0x80);
-    const auto s = StartupState(0);
-    DriveTarget(*s, target::kProgrammingMode | target::kClock);
-    DriveDataLine(*s, true);
-    ReleaseDataLine(*s);
-    EXPECT_FALSE(ReadDataLine(*s)); // Busy's bit set: the pin is low
+    Wire wire(0x80);
+    ParallelPortLines lines(a, wire.recorder, 0x378);
+    Step(lines, true, true, true);
+    Data(lines, true);
+    lines.ReleaseData();
+    EXPECT_FALSE(lines.ReadData()); // Busy's bit set: the pin is low
     EXPECT_EQ(wire.trace.lines,
               (Lines{// Vpp first: control (17 high: bit 3 clear; 14 low: bit 1 set), then Vdd.
                      "out 37A 02", "out 378 10",
@@ -124,14 +120,14 @@ TEST(ParallelPortLines, AStepWritesEachRegisterItTouchesOnce) {
 // Vpp before Vdd where the device needs it: the programming voltage is on
 // while the supply is still off.
 TEST(ParallelPortLines, VppFirstRaisesTheProgrammingVoltageBeforeTheSupply) {
-    ParallelPortLines lines(Named("tait"));
-    const ScopedLines installed(&lines);
-    RecordedWire wire;
-    auto s = StartupState(0);
-    EnterProgramMode(*s, PowerOrder::VppFirst);
+    Wire wire;
+    ParallelPortLines lines(Named("tait"), wire.recorder, 0x378);
+    NoWaits waits;
+    BitBangLink link(lines, waits, 0);
+    link.Enter(Entry::VppFirst);
     EXPECT_EQ(wire.trace.lines, (Lines{"out 378 0C", "out 378 0C", "out 378 04", "out 378 00"}));
     wire.trace.lines.clear();
-    EnterProgramMode(*s);
+    BitBangLink(lines, waits, 0).Enter(Entry::VddFirst);
     // Data out low first, in the state the chip is in; then off, Vdd, Vpp.
     EXPECT_EQ(wire.trace.lines, (Lines{"out 378 00", "out 378 0C", "out 378 08", "out 378 00"}));
 }
@@ -151,12 +147,11 @@ struct KorvexBoard : PortBackend {
 };
 
 TEST(ParallelPortLines, FindsThePinTheDataLineFollows) {
-    ParallelPortLines lines(Named("tait"));
     KorvexBoard board;
-    const ScopedPort port(&board, nullptr);
-    EXPECT_EQ(lines.PinsDataFollows(0x378), (std::vector<LinePin>{{1, false}}));
-    ParallelPortLines korvex(KorvexAdapter());
-    EXPECT_EQ(korvex.PinsDataFollows(0x378), std::vector<LinePin>{}); // only its own pin
+    ParallelPortLines lines(Named("tait"), board, 0x378);
+    EXPECT_EQ(lines.PinsDataFollows(), (std::vector<LinePin>{{1, false}}));
+    ParallelPortLines korvex(KorvexAdapter(), board, 0x378);
+    EXPECT_EQ(korvex.PinsDataFollows(), std::vector<LinePin>{}); // only its own pin
 }
 
 } // namespace

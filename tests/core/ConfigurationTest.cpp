@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration words as each family's data sheet defines them, spelled
 // out field by field, and what they protect.
-#include "ProgrammingAlgorithm.h"
+#include "Configuration.h"
+#include "DeviceTable.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,14 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 Fields Describe(uint16_t word, const char* device = "PIC16F877") {
     const uint16_t words[] = {word};
     Fields fields;
-    for (const ConfigField& f : AlgorithmFor(*FindDevice(device)).DescribeConfiguration(words)) {
+    for (const ConfigField& f : DescribeConfiguration(*FindDevice(device), words)) {
         fields.emplace_back(f.name, f.setting);
     }
     return fields;
 }
 
 Protection ProtectionOf(uint16_t word, const char* device = "PIC16F877") {
-    return AlgorithmFor(*FindDevice(device)).ProtectionOf(word);
+    return korvex::ProtectionOf(*FindDevice(device), word);
 }
 
 TEST(ConfigWord, Pic16F877Fields) {
@@ -56,7 +57,7 @@ TEST(ConfigWord, Pic16F877aFields) {
 
 Fields DescribeWords(std::vector<uint16_t> words, const char* device) {
     Fields fields;
-    for (const ConfigField& f : AlgorithmFor(*FindDevice(device)).DescribeConfiguration(words)) {
+    for (const ConfigField& f : DescribeConfiguration(*FindDevice(device), words)) {
         fields.emplace_back(f.name, f.setting);
     }
     return fields;
@@ -142,11 +143,11 @@ TEST(ConfigWord, Pic16F88xTwoWords) {
 // Where the first configuration word has no bits to spare, and where the
 // second word keeps only a few.
 TEST(ConfigWord, TheBitsThatReadBack) {
-    EXPECT_EQ(AlgorithmFor(*FindDevice("PIC16F628A")).ReadBackMask(0x2007), 0x21FF);
-    EXPECT_EQ(AlgorithmFor(*FindDevice("PIC16F84A")).ReadBackMask(0x2007), 0x3FFF);
-    EXPECT_EQ(AlgorithmFor(*FindDevice("PIC16F88")).ReadBackMask(0x2008), 0x0003);
-    EXPECT_EQ(AlgorithmFor(*FindDevice("PIC16F887")).ReadBackMask(0x2008), 0x0700);
-    EXPECT_EQ(AlgorithmFor(*FindDevice("PIC16F887")).ReadBackMask(0x2000), 0x3FFF);
+    EXPECT_EQ(ReadBackMask(*FindDevice("PIC16F628A"), 0x2007), 0x21FF);
+    EXPECT_EQ(ReadBackMask(*FindDevice("PIC16F84A"), 0x2007), 0x3FFF);
+    EXPECT_EQ(ReadBackMask(*FindDevice("PIC16F88"), 0x2008), 0x0003);
+    EXPECT_EQ(ReadBackMask(*FindDevice("PIC16F887"), 0x2008), 0x0700);
+    EXPECT_EQ(ReadBackMask(*FindDevice("PIC16F887"), 0x2000), 0x3FFF);
 }
 
 struct ProtectionCase {

@@ -2,6 +2,7 @@
 // Files written by gpasm, programmed into the simulated chip from Open to the end.
 #include "MemoryDump.h"
 #include "NoWaits.h"
+#include "PortLines.h"
 #include "OpenCommand.h"
 #include "ProgramCommand.h"
 #include "ReferenceHex.h"
