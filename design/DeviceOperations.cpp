@@ -3,14 +3,14 @@
 
 #include "PortLines.h"
 #include "SerialTransfer.h"
-#include "TargetLines.h"
+#include "WindowLines.h"
 
 namespace korvex {
 
 namespace {
 
 void WriteShadow(const ProgrammerState& s) {
-    DriveTarget(s, static_cast<uint8_t>(s.RunBit | s.ProgBit));
+    DriveLines(s, static_cast<uint8_t>(s.RunBit | s.ProgBit));
 }
 
 void Command(ProgrammerState& s, uint8_t code) {
@@ -26,11 +26,11 @@ void EnterProgramMode(ProgrammerState& state) {
     state.ProgBit = 0;
     WriteShadow(state);
     DelayUnits(state.Delay);
-    state.RunBit = target::kSupply;
+    state.RunBit = shadow::kSupply;
     WriteShadow(state);
     DelayUnits(state.Delay);
-    state.RunBit = target::kSupply;
-    state.ProgBit = target::kVpp;
+    state.RunBit = shadow::kSupply;
+    state.ProgBit = shadow::kVpp;
     WriteShadow(state);
     DelayUnits(state.Delay);
 }
@@ -38,13 +38,13 @@ void EnterProgramMode(ProgrammerState& state) {
 void LeaveProgramMode(ProgrammerState& state) {
     // The run line drops before the programming line.
     state.RunBit = 0;
-    state.ProgBit = target::kVpp;
+    state.ProgBit = shadow::kVpp;
     WriteShadow(state);
     DelayUnits(state.Delay);
     state.ProgBit = 0;
     WriteShadow(state);
     DelayUnits(state.Delay);
-    state.RunBit = target::kSupply;
+    state.RunBit = shadow::kSupply;
     WriteShadow(state);
 }
 
@@ -120,14 +120,14 @@ void AdvanceTo(ProgrammerState& state) {
 }
 
 void ResetTarget(ProgrammerState& state) {
-    DriveTarget(state, 0); // held in reset
+    DriveLines(state, 0); // held in reset
     ReleaseDataLine(state);
-    DriveTarget(state, target::kSupply);
+    DriveLines(state, shadow::kSupply);
 }
 
 void ShutDownLines(ProgrammerState& state) {
     ReleaseDataLine(state);
-    DriveTarget(state, target::kSupply | target::kClock);
+    DriveLines(state, shadow::kSupply | shadow::kClock);
 }
 
 void EraseOnly(ProgrammerState& state) {

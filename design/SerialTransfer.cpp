@@ -2,7 +2,7 @@
 #include "SerialTransfer.h"
 
 #include "PortLines.h"
-#include "TargetLines.h"
+#include "WindowLines.h"
 
 namespace korvex {
 
@@ -18,19 +18,19 @@ void SendBit(ProgrammerState& s, bool bit, int32_t mode) {
     DelayUnits(s.Delay * 75);
     DriveDataLine(s, bit);
     if (mode == kModeWithData) {
-        s.ClockBit = target::kClock;
-        DriveTarget(s, ShadowLines(s));
+        s.ClockBit = shadow::kClock;
+        DriveLines(s, ShadowLines(s));
         s.ClockBit = 0;
-        DriveTarget(s, ShadowLines(s));
+        DriveLines(s, ShadowLines(s));
     } else {
-        DriveTarget(s, target::kProgrammingMode | target::kClock);
-        DriveTarget(s, target::kProgrammingMode);
+        DriveLines(s, shadow::kProgrammingMode | shadow::kClock);
+        DriveLines(s, shadow::kProgrammingMode);
     }
 }
 
 void Pulse(const ProgrammerState& s) {
-    DriveTarget(s, target::kProgrammingMode | target::kClock);
-    DriveTarget(s, target::kProgrammingMode);
+    DriveLines(s, shadow::kProgrammingMode | shadow::kClock);
+    DriveLines(s, shadow::kProgrammingMode);
 }
 
 } // namespace

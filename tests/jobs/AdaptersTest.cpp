@@ -10,7 +10,7 @@
 #include "ChipJobs.h"
 #include "DeviceImage.h"
 #include "IntelHexReader.h"
-#include "LineTest.h"
+#include "LinesJob.h"
 #include "MemoryDump.h"
 #include "Configuration.h"
 #include "MemoryMap.h"

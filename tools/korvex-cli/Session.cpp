@@ -13,10 +13,10 @@
 #include "HexWriter.h"
 #include "IntelHexReader.h"
 #include "Interrupts.h"
-#include "LineTest.h"
+#include "LinesJob.h"
 #include "MemoryMap.h"
 #include "ProgramJob.h"
-#include "Target.h"
+#include "Connection.h"
 #include "WireRecorder.h"
 
 #include <cerrno>
@@ -245,9 +245,9 @@ void FailedAtTheEnd(Report& report, const std::string& why) {
 }
 
 // The command's work once the port is had.
-class Command {
+class ChipCommand {
 public:
-    Command(const CliOptions& o, Report& report, Link& link, ConsoleView& view)
+    ChipCommand(const CliOptions& o, Report& report, Link& link, ConsoleView& view)
         : o_(o), report_(report), link_(link), view_(view) {}
 
     void Run(const std::optional<HexData>& data, std::optional<platform::AtomicFile>& output) {
@@ -640,13 +640,13 @@ void RunSession(const CliOptions& o, Report& report) {
     CatchInterrupts();
     const bool progress = !o.quiet && !o.json && ::isatty(STDERR_FILENO) == 1;
     ConsoleView view(progress, o.quiet || o.json);
-    Target target(port, faults, o.device, *adapter, *board);
+    Connection connection(port, faults, o.device, *adapter, *board);
     {
         std::string error;
         const auto waiting = [&view, &port] {
             view.Tell("waiting for " + port.stateFile + ": another command is using it");
         };
-        if (!target.Load(error, waiting, [] { return InterruptSignal() != 0; })) {
+        if (!connection.Load(error, waiting, [] { return InterruptSignal() != 0; })) {
             if (const int signal = InterruptSignal(); signal != 0) {
                 EndWith(report, Outcome::Interrupted,
                         "interrupted while waiting for " + port.stateFile +
@@ -657,7 +657,7 @@ void RunSession(const CliOptions& o, Report& report) {
             EndWith(report, Outcome::FileError, error);
             return;
         }
-        if (target.ReadOnly() && (o.command == "program" || o.command == "erase")) {
+        if (connection.ReadOnly() && (o.command == "program" || o.command == "erase")) {
             EndWith(report, Outcome::FileError,
                     "the simulated chip's file " + port.stateFile + " cannot be written, and " +
                         o.command + " changes the chip");
@@ -666,10 +666,10 @@ void RunSession(const CliOptions& o, Report& report) {
     }
     {
         if (!o.trace.empty()) {
-            target.Trace([&trace](std::string_view line) { trace.Line(line); });
+            connection.Trace([&trace](std::string_view line) { trace.Line(line); });
         }
-        const CommandWaits command(target.Waits());
-        if (const auto refusal = target.Acquire()) {
+        const CommandWaits command(connection.Waits());
+        if (const auto refusal = connection.Acquire()) {
             if (o.command == "doctor") {
                 report.Out(jobs::Check{jobs::Check::Verdict::Fail, "port", *refusal}.Line());
             }
@@ -677,11 +677,11 @@ void RunSession(const CliOptions& o, Report& report) {
         } else {
             if (o.command == "doctor") {
                 report.Out(
-                    jobs::Check{jobs::Check::Verdict::Ok, "port", target.Place() + " can be used"}
+                    jobs::Check{jobs::Check::Verdict::Ok, "port", connection.Place() + " can be used"}
                         .Line());
             }
-            Link& link = target.LinkAt(o.delay);
-            Command(o, report, link, view).Run(data, output);
+            Link& link = connection.LinkAt(o.delay);
+            ChipCommand(o, report, link, view).Run(data, output);
             view.Finish();
             if (const int signal = InterruptSignal(); signal != 0) {
                 if (!link.Fault() && o.command != "lines") { // the line test left them all off
@@ -697,7 +697,7 @@ void RunSession(const CliOptions& o, Report& report) {
         report.Detail("notes", view.Notes());
     }
     std::string error;
-    if (!target.Save(error)) {
+    if (!connection.Save(error)) {
         FailedAtTheEnd(report, error);
     }
     if (!o.trace.empty()) {

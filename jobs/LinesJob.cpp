@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "LineTest.h"
+#include "LinesJob.h"
 
 #include "TargetPins.h"
 

@@ -15,15 +15,15 @@ namespace korvex {
 
 // The lines of a step as flags, the values the ProgrammerState's shadows keep
 // (RunBit, ProgBit, ClockBit): the data register's bits.
-namespace target {
+namespace shadow {
 inline constexpr uint8_t kClock = wiring::kClockLine;
 inline constexpr uint8_t kSupply = wiring::kRunLine; // the run line: supply on, MCLR released
 inline constexpr uint8_t kVpp = wiring::kProgrammingLine;
 inline constexpr uint8_t kProgrammingMode = wiring::kProgrammingMode;
-} // namespace target
+} // namespace shadow
 
 // One step: the supply, the programming voltage and the clock as `lines` has them.
-void DriveTarget(const ProgrammerState& state, uint8_t lines);
+void DriveLines(const ProgrammerState& state, uint8_t lines);
 // The PC drives the data line: high (released) or low.
 void DriveDataLine(const ProgrammerState& state, bool high);
 // The data line left to the target.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TargetLines.h"
+#include "WindowLines.h"
 
 #include "PortLines.h"
 
@@ -11,7 +11,7 @@ uint16_t Register(const ProgrammerState& state, uint16_t offset) {
 }
 } // namespace
 
-void DriveTarget(const ProgrammerState& state, uint8_t lines) {
+void DriveLines(const ProgrammerState& state, uint8_t lines) {
     PortOut(Register(state, wiring::kDataOffset), lines);
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Target.h"
+#include "Connection.h"
 
 #include "AtomicFile.h"
 #include "BuiltInAdapters.h"
@@ -30,7 +30,7 @@ PortArgument ParsePort(const std::string& text) {
     return port;
 }
 
-Target::Target(PortArgument port, const sim::FaultSet& faults, const Device* named, Adapter adapter,
+Connection::Connection(PortArgument port, const sim::FaultSet& faults, const Device* named, Adapter adapter,
                const Adapter& board)
     : port_(std::move(port)), faults_(faults), named_(named), precise_(&scheduling_),
       adapter_(chip_, wiring::kLpt1Base,
@@ -55,7 +55,7 @@ Target::Target(PortArgument port, const sim::FaultSet& faults, const Device* nam
     }
 }
 
-bool Target::Load(std::string& error, const std::function<void()>& waiting,
+bool Connection::Load(std::string& error, const std::function<void()>& waiting,
                   const std::function<bool()>& stop) {
     if (!Simulated()) {
         return true;
@@ -106,7 +106,7 @@ bool Target::Load(std::string& error, const std::function<void()>& waiting,
     return true;
 }
 
-bool Target::Save(std::string& error) {
+bool Connection::Save(std::string& error) {
     if (!state_) {
         return true;
     }
@@ -132,7 +132,7 @@ bool Target::Save(std::string& error) {
     return true;
 }
 
-PortBackend& Target::Port() {
+PortBackend& Connection::Port() {
     if (recorder_) {
         return *recorder_;
     }
@@ -145,7 +145,7 @@ PortBackend& Target::Port() {
     return adapter_;
 }
 
-void Target::Trace(TraceSink sink) {
+void Connection::Trace(TraceSink sink) {
     if (gpio_) {
         gpio_->SetTrace(sink);
     }
@@ -155,11 +155,11 @@ void Target::Trace(TraceSink sink) {
     recorder_.emplace(&port, std::move(sink), 0, &waits);
 }
 
-std::optional<std::string> Target::Acquire() {
+std::optional<std::string> Connection::Acquire() {
     return Port().Acquire(Base());
 }
 
-Link& Target::LinkAt(int32_t delay) {
+Link& Connection::LinkAt(int32_t delay) {
     if (!link_) {
         LineBackend* lines = nullptr;
         if (gpio_) {
@@ -173,7 +173,7 @@ Link& Target::LinkAt(int32_t delay) {
     return *link_;
 }
 
-std::string Target::Place() const {
+std::string Connection::Place() const {
     if (gpio_) {
         return "the GPIO chip " + gpio_->ChipName();
     }
@@ -182,7 +182,7 @@ std::string Target::Place() const {
     return std::string("the port at ") + base + "H";
 }
 
-WaitService& Target::Waits() {
+WaitService& Connection::Waits() {
     if (recorder_) {
         return *recorder_;
     }
@@ -194,7 +194,7 @@ WaitService& Target::Waits() {
     return precise_;
 }
 
-uint16_t Target::Base() const {
+uint16_t Connection::Base() const {
     return Lpt2() ? wiring::kLpt2Base : wiring::kLpt1Base;
 }
 

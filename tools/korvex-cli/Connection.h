@@ -45,13 +45,13 @@ struct PortArgument {
 // lpt1, lpt2, /dev/parportN, gpio:CHIP or sim[:FILE], as CliOptions has checked it.
 PortArgument ParsePort(const std::string& text);
 
-class Target {
+class Connection {
 public:
     // `faults` are given to the simulated adapter and chip for this command
     // only; `named` is the device --device names (null: auto). `adapter` is the
     // one the PC drives, checked for the port; `board`, where the port is
     // simulated, the one its board is wired as.
-    Target(PortArgument port, const sim::FaultSet& faults, const Device* named, Adapter adapter,
+    Connection(PortArgument port, const sim::FaultSet& faults, const Device* named, Adapter adapter,
            const Adapter& board);
 
     // Makes the simulated chip: the device its file keeps (or the one named, or
