@@ -138,11 +138,12 @@ TEST_F(CliFiles, ATraceThatCannotBeWrittenLeavesTheOldOneAndSaysWhatTheChipHolds
     const auto result = RunToolWithErrors("trap '' XFSZ; ulimit -f 64; " + chip + "--trace " +
                                           Quote(trace) + " program " + Quote(firmware));
     EXPECT_EQ(result.exitCode, 2);
-    ASSERT_EQ(result.errLines.size(), 2U) << Joined(result.errLines);
-    EXPECT_EQ(result.errLines[0].rfind("korvex-cli: programmed ", 0), 0U) << result.errLines[0];
-    EXPECT_EQ(result.errLines[1], "korvex-cli: cannot write the trace " + trace +
+    // The message is the outcome's, a file error, and goes on to what the chip holds.
+    ASSERT_EQ(result.errLines.size(), 1U) << Joined(result.errLines);
+    EXPECT_EQ(result.errLines[0], "korvex-cli: cannot write the trace " + trace +
                                       ": File too large (the file is as it was before this "
-                                      "command)");
+                                      "command); the command itself succeeded: programmed 23 "
+                                      "words and verified them");
     EXPECT_EQ(Slurp(trace), "an old trace\n");
     EXPECT_EQ(RunToolWithErrors(chip + "verify " + Quote(firmware)).exitCode, 0);
 }
