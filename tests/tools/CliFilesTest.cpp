@@ -181,5 +181,31 @@ TEST_F(CliFiles, AReadOnlyChipFileCanBeReadButNotChanged) {
     EXPECT_EQ(Slurp(state), before);
 }
 
+// A command killed (SIGKILL, nothing to clean up with) while it waits for the
+// chip's file leaves the temporary files of the file it reads into and of its
+// trace; the next command that writes those files removes them.
+TEST_F(CliFiles, TheTemporaryFilesOfAKilledCommandAreRemovedByTheNext) {
+    const std::string out = dir.Write("out.hex", "the user's old copy\n");
+    const std::string trace = dir.Path("wire.txt");
+    const std::string read = chip + "--trace " + Quote(trace) + " read " + Quote(out);
+    RunToolWithErrors("(flock -x " + Quote(state) + " sleep 1.2 >/dev/null 2>&1 &); sleep 0.3; " +
+                      read + " >/dev/null 2>&1 & pid=$!; sleep 0.5; kill -KILL $pid; wait $pid");
+    const auto temporaries = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path(""))) {
+            const std::string name = entry.path().filename().string();
+            if (name.find(".korvex-") != std::string::npos) {
+                names.push_back(name);
+            }
+        }
+        return names;
+    };
+    ASSERT_EQ(temporaries().size(), 2U) << "the kill came before the files were made";
+    EXPECT_EQ(Slurp(out), "the user's old copy\n");
+    const auto again = RunToolWithErrors(read);
+    EXPECT_EQ(again.exitCode, 0) << Joined(again.errLines);
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+}
+
 } // namespace
 } // namespace korvex
