@@ -9,6 +9,7 @@
 #include "TextFiles.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -145,6 +146,17 @@ TEST_F(CliFiles, ATraceThatCannotBeWrittenLeavesTheOldOneAndSaysWhatTheChipHolds
                                       "command); the command itself succeeded: programmed 23 "
                                       "words and verified them");
     EXPECT_EQ(Slurp(trace), "an old trace\n");
+    // A script reading the JSON finds the same: the outcome, and a message of it.
+    const auto json = RunToolWithErrors("trap '' XFSZ; ulimit -f 64; " + chip + "--json --trace " +
+                                        Quote(trace) + " program " + Quote(firmware));
+    ASSERT_EQ(json.lines.size(), 1U) << Joined(json.errLines);
+    const auto report = nlohmann::json::parse(json.lines[0]);
+    EXPECT_EQ(report["outcome"], "file-error");
+    EXPECT_EQ(report["exit_status"], 2);
+    EXPECT_EQ(report["message"], "cannot write the trace " + trace +
+                                     ": File too large (the file is as it was before this "
+                                     "command); the command itself succeeded: programmed 23 words "
+                                     "and verified them");
     EXPECT_EQ(RunToolWithErrors(chip + "verify " + Quote(firmware)).exitCode, 0);
 }
 

@@ -151,15 +151,16 @@ TEST_F(CliOnAChip, APipeGivenAsTheFileGetsTheHintToUseStandardInput) {
     const std::string fifo = dir.Path("fw.fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string hint = ": a pipe, not a regular file: give - to read it from standard "
-                             "input (... | korvex-cli program -)";
+                             "input (... | korvex-cli ";
     const auto named = RunToolWithErrors(chip + "program " + Quote(fifo));
     EXPECT_EQ(named.exitCode, 2);
-    EXPECT_EQ(named.errLines, (Lines{"korvex-cli: cannot read " + fifo + hint}));
+    EXPECT_EQ(named.errLines, (Lines{"korvex-cli: cannot read " + fifo + hint + "program -)"}));
     const auto substituted =
         RunToolWithErrors("bash -c " + Quote(chip + "verify <(cat " + kBlink + ")"));
     EXPECT_EQ(substituted.exitCode, 2);
     ASSERT_EQ(substituted.errLines.size(), 1U) << Joined(substituted.errLines);
-    EXPECT_NE(substituted.errLines[0].find(hint), std::string::npos) << substituted.errLines[0];
+    EXPECT_NE(substituted.errLines[0].find(hint + "verify -)"), std::string::npos)
+        << substituted.errLines[0];
     EXPECT_EQ(RunTool("cat " + Quote(kBlink) + " | " + chip + "-q verify -").exitCode, 0);
 }
 

@@ -59,9 +59,10 @@ nlohmann::json CalibrationWords(const Device& device, const std::vector<uint16_t
     return calibration;
 }
 
-// The whole input: the file, or standard input for "-". Nothing, with the
-// reason in `error`, when it cannot be read or is far too large.
-std::optional<std::string> ReadInput(const std::string& path, std::string& error) {
+// The whole input of `command`: the file, or standard input for "-". Nothing,
+// with the reason in `error`, when it cannot be read or is far too large.
+std::optional<std::string> ReadInput(const std::string& path, const std::string& command,
+                                     std::string& error) {
     std::FILE* in = stdin;
     if (path != "-") {
         struct stat info {};
@@ -72,10 +73,12 @@ std::optional<std::string> ReadInput(const std::string& path, std::string& error
         if (!S_ISREG(info.st_mode)) {
             // A pipe (a FIFO, or <(...) of a shell) may never end; standard
             // input reads the same text and is checked all the same.
-            error = S_ISDIR(info.st_mode)    ? platform::ErrorText(EISDIR)
-                    : S_ISFIFO(info.st_mode) ? "a pipe, not a regular file: give - to read it "
-                                               "from standard input (... | korvex-cli program -)"
-                                             : "not a regular file";
+            error = S_ISDIR(info.st_mode) ? platform::ErrorText(EISDIR)
+                    : S_ISFIFO(info.st_mode)
+                        ? "a pipe, not a regular file: give - to read it from standard input "
+                          "(... | korvex-cli " +
+                              command + " -)"
+                        : "not a regular file";
             return std::nullopt;
         }
         in = std::fopen(path.c_str(), "rb");
@@ -651,7 +654,7 @@ void RunSession(const CliOptions& o, Report& report) {
     std::optional<std::string> unfit;   // the file fits no device at all
     if (o.command == "program" || o.command == "verify") {
         std::string error;
-        const auto text = ReadInput(o.file, error);
+        const auto text = ReadInput(o.file, o.command, error);
         if (!text) {
             EndWith(report, Outcome::FileError, "cannot read " + Shown(o.file) + ": " + error);
             return;
