@@ -82,7 +82,8 @@ std::string WriteInhx32(const ChipImage& image, bool wholeConfigSpace) {
         const uint16_t w = image.Config(a);
         const bool kept = wholeConfigSpace || a < memory::kIdFirst + memory::kIdWords ||
                           a >= memory::kConfigFirst;
-        if (kept && w != kBlankWord) {
+        const bool setting = !wholeConfigSpace && a >= memory::kConfigFirst;
+        if (kept && (w != kBlankWord || setting)) {
             words[a - memory::kConfigSpace] = w;
         }
     }

@@ -4,7 +4,9 @@
 // never cross a 16-byte boundary, program memory from byte address 0000H, the
 // ID locations and the configuration word from 4000H, the data EEPROM from
 // 4200H (one byte a word, as gpasm writes DE data), blank cells (3FFFH, FFH)
-// left out, and the end-of-file record.
+// left out, and the end-of-file record. The configuration words are settings,
+// not empty memory: each is written, blank or not, so that the file gives the
+// chip's whole configuration (and a file of a blank chip still holds data).
 #pragma once
 
 #include "ChipImage.h"

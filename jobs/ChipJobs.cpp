@@ -108,9 +108,8 @@ ReadResult ReadWholeChip(const ProgrammingAlgorithm& algorithm, ProgrammerState&
         return r;
     }
     const Device& device = algorithm.GetDevice();
-    const int32_t total = device.programWords + memory::kConfigSpaceWords + device.eepromBytes;
     if (read.stopped) {
-        r.result = StoppedWhileReading(0, total);
+        r.result = StoppedWhileReading(read.cellsRead, read.cells);
         return r;
     }
     r.image = read.image;

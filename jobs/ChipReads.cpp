@@ -83,8 +83,10 @@ ChipRead ReadChip(const ProgrammingAlgorithm& algorithm, ProgrammerState& state,
     read.image.program.assign(device.programWords, memory::kBlankWord);
     read.image.eeprom.assign(device.eepromBytes, memory::kBlankByte);
     read.image.configWords = device.configWords;
+    read.cells = static_cast<int32_t>(cells.size());
     const CellsRead got = ReadCells(algorithm, state, std::move(cells), view);
     read.stopped = got.stopped;
+    read.cellsRead = static_cast<int32_t>(got.cells.size());
     for (const CellRead& cell : got.cells) {
         switch (SpaceOf(cell.address)) {
         case kEepromSpace:

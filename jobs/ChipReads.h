@@ -35,6 +35,8 @@ CellsRead ReadCells(const ProgrammingAlgorithm& algorithm, ProgrammerState& stat
 struct ChipRead {
     ChipImage image;
     bool stopped = false;
+    int32_t cellsRead = 0; // as far as it got, of
+    int32_t cells = 0;     // the cells of the read
 };
 ChipRead ReadChip(const ProgrammingAlgorithm& algorithm, ProgrammerState& state,
                   JobView* view = nullptr);

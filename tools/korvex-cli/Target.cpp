@@ -96,6 +96,7 @@ bool Target::Load(std::string& error, const std::function<void()>& waiting,
         return false;
     }
     chip_.SetSheet(*sheet);
+    simulated_ = device;
     if (state) {
         tools::Restore(chip_, *state);
     }

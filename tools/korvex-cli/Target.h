@@ -62,6 +62,9 @@ public:
     bool Save(std::string& error);
     // The simulated chip's file can be read but not written.
     bool ReadOnly() const { return state_ && state_->ReadOnly(); }
+    // The simulated chip's file did not exist: Load made a new blank chip in
+    // it, of this device; null otherwise.
+    const Device* NewChip() const { return state_ && state_->Made() ? simulated_ : nullptr; }
 
     PortBackend& Port();
     WaitService& Waits();
@@ -92,8 +95,9 @@ private:
     NoWaits noWaits_;
     sim::SimClock clock_{&noWaits_}; // the simulated chip's time: what the waits ask for
     std::optional<platform::LockedFile> state_;
-    std::string found_;  // the chip as the command found it
-    std::string loaded_; // the same with the faults applied
+    const Device* simulated_ = nullptr; // the device the simulated chip is
+    std::string found_;                 // the chip as the command found it
+    std::string loaded_;                // the same with the faults applied
 };
 
 } // namespace korvex::cli
