@@ -112,7 +112,9 @@ std::string WriteInhx32(const ChipImage& image, bool wholeConfigSpace) {
         const uint16_t w = image.Config(a);
         const bool kept =
             wholeConfigSpace || a <= memory::IdLast(device) || a >= memory::ConfigFirst(device);
-        if (kept && w != kBlankWord) {
+        // A configuration word is a setting, written blank or not.
+        const bool setting = !wholeConfigSpace && a >= memory::ConfigFirst(device);
+        if (kept && (w != kBlankWord || setting)) {
             words[a - space] = w;
         }
     }

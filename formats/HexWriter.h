@@ -6,7 +6,9 @@
 // word, as gpasm writes DE data) where the device's map puts them (4000H and
 // 4200H on the classic mid-range), another extended linear address record
 // wherever the upper 16 bits of the address change, blank cells (3FFFH, FFH)
-// left out, and the end-of-file record.
+// left out, and the end-of-file record. The configuration words are settings,
+// not empty memory: each is written, blank or not, so that the file gives the
+// chip's whole configuration (and a file of a blank chip still holds data).
 #pragma once
 
 #include "ChipImage.h"

@@ -67,7 +67,19 @@ std::vector<Line> SplitLines(std::string_view text) {
 }
 
 HexReading Fail(int32_t line, std::string what) {
-    return {std::nullopt, {line, std::move(what)}};
+    return {std::nullopt, {line, std::move(what)}, {}};
+}
+
+// A line of text as a note quotes it: at most 40 characters, anything that is
+// not printable ASCII as '?'.
+std::string Quoted(std::string_view text) {
+    constexpr std::size_t kLongest = 40;
+    std::string quoted;
+    for (std::size_t i = 0; i < text.size() && i < kLongest; ++i) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        quoted += u >= 0x20 && u < 0x7F ? text[i] : '?';
+    }
+    return "\"" + quoted + (text.size() > kLongest ? "...\"" : "\"");
 }
 
 } // namespace
@@ -85,6 +97,8 @@ HexReading ReadIntelHex(std::string_view text) {
     uint32_t base = 0;
     bool ended = false;
     bool anyRecord = false;
+    int32_t textAfterEnd = 0; // lines of it
+    std::string firstAfterEnd;
     for (const Line& line : SplitLines(text)) {
         std::string_view record = line.text;
         while (!record.empty() && (record.back() == ' ' || record.back() == '\t')) {
@@ -94,7 +108,13 @@ HexReading ReadIntelHex(std::string_view text) {
             continue;
         }
         if (ended) {
-            return Fail(line.number, "a record after the end-of-file record");
+            if (record.front() == ':') {
+                return Fail(line.number, "a record after the end-of-file record");
+            }
+            if (textAfterEnd++ == 0) {
+                firstAfterEnd = "line " + std::to_string(line.number) + ", " + Quoted(record);
+            }
+            continue;
         }
         if (record.front() != ':') {
             return Fail(line.number, "not an Intel HEX record: it starts with " +
@@ -175,7 +195,14 @@ HexReading ReadIntelHex(std::string_view text) {
     if (!ended) {
         return Fail(0, "no end-of-file record (:00000001FF): the file may be cut short");
     }
-    return {std::move(data), {}};
+    HexReading reading{std::move(data), {}, {}};
+    if (textAfterEnd > 0) {
+        reading.notes.push_back(
+            std::to_string(textAfterEnd) + (textAfterEnd == 1 ? " line" : " lines") +
+            " of text after the end-of-file record, not records, passed over (the first: " +
+            firstAfterEnd + ")");
+    }
+    return reading;
 }
 
 } // namespace korvex

@@ -6,7 +6,10 @@
 // record (01) must come last; start-address records (03, 05) are accepted and
 // ignored. Lines end in CR, LF or CR LF; a Ctrl-Z ends the text as it does for
 // the window's loader. The same byte given twice with different values is an
-// error. The window keeps its own walk of the text, as its design has it.
+// error. Text after the end record that is not a record (the comment lines
+// some compilers write there, such as CCS's ";PIC16F877") is passed over with a
+// note; a record there is an error. The window keeps its own walk of the text,
+// as its design has it.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvex {
 
@@ -37,8 +41,9 @@ struct HexError {
 };
 
 struct HexReading {
-    std::optional<HexData> data; // set when the file is good
-    HexError error;              // otherwise
+    std::optional<HexData> data;    // set when the file is good
+    HexError error;                 // otherwise
+    std::vector<std::string> notes; // what was passed over, for the user to know
 };
 
 HexReading ReadIntelHex(std::string_view text);

@@ -115,10 +115,15 @@ void CheckRewritten(const jobs::DeviceImage& image, const Device& device) {
         std::fprintf(stderr, "%s\n", rebuilt.error.Text().c_str());
         Fail("the rewritten file does not fit the device", 0);
     }
-    // HexWriter leaves blank cells out: they are what an erase leaves.
+    // HexWriter leaves blank cells out: they are what an erase leaves. The
+    // configuration words are written whatever they hold.
     std::map<uint16_t, uint16_t> written;
+    for (uint16_t a = memory::kConfigFirst; a <= memory::ConfigLast(device); ++a) {
+        written[a] = memory::kBlankWord;
+    }
     for (const auto& [address, value] : image.cells) {
-        if (value != memory::BlankOf(memory::RegionOf(device, address))) {
+        const Region region = memory::RegionOf(device, address);
+        if (value != memory::BlankOf(region) || region == Region::Configuration) {
             written[address] = value;
         }
     }

@@ -107,9 +107,8 @@ ReadResult ReadWholeChip(Link& link, const Device& device, JobView& view) {
         r.result = *lost;
         return r;
     }
-    const int32_t total = CellsOfWholeChip(device);
     if (read.stopped) {
-        r.result = StoppedWhileReading(0, total);
+        r.result = StoppedWhileReading(read.cellsRead, read.cells);
         return r;
     }
     r.image = read.image;

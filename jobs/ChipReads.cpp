@@ -65,13 +65,6 @@ CellsRead ReadCells(Algorithm& algorithm, std::vector<CellRead> cells, JobView* 
     return result;
 }
 
-int32_t CellsOfWholeChip(const Device& device) {
-    return device.programWords +
-           (memory::CalibrationFirst(device) + device.calibrationWords -
-            memory::ConfigSpace(device)) +
-           device.eepromBytes;
-}
-
 ChipRead ReadChip(Algorithm& algorithm, JobView* view) {
     const Device& device = algorithm.GetDevice();
     std::vector<CellRead> cells;
@@ -88,8 +81,10 @@ ChipRead ReadChip(Algorithm& algorithm, JobView* view) {
     }
     ChipRead read;
     read.image = ChipImage::BlankFor(device);
+    read.cells = static_cast<int32_t>(cells.size());
     const CellsRead got = ReadCells(algorithm, std::move(cells), view);
     read.stopped = got.stopped;
+    read.cellsRead = static_cast<int32_t>(got.cells.size());
     for (const CellRead& cell : got.cells) {
         switch (SpaceOf(device, cell.address)) {
         case kEepromSpace:

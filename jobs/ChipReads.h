@@ -35,10 +35,10 @@ CellsRead ReadCells(Algorithm& algorithm, std::vector<CellRead> cells, JobView* 
 struct ChipRead {
     ChipImage image;
     bool stopped = false;
+    int32_t cellsRead = 0; // as far as it got, of
+    int32_t cells = 0;     // the cells of the read
 };
 ChipRead ReadChip(Algorithm& algorithm, JobView* view = nullptr);
-// The cells ReadChip reads.
-int32_t CellsOfWholeChip(const Device& device);
 
 // The device ID word and the first configuration word.
 struct Identity {

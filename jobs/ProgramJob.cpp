@@ -48,7 +48,8 @@ public:
         }
         if (done) {
             result_.cells = total_;
-            result_.message = "programmed " + std::to_string(total_) + " words and verified them";
+            result_.message = "programmed " + std::to_string(total_) +
+                              (total_ == 1 ? " word and verified it" : " words and verified them");
         }
         return result_;
     }

@@ -3,7 +3,10 @@
 // temporary file in the same folder, which is synced and renamed over the old
 // one, so that a full disk, a crash or a kill leaves the old file as it was.
 // The temporary file is made first, so that a folder that cannot take the file
-// is found before any work is done.
+// is found before any work is done. It is named FILE.korvex-PID-XXXXXX (PID the
+// process writing it) and locked while it is written; one that a kill left
+// behind is removed by the next Begin for FILE: only a regular file of this
+// user, of exactly that name, whose process is gone and whose lock is free.
 #pragma once
 
 #include <optional>
@@ -45,6 +48,10 @@ private:
 // it names nothing yet); nothing, with the reason in `error`, when it is a
 // device, a FIFO or a folder.
 std::optional<std::string> FileBehind(const std::string& path, std::string& error);
+
+// Removes the temporary files of `path` that a killed writer left (see above);
+// Begin does it first. The number removed.
+int RemoveStaleTemporaries(const std::string& path);
 
 // "No space left on device", the reason of an errno.
 std::string ErrorText(int error);

@@ -32,7 +32,7 @@ _korvex_cli() {
     for ((i = 1; i < ${#words[@]}; i++)); do
         case ${words[i]} in
         -p | --port | -d | --delay | --fault | --device | --trace | --adapter | --sim-adapter | \
-            --hold) ((i++)) ;;
+            --hold | --list) ((i++)) ;;
         -*) ;;
         *)
             if [[ -z $command && " $commands " == *" ${words[i]} "* ]]; then
@@ -71,7 +71,18 @@ _korvex_cli() {
         _korvex_cli_add "" "$(compgen -W "auto 0 1 2 3 5 10 20 50 100" -- "$cur")"
         ;;
     --device)
-        _korvex_cli_add "" "$(compgen -W "auto $("$self" --list devices 2>/dev/null)" -- "$cur")"
+        # --device takes a name in either case, with or without PIC: the names
+        # are offered in the form the word begins with (pic16f8, 16F8).
+        local name form
+        for name in auto $("$self" --list devices 2>/dev/null); do
+            form=$name
+            [[ ${cur:0:1} == [0-9] ]] && form=${form#PIC}
+            [[ $cur == *[[:lower:]]* ]] && form=${form,,}
+            [[ ${form,,} == "${cur,,}"* ]] && found+=("$form")
+        done
+        ;;
+    --list)
+        _korvex_cli_add "" "$(compgen -W "devices adapters ports" -- "$cur")"
         ;;
     --fault)
         _korvex_cli_add "" "$(compgen -W "absent unpowered no-vpp slow: stuck: protected device:" \
@@ -82,7 +93,7 @@ _korvex_cli() {
         if [[ $cur == -* ]]; then
             _korvex_cli_add "" "$(compgen -W "-p --port -d --delay --fault --device -q --quiet
                                               --json --trace --adapter --sim-adapter --force
-                                              --hold -h --help --version" -- "$cur")"
+                                              --hold --list -h --help --version" -- "$cur")"
         elif [[ -z $command ]]; then
             _korvex_cli_add "" "$(compgen -W "$commands" -- "$cur")"
         elif [[ -z $file && " program verify read " == *" $command "* ]]; then

@@ -28,10 +28,14 @@ _korvex-cli_adapter() {
     _alternative "adapters:adapter:compadd -a adapters" "files:adapter file:_files -g '*.conf(-.)'"
 }
 
+# --device takes a name in either case, with or without PIC: the names are
+# offered in the form the word begins with (pic16f8, 16F8).
 _korvex-cli_device() {
     local -a expl devices
     devices=(auto ${(f)"$(_call_program devices ${(q)words[1]} --list devices 2>/dev/null)"})
-    _wanted devices expl device compadd -a devices
+    [[ $PREFIX == [0-9]* ]] && devices=(${devices#PIC})
+    [[ $PREFIX == *[[:lower:]]* ]] && devices=(${(L)devices})
+    _wanted devices expl device compadd -M 'm:{a-zA-Z}={A-Za-z}' -a devices
 }
 
 _korvex-cli_fault() {
@@ -57,6 +61,7 @@ _korvex-cli() {
     _arguments -C -S \
         '(- *)'{-h,--help}'[print the options and commands]' \
         '(- *)--version[print the version]' \
+        '(- *)--list=[print the names an option takes, one a line]:names of:(devices adapters ports)' \
         '(-p --port)'{-p+,--port=}'[the port the adapter is on]:port:_korvex-cli_port' \
         '(-d --delay)'{-d+,--delay=}'[the bit-timing Delay, 0..100, or auto]:delay:(auto 0 1 2 3 5 10 20 50 100)' \
         '*--fault=[a fault of the simulated chip]:fault:_korvex-cli_fault' \

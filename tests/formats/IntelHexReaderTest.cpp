@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 namespace korvex {
 namespace {
@@ -84,8 +85,44 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownType", ":00000006FA\r\n" + kEnd, 1, "unknown record type 06H"},
         BadCase{"ShortBase", ":0100000400FB\r\n" + kEnd, 1, "needs 2 bytes"},
         BadCase{"EndWithData", ":0100000100FE\r\n", 1, "end-of-file record with data"},
-        BadCase{"AfterTheEnd", kEnd + ":020000000A30C4\r\n", 2, "after the end-of-file record"}),
+        BadCase{"AfterTheEnd", kEnd + ":020000000A30C4\r\n", 2, "after the end-of-file record"},
+        // Comment lines after the end do not hide a record after them.
+        BadCase{"AfterTheEndBehindComments", kEnd + ";PIC16F877\r\n\r\n:00000001FF\r\n", 4,
+                "after the end-of-file record"},
+        BadCase{"CommentBeforeTheEnd", ";PIC16F877\r\n" + kEnd, 1, "starts with ';'"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What some compilers write after the end record (CCS: the device, then a
+// checksum and the time of the build) is passed over, and said once, naming
+// the first line; blank lines there are nothing to say.
+TEST(IntelHexReader, TextAfterTheEndRecordIsPassedOverWithANote) {
+    const std::string data = Record(0, 0, {0x0A, 0x30}) + "\r\n" + kEnd;
+    struct Tail {
+        std::string text;
+        std::vector<std::string> notes;
+    };
+    const Tail tails[] = {
+        {"", {}},
+        {"\r\n\r\n  \t\r\n", {}},
+        {";PIC16F877\r\n;CRC=9B71  CREATED=\"10-Ara-21 16:07\"\r\n",
+         {"2 lines of text after the end-of-file record, not records, passed over (the "
+          "first: line 3, \";PIC16F877\")"}},
+        {"\n\nsee the manual\n",
+         {"1 line of text after the end-of-file record, not records, passed over (the first: "
+          "line 5, \"see the manual\")"}},
+        // Quoted short and printable, whatever the line holds.
+        {std::string(";\x01") + std::string(60, 'x') + "\n",
+         {"1 line of text after the end-of-file record, not records, passed over (the first: "
+          "line 3, \";?" +
+          std::string(38, 'x') + "...\")"}},
+    };
+    for (const Tail& tail : tails) {
+        const HexReading reading = ReadIntelHex(data + tail.text);
+        ASSERT_TRUE(reading.data) << tail.text << ": " << reading.error.Text();
+        EXPECT_EQ(reading.data->bytes.size(), 2U) << tail.text;
+        EXPECT_EQ(reading.notes, tail.notes) << tail.text;
+    }
+}
 
 TEST(IntelHexReader, RefusesWhatNoChipsImageComesNear) {
     const std::string huge(kLargestHexFile + 1, '\n');

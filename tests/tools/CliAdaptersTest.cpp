@@ -2,9 +2,9 @@
 // korvex-cli with other adapters: the built-in ones by name, a user's own by
 // its file, a simulated board wired otherwise, and the line test; Korvex's own
 // adapter, named or not, puts the window's traffic on the wire.
-#include "TextFiles.h"
 #include "RunTool.h"
 #include "TempDir.h"
+#include "TextFiles.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -193,11 +193,25 @@ TEST_F(CliAdapters, WrongNamesAndCombinationsAreUsageErrors) {
         EXPECT_EQ(result.exitCode, 2) << arguments;
         EXPECT_TRUE(Has(result.errLines, said)) << arguments << ": " << result.errLines.at(0);
     }
-    // A GPIO chip's adapter is a file of line offsets.
-    const auto gpio = Run("-p gpio:gpiochip0 --adapter tait erase");
-    EXPECT_EQ(gpio.exitCode, 2);
-    EXPECT_TRUE(Has(gpio.errLines, "tait is a parallel-port adapter; a GPIO chip's adapter is a "
-                                   "file of line offsets"));
+    // A GPIO chip's adapter is a file of line offsets: a built-in one, or none
+    // at all (korvex, the default), is a mistake of the command line.
+    const std::pair<std::string, std::string> gpioCases[] = {
+        {"-p gpio:gpiochip0 --adapter tait erase",
+         "--adapter tait is a parallel-port adapter; -p gpio:CHIP needs an adapter file whose "
+         "pins are the chip's line offsets"},
+        {"-p gpio:gpiochip0 erase",
+         "-p gpio:gpiochip0 needs --adapter FILE: an adapter file whose pins are the GPIO "
+         "chip's line offsets (korvex, the default adapter, is on a parallel port)"},
+    };
+    for (const auto& [arguments, said] : gpioCases) {
+        const auto gpio = Run(arguments);
+        EXPECT_EQ(gpio.exitCode, 2) << arguments;
+        EXPECT_TRUE(Has(gpio.errLines, said))
+            << arguments << ": " << testing::Joined(gpio.errLines);
+        const auto json = RunTool(kCli + " --json " + arguments);
+        ASSERT_FALSE(json.lines.empty()) << arguments;
+        EXPECT_EQ(nlohmann::json::parse(json.lines[0])["outcome"], "usage-error") << arguments;
+    }
 }
 
 // Korvex's own adapter, by name or as a file of its pins, writes exactly what

@@ -9,6 +9,7 @@
 #include "TextFiles.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -138,12 +139,24 @@ TEST_F(CliFiles, ATraceThatCannotBeWrittenLeavesTheOldOneAndSaysWhatTheChipHolds
     const auto result = RunToolWithErrors("trap '' XFSZ; ulimit -f 64; " + chip + "--trace " +
                                           Quote(trace) + " program " + Quote(firmware));
     EXPECT_EQ(result.exitCode, 2);
-    ASSERT_EQ(result.errLines.size(), 2U) << Joined(result.errLines);
-    EXPECT_EQ(result.errLines[0].rfind("korvex-cli: programmed ", 0), 0U) << result.errLines[0];
-    EXPECT_EQ(result.errLines[1], "korvex-cli: cannot write the trace " + trace +
+    // The message is the outcome's, a file error, and goes on to what the chip holds.
+    ASSERT_EQ(result.errLines.size(), 1U) << Joined(result.errLines);
+    EXPECT_EQ(result.errLines[0], "korvex-cli: cannot write the trace " + trace +
                                       ": File too large (the file is as it was before this "
-                                      "command)");
+                                      "command); the command itself succeeded: programmed 23 "
+                                      "words and verified them");
     EXPECT_EQ(Slurp(trace), "an old trace\n");
+    // A script reading the JSON finds the same: the outcome, and a message of it.
+    const auto json = RunToolWithErrors("trap '' XFSZ; ulimit -f 64; " + chip + "--json --trace " +
+                                        Quote(trace) + " program " + Quote(firmware));
+    ASSERT_EQ(json.lines.size(), 1U) << Joined(json.errLines);
+    const auto report = nlohmann::json::parse(json.lines[0]);
+    EXPECT_EQ(report["outcome"], "file-error");
+    EXPECT_EQ(report["exit_status"], 2);
+    EXPECT_EQ(report["message"], "cannot write the trace " + trace +
+                                     ": File too large (the file is as it was before this "
+                                     "command); the command itself succeeded: programmed 23 words "
+                                     "and verified them");
     EXPECT_EQ(RunToolWithErrors(chip + "verify " + Quote(firmware)).exitCode, 0);
 }
 
@@ -178,6 +191,32 @@ TEST_F(CliFiles, AReadOnlyChipFileCanBeReadButNotChanged) {
     EXPECT_EQ(Joined(erase.errLines), "korvex-cli: the simulated chip's file " + state +
                                           " cannot be written, and erase changes the chip\n");
     EXPECT_EQ(Slurp(state), before);
+}
+
+// A command killed (SIGKILL, nothing to clean up with) while it waits for the
+// chip's file leaves the temporary files of the file it reads into and of its
+// trace; the next command that writes those files removes them.
+TEST_F(CliFiles, TheTemporaryFilesOfAKilledCommandAreRemovedByTheNext) {
+    const std::string out = dir.Write("out.hex", "the user's old copy\n");
+    const std::string trace = dir.Path("wire.txt");
+    const std::string read = chip + "--trace " + Quote(trace) + " read " + Quote(out);
+    RunToolWithErrors("(flock -x " + Quote(state) + " sleep 1.2 >/dev/null 2>&1 &); sleep 0.3; " +
+                      read + " >/dev/null 2>&1 & pid=$!; sleep 0.5; kill -KILL $pid; wait $pid");
+    const auto temporaries = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path(""))) {
+            const std::string name = entry.path().filename().string();
+            if (name.find(".korvex-") != std::string::npos) {
+                names.push_back(name);
+            }
+        }
+        return names;
+    };
+    ASSERT_EQ(temporaries().size(), 2U) << "the kill came before the files were made";
+    EXPECT_EQ(Slurp(out), "the user's old copy\n");
+    const auto again = RunToolWithErrors(read);
+    EXPECT_EQ(again.exitCode, 0) << Joined(again.errLines);
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
 }
 
 } // namespace

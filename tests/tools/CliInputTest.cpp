@@ -109,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CliInput, ProgramReadsStandardInput) {
     testing::TempDir dir;
     const std::string state = dir.Path("chip.hex");
+    ASSERT_EQ(RunTool(kCli + " -q -p sim:" + Quote(state) + " erase").exitCode, 0);
     const auto result = RunToolWithErrors("cat " + Quote(kFixtures + "/blink-inhx32.hex") + " | " +
                                           kCli + " -p sim:" + Quote(state) + " program -");
     EXPECT_EQ(result.exitCode, 0);

@@ -51,9 +51,12 @@ TEST_P(RealFileRoundTrip, ProgramThenReadGivesTheFileAndProgramsTheSameChip) {
         RunToolWithErrors(kCli + " -p sim:" + chip + " program " + Quote(Fixture()));
     ASSERT_EQ(programmed.exitCode, 0);
     EXPECT_TRUE(programmed.lines.empty()) << "data goes to standard output, messages do not";
+    // The chip's file did not exist: said, so that a mistyped name is noticed.
     EXPECT_EQ(programmed.errLines,
-              (Lines{"korvex-cli: programmed " + std::to_string(Cells(Fixture()).size()) +
-                     " words and verified them"}));
+              (Lines{"korvex-cli: note: the simulated chip's file " + dir.Path("chip.hex") +
+                         " does not exist: it is made, holding a new blank PIC16F877",
+                     "korvex-cli: programmed " + std::to_string(Cells(Fixture()).size()) +
+                         " words and verified them"}));
 
     const std::string copy = dir.Path("copy.hex");
     ASSERT_EQ(RunTool(kCli + " -p sim:" + chip + " read " + Quote(copy)).exitCode, 0);
@@ -473,6 +476,7 @@ TEST(Cli, WornCellStopsProgramAndShowsInVerify) {
     testing::TempDir dir;
     const std::string fixture = Quote(kFixtures + "/tables-inhx32.hex");
     const std::string chip = " -p sim:" + Quote(dir.Path("chip.hex")) + " --fault stuck:0001";
+    ASSERT_EQ(RunTool(kCli + " -q -p sim:" + Quote(dir.Path("chip.hex")) + " erase").exitCode, 0);
     const auto programmed = RunToolWithErrors(kCli + chip + " program " + fixture);
     EXPECT_EQ(programmed.exitCode, 1);
     // Timing is not the cause: no advice about the Delay.
@@ -617,8 +621,8 @@ TEST(Cli, FileTooLargeForTheDeviceIsRefusedBeforeAnythingIsWritten) {
         << eeprom.errLines[0];
 }
 
-// The hidden --list gives shell completion the names the command line takes:
-// each device it lists is one --device accepts, each port one -p can use.
+// --list gives shell completion the names the command line takes: each device
+// it lists is one --device accepts, each port one -p can use.
 TEST(Cli, ListGivesNamesTheCommandLineTakes) {
     const auto devices = RunToolWithErrors(kCli + " --list devices");
     EXPECT_EQ(devices.exitCode, 0);
@@ -673,7 +677,7 @@ TEST(Cli, ListGivesNamesTheCommandLineTakes) {
             << adapter;
     }
 
-    // Usage errors name the option and what it lists; the help does not show it.
+    // Usage errors name the option and what it lists; the help shows it.
     for (const char* what : {"bogus", ""}) {
         const auto wrong = RunToolWithErrors(kCli + " --list " + what);
         EXPECT_EQ(wrong.exitCode, 2) << what;
@@ -682,9 +686,9 @@ TEST(Cli, ListGivesNamesTheCommandLineTakes) {
         EXPECT_EQ(wrong.errLines[0].rfind("korvex-cli: --list: ", 0), 0U) << wrong.errLines[0];
         EXPECT_NE(wrong.errLines[0].find("devices, adapters or ports"), std::string::npos);
     }
-    for (const std::string& line : RunTool(kCli + " --help").lines) {
-        EXPECT_EQ(line.find("--list"), std::string::npos) << line;
-    }
+    const Lines help = RunTool(kCli + " --help").lines;
+    EXPECT_NE(std::find(help.begin(), help.end(), "  --list devices|adapters|ports"), help.end())
+        << testing::Joined(help);
 }
 
 TEST(Cli, DeviceAutoStopsWhereNoChipAnswers) {

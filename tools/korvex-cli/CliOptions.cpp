@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -82,15 +83,86 @@ std::string CommandWord(int argc, const char* const* argv) {
     return {};
 }
 
-// --list WHAT: the names, one a line, and the end of the program.
-void PrintListing(const std::string& what) {
-    if (const std::string error = ListingError(what); !error.empty()) {
-        throw CLI::ValidationError("--list", error);
+bool IsAuto(std::string name) {
+    for (char& c : name) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    for (const std::string& name : Listing(what)) {
-        std::printf("%s\n", name.c_str());
+    return name == "auto";
+}
+
+// An option of the program or of one of its commands, by a name CLI11 gives.
+const CLI::Option* FindOption(const CLI::App& app, const std::string& name) {
+    if (const CLI::Option* option = app.get_option_no_throw(name)) {
+        return option;
     }
-    throw CLI::Success();
+    for (const CLI::App* sub : app.get_subcommands({})) {
+        if (const CLI::Option* option = sub->get_option_no_throw(name)) {
+            return option;
+        }
+    }
+    return nullptr;
+}
+
+// What the command takes after it, for a message about a word too many.
+std::string WhatItTakes(const std::string& command) {
+    if (command == "program" || command == "verify" || command == "read") {
+        return command + " takes one FILE";
+    }
+    return command + " takes no FILE";
+}
+
+// A message of CLI11's, said in our own words: which option or word, and what
+// is wrong with it.
+std::string OwnWords(const CLI::ParseError& e, const CLI::App& app, const std::string& command) {
+    const std::string what = e.what();
+    const std::string name = what.substr(0, what.find(':'));
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
+        if (what.find(": At Most ") != std::string::npos) {
+            return name + " is given more than once: give it once";
+        }
+        if (what.find(" missing") != std::string::npos) {
+            const CLI::Option* option = FindOption(app, name);
+            return name + " needs its value" +
+                   (option != nullptr ? " (" + option->get_type_name() + ")" : std::string());
+        }
+    }
+    const std::string conversion = "Could not convert: ";
+    if (dynamic_cast<const CLI::ConversionError*>(&e) != nullptr &&
+        what.rfind(conversion, 0) == 0) {
+        const std::string flag =
+            what.substr(conversion.size(), what.find(" = ") - conversion.size());
+        if (const CLI::Option* option = FindOption(app, flag);
+            option != nullptr && option->get_expected_max() == 0) {
+            return flag + " takes no value";
+        }
+    }
+    if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) {
+        if (command.empty()) {
+            return "no command: give one of program, verify, read, erase, reset, id, doctor, "
+                   "lines or adapters";
+        }
+        return command + (command == "read"
+                              ? " needs the FILE to read the chip into"
+                              : " needs the FILE to " + command + " (- reads standard input)");
+    }
+    if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
+        std::vector<std::string> extras = app.remaining(true);
+        if (!extras.empty()) {
+            const std::string& first = extras.front();
+            if (first.rfind('-', 0) == 0 && first.size() > 1) {
+                for (const CLI::App* sub : app.get_subcommands({})) {
+                    if (sub->get_option_no_throw(first) != nullptr) {
+                        return first + " is an option of " + sub->get_name() +
+                               ": give it after the command";
+                    }
+                }
+                return "unknown option " + first.substr(0, 64);
+            }
+            return "did not expect " + first.substr(0, 64) +
+                   (command.empty() ? "" : ": " + WhatItTakes(command));
+        }
+    }
+    return what; // the validators' messages are ours already
 }
 
 } // namespace
@@ -169,6 +241,7 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
         return parsed;
     }
     CliOptions options;
+    std::string listed; // --list's value, once it is known to name a listing
     CLI::App app("Programs, verifies, reads, erases, resets, identifies and diagnoses PIC "
                  "microcontrollers through an In-Circuit Serial Programming adapter on a "
                  "parallel port or a Linux GPIO chip's lines.",
@@ -177,11 +250,20 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
     app.footer(Footer());
     app.fallthrough();
     app.require_subcommand(1);
-    // Hidden, for shell completion: prints the names and ends before a subcommand is required.
-    app.add_option_function<std::string>("--list", PrintListing)
+    // For shell completion and scripts: ends the parse before a subcommand is required.
+    app.add_option_function<std::string>(
+           "--list",
+           [&listed](const std::string& what) {
+               if (const std::string error = ListingError(what); !error.empty()) {
+                   throw CLI::ValidationError("--list", error);
+               }
+               listed = what;
+               throw CLI::Success();
+           },
+           "print the names that --device, --adapter or -p takes, one a line, and end")
         ->expected(0, 1) // so that a bare --list gets ListingError's message, not CLI11's
         ->trigger_on_parse()
-        ->group("");
+        ->type_name("devices|adapters|ports");
     app.add_option("-p,--port", options.port, "the port (default lpt1)")
         ->type_name("PORT")
         ->check(CLI::Validator(PortError, ""));
@@ -204,18 +286,17 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
                    "device's name, which the chip's ID must then name; with -p sim, the device "
                    "a new simulated chip is")
         ->check(CLI::Validator(
-            [](std::string& name) {
-                return name == "auto" ? std::string() : DeviceNameError(name);
-            },
+            [](std::string& name) { return IsAuto(name) ? std::string() : DeviceNameError(name); },
             ""))
         ->type_name("auto|NAME");
     app.add_flag("--force", options.force,
                  "go on with the device given by --device even when the chip's ID names another");
     app.add_flag("-q,--quiet", options.quiet, "print only errors");
     app.add_flag("--json", options.json, "print the outcome as one JSON object");
-    app.add_option("--trace", options.trace,
-                   "write every port operation and wait to FILE, as korvex-trace prints them")
-        ->type_name("FILE");
+    CLI::Option* trace =
+        app.add_option("--trace", options.trace,
+                       "write every port operation and wait to FILE, as korvex-trace prints them")
+            ->type_name("FILE");
     app.add_option("--adapter", options.adapter,
                    "the adapter on the port and how it is wired (default korvex): a built-in "
                    "adapter's name, your own adapter's, or an adapter file")
@@ -228,7 +309,8 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
     const auto command = [&app, &options](const char* name, const char* help, const char* file) {
         CLI::App* sub = app.add_subcommand(name, help);
         if (file != nullptr) {
-            sub->add_option("FILE", options.file, file)->required()->type_name("FILE");
+            // No type or REQUIRED after the name in the help: FILE says both.
+            sub->add_option("FILE", options.file, file)->required()->option_text(" ");
         }
         sub->callback([&options, name] { options.command = name; });
     };
@@ -269,18 +351,38 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
     }
     try {
         app.parse(static_cast<int>(joined.size()), joined.data());
-    } catch (const CLI::CallForHelp& e) {
-        parsed.exitStatus = app.exit(e);
+    } catch (const CLI::CallForHelp&) {
+        parsed.asked = "help";
+        parsed.text = app.help();
         return parsed;
     } catch (const CLI::CallForVersion& e) {
-        parsed.exitStatus = app.exit(e);
+        parsed.asked = "version";
+        parsed.text = e.what();
         return parsed;
     } catch (const CLI::Success&) {
-        parsed.exitStatus = 0; // --list printed what was asked for
+        parsed.asked = listed;
+        parsed.names = Listing(listed);
         return parsed;
     } catch (const CLI::ParseError& e) {
         parsed.exitStatus = kExitUsage;
-        parsed.error = e.what();
+        parsed.error = OwnWords(e, app, parsed.command);
+        return parsed;
+    }
+    if (trace->count() > 0 && options.trace.empty()) {
+        parsed.exitStatus = kExitUsage;
+        parsed.error = "--trace needs a file name (--trace /dev/null writes the trace nowhere)";
+        return parsed;
+    }
+    if (options.port.rfind("gpio:", 0) == 0 && FindBuiltInAdapter(options.adapter) != nullptr) {
+        parsed.exitStatus = kExitUsage;
+        parsed.error = app.count("--adapter") == 0
+                           ? "-p " + options.port.substr(0, 64) +
+                                 " needs --adapter FILE: an adapter file whose pins are the GPIO "
+                                 "chip's line offsets (korvex, the default adapter, is on a "
+                                 "parallel port)"
+                           : "--adapter " + options.adapter +
+                                 " is a parallel-port adapter; -p gpio:CHIP needs an adapter "
+                                 "file whose pins are the chip's line offsets";
         return parsed;
     }
     if (options.command == "read" && options.file == "-") {
@@ -309,13 +411,13 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
         parsed.error = "--adapter: an adapter's name or an adapter file's path";
         return parsed;
     }
-    if (options.force && device == "auto") {
+    if (options.force && IsAuto(device)) {
         parsed.exitStatus = kExitUsage;
         parsed.error = "--force: it takes the device --device names; give --device NAME";
         return parsed;
     }
     options.holdMs = static_cast<uint32_t>(std::strtod(hold.c_str(), nullptr) * 1000.0 + 0.5);
-    options.device = device == "auto" ? nullptr : FindDevice(device);
+    options.device = IsAuto(device) ? nullptr : FindDevice(device);
     options.autoDelay = delay == "auto";
     options.delay = options.autoDelay ? 1 : std::stoi(delay);
     parsed.command = options.command;

@@ -30,10 +30,16 @@ struct CliOptions {
 
 struct ParsedCommandLine {
     std::optional<CliOptions> options; // nothing: end at once with `exitStatus`
-    int exitStatus = 0;                // 0 after --help or --version, 2 after a bad command line
+    int exitStatus = 0;                // 0 after --help, --version or --list, 2 after a bad one
     std::string error;                 // what is wrong with the command line
     bool json = false;                 // --json was asked for, even on a bad command line
     std::string command;               // as far as it was understood
+    // What --help or --version asked for ("help", "version", with its text),
+    // or --list's listing ("devices", with its names): printed by the caller,
+    // as text or as JSON.
+    std::string asked;
+    std::string text;
+    std::vector<std::string> names;
 };
 
 ParsedCommandLine ParseCliOptions(int argc, const char* const* argv);

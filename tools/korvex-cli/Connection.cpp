@@ -97,6 +97,7 @@ bool Connection::Load(std::string& error, const std::function<void()>& waiting,
         return false;
     }
     chip_.SetSheet(*sheet);
+    simulated_ = device;
     if (state) {
         tools::Restore(chip_, *state);
     }

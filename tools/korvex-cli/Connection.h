@@ -65,6 +65,9 @@ public:
     bool Save(std::string& error);
     // The simulated chip's file can be read but not written.
     bool ReadOnly() const { return state_ && state_->ReadOnly(); }
+    // The simulated chip's file did not exist: Load made a new blank chip in
+    // it, of this device; null otherwise.
+    const Device* NewChip() const { return state_ && state_->Made() ? simulated_ : nullptr; }
 
     // Every port operation and wait as a line there ("out 37A 01", "sleep 4",
     // a GPIO chip's "gpio 3 1"), from now on.
@@ -102,8 +105,9 @@ private:
     std::optional<WireRecorder> recorder_;
     std::optional<BitBangLink> link_;
     std::optional<platform::LockedFile> state_;
-    std::string found_;  // the chip as the command found it
-    std::string loaded_; // the same with the faults applied
+    const Device* simulated_ = nullptr; // the device the simulated chip is
+    std::string found_;                 // the chip as the command found it
+    std::string loaded_;                // the same with the faults applied
 };
 
 } // namespace korvex::cli

@@ -20,7 +20,8 @@ void Say(const std::string& text) {
     }
 }
 
-ConsoleView::ConsoleView(bool progress, bool quiet) : progress_(progress), quiet_(quiet) {}
+ConsoleView::ConsoleView(bool progress, bool quiet, bool json)
+    : progress_(progress), quiet_(quiet), json_(json) {}
 
 void ConsoleView::Progress(std::string_view step, int32_t done, int32_t total) {
     if (!progress_) {
@@ -46,7 +47,7 @@ void ConsoleView::Note(const std::string& text) {
 }
 
 void ConsoleView::Tell(const std::string& text) {
-    if (!quiet_) {
+    if (!quiet_ && !json_) {
         Finish();
         Say(text);
     }

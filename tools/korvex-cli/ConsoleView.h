@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A job's view on a terminal: a progress line per step on standard error
-// (only on a terminal, and not with --quiet or --json), notes as messages, and
-// a stop asked for by Ctrl+C or SIGTERM.
+// (only on a terminal, and not with --quiet or --json), notes as messages
+// (with --json too: they are warnings), and a stop asked for by Ctrl+C or SIGTERM.
 #pragma once
 
 #include "JobView.h"
@@ -15,13 +15,13 @@ namespace korvex::cli {
 
 class ConsoleView : public jobs::JobView {
 public:
-    ConsoleView(bool progress, bool quiet);
+    ConsoleView(bool progress, bool quiet, bool json);
 
     void Progress(std::string_view step, int32_t done, int32_t total) override;
     void Note(const std::string& text) override;
     bool StopRequested() override;
 
-    // Something the user asked to know (not a warning), unless --quiet.
+    // Something the user asked to know (not a warning), unless --quiet or --json.
     void Tell(const std::string& text);
     // Ends the progress line under way, so that messages start on a line of their own.
     void Finish();
@@ -30,6 +30,7 @@ public:
 private:
     bool progress_;
     bool quiet_;
+    bool json_;
     std::string step_;
     std::unique_ptr<ProgressBar> bar_;
     std::vector<std::string> notes_;

@@ -67,7 +67,7 @@ int Report::Emit(double seconds) {
         nlohmann::json report = {
             {"command", Utf8Text(command_)},
             {"port", Utf8Text(port_)},
-            {"delay", delay_},
+            {"delay", delay_ ? nlohmann::json(*delay_) : nlohmann::json(nullptr)},
             {"outcome", outcome_},
             {"exit_status", exit_},
             {"words", words_},
@@ -91,7 +91,7 @@ int Report::Emit(double seconds) {
         const std::string text =
             report.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         std::printf("%s\n", text.c_str());
-    } else if (!quiet_) {
+    } else {
         for (const std::string& line : out_) {
             std::printf("%s\n", line.c_str());
         }

@@ -22,18 +22,22 @@ public:
         command_ = std::move(command);
         port_ = std::move(port);
     }
+    // The Delay the command talks to the chip at; null in JSON until one is
+    // known (a bad command line, --delay auto before it has chosen).
     void SetDelay(int32_t delay) { delay_ = delay; }
-    // A line of the command's data.
+    // A line of the command's data: printed under --quiet too.
     void Out(std::string line) { out_.push_back(std::move(line)); }
     // More for --json.
     void Detail(const std::string& key, nlohmann::json value) { details_[key] = std::move(value); }
-    // How the command ended. `message` is also printed unless it is a success under --quiet.
+    // How the command ended. `message` is printed unless it is a success under --quiet.
     void End(std::string outcome, int exitStatus, std::string message, int32_t words = 0,
              std::optional<uint16_t> failing = std::nullopt);
     // A second message after the first (advice, a failed save).
     void Also(std::string message) { also_.push_back(std::move(message)); }
     int ExitStatus() const { return exit_; }
     const std::string& Outcome() const { return outcome_; }
+    const std::string& Message() const { return message_; }
+    void SetMessage(std::string message) { message_ = std::move(message); }
     void SetExitStatus(int exit) { exit_ = exit; }
     // Another outcome for the same message: a file the command writes at its
     // end failed after the chip was done with.
@@ -51,7 +55,7 @@ private:
     bool quiet_;
     std::string command_;
     std::string port_;
-    int32_t delay_ = 0;
+    std::optional<int32_t> delay_;
     std::vector<std::string> out_;
     nlohmann::json details_ = nlohmann::json::object();
     std::string outcome_ = "success";

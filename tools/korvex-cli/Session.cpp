@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace korvex::cli {
@@ -56,9 +57,10 @@ nlohmann::json CalibrationWords(const Device& device, const std::vector<uint16_t
     return calibration;
 }
 
-// The whole input: the file, or standard input for "-". Nothing, with the
-// reason in `error`, when it cannot be read or is far too large.
-std::optional<std::string> ReadInput(const std::string& path, std::string& error) {
+// The whole input of `command`: the file, or standard input for "-". Nothing,
+// with the reason in `error`, when it cannot be read or is far too large.
+std::optional<std::string> ReadInput(const std::string& path, const std::string& command,
+                                     std::string& error) {
     std::FILE* in = stdin;
     if (path != "-") {
         struct stat info {};
@@ -67,7 +69,14 @@ std::optional<std::string> ReadInput(const std::string& path, std::string& error
             return std::nullopt;
         }
         if (!S_ISREG(info.st_mode)) {
-            error = S_ISDIR(info.st_mode) ? platform::ErrorText(EISDIR) : "not a regular file";
+            // A pipe (a FIFO, or <(...) of a shell) may never end; standard
+            // input reads the same text and is checked all the same.
+            error = S_ISDIR(info.st_mode) ? platform::ErrorText(EISDIR)
+                    : S_ISFIFO(info.st_mode)
+                        ? "a pipe, not a regular file: give - to read it from standard input "
+                          "(... | korvex-cli " +
+                              command + " -)"
+                        : "not a regular file";
             return std::nullopt;
         }
         in = std::fopen(path.c_str(), "rb");
@@ -122,10 +131,13 @@ std::optional<jobs::DeviceImage> ImageFor(const HexData& data, const Device& dev
     return std::move(built.image);
 }
 
-// Before the port is opened: the file must fit the device given, or, with
-// --device auto, at least one device; the device found later is checked again.
+// Before the port is opened: the file must fit the device given; with
+// --device auto the device found is checked later. A file that fits no device
+// is refused all the same, but only once the chip is identified (nothing but
+// its ID is read), so that the message names the device the chip is; `unfit`
+// is then the refusal for a chip that cannot be named.
 bool FitsBeforeTouching(const HexData& data, const Device* named, const std::string& file,
-                        Report& report) {
+                        Report& report, std::optional<std::string>& unfit) {
     if (named != nullptr) {
         return ImageFor(data, *named, file, report, nullptr).has_value();
     }
@@ -144,22 +156,27 @@ bool FitsBeforeTouching(const HexData& data, const Device* named, const std::str
             chosen = &device;
         }
     }
-    EndWith(report, Outcome::BadFile,
-            Shown(file) + ": " + furthest->error.Text() + "; it fits no device Korvex programs");
-    return false;
+    unfit = Shown(file) + ": " + furthest->error.Text() + "; it fits no device Korvex programs";
+    return true;
 }
 
 // The lines of the trace file, kept in a temporary file beside it as they come
 // and put in its place at the end; a write that fails is remembered and
-// reported at the end, and the old file is left as it was.
+// reported at the end, and the old file is left as it was. The null device
+// takes the trace as it takes anything: it is never replaced, only not written.
 class TraceFile {
 public:
     bool Open(const std::string& path, std::string& error) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode) &&
+            info.st_rdev == makedev(1, 3)) {
+            return true;
+        }
         file_ = platform::AtomicFile::Begin(path, error);
         return file_.has_value();
     }
     void Line(std::string_view line) {
-        if (!error_.empty()) {
+        if (!file_ || !error_.empty()) {
             return;
         }
         pending_.append(line);
@@ -170,7 +187,7 @@ public:
     }
     // Empty, or why the trace could not be written.
     std::string Close() {
-        if (error_.empty()) {
+        if (file_ && error_.empty()) {
             file_->Commit(pending_, error_);
         }
         pending_.clear();
@@ -235,13 +252,19 @@ std::optional<std::string> FilesCollide(const CliOptions& o, const PortArgument&
     return std::nullopt;
 }
 
-// A file written at the command's end failed after the chip was done with: the
-// command's own message stays (it says what the chip holds), this one follows.
+// A file written at the command's end failed after the chip was done with. A
+// success becomes a file error whose message says so first, then what the
+// command did; a failure keeps its own message (it says what the chip holds)
+// and this one follows.
 void FailedAtTheEnd(Report& report, const std::string& why) {
-    if (report.ExitStatus() == 0) {
-        report.SetOutcome("file-error", 2);
+    if (report.ExitStatus() != 0) {
+        report.Also(why);
+        return;
     }
-    report.Also(why);
+    report.SetOutcome("file-error", 2);
+    report.SetMessage(report.Message().empty()
+                          ? why
+                          : why + "; the command itself succeeded: " + report.Message());
 }
 
 // The command's work once the port is had.
@@ -251,18 +274,19 @@ public:
         : o_(o), report_(report), link_(link), view_(view) {}
 
     void Run(const std::optional<HexData>& data, std::optional<platform::AtomicFile>& output) {
-        if (o_.command == "doctor") {
-            Doctor();
-            return;
-        }
         if (o_.command == "lines") {
             Lines();
             return;
         }
-        if (o_.autoDelay && !PickDelay()) {
+        // The doctor checks at the Delay chosen, or says itself why none was.
+        if (o_.autoDelay && !PickDelay() && o_.command != "doctor") {
             return;
         }
         report_.SetDelay(link_.Delay());
+        if (o_.command == "doctor") {
+            Doctor();
+            return;
+        }
         const jobs::ChipFound found = jobs::FindChip(link_, o_.device, o_.force);
         if (found.failure) {
             End(report_, *found.failure);
@@ -299,7 +323,7 @@ private:
         std::snprintf(hold, sizeof hold, "%g", o_.holdMs / 1000.0);
         view_.Tell(std::string("each line on, then off, ") + hold +
                    " s each, with every other line off; Ctrl+C ends it with every line off");
-        const bool print = !o_.json && !o_.quiet;
+        const bool print = !o_.json; // the steps are data: --quiet keeps them
         const jobs::LineTestResult result =
             jobs::RunLineTest(link_, device, o_.holdMs, view_, [print](const std::string& step) {
                 if (print) {
@@ -376,6 +400,9 @@ private:
             EndWith(report_, Outcome::Interrupted, "interrupted: nothing was written to the chip");
             return false;
         }
+        if (o_.command == "doctor") {
+            return false;
+        }
         // No Delay reads the chip: the doctor says why.
         const jobs::Diagnosis diagnosis = jobs::Diagnose(link_, &view_);
         std::string verdict = "no Delay from 0 to 100 reads the chip";
@@ -410,6 +437,13 @@ private:
         }
         if (!result.differences.empty()) {
             report_.Detail("differences", result.differences.size());
+            nlohmann::json listed = nlohmann::json::array();
+            for (const jobs::CellDifference& d : result.differences) {
+                listed.push_back({{"address", HexDigits(d.address) + "H"},
+                                  {"file", HexDigits(d.expected) + "H"},
+                                  {"chip", HexDigits(d.actual) + "H"}});
+            }
+            report_.Detail("difference_list", listed);
         }
         End(report_, result);
     }
@@ -460,10 +494,16 @@ private:
                         " " + HexDigits(id.configurationWords[i]) + "H");
         }
         // The factory's values: shown, never part of a file to program back.
+        // One that reads 3FFFH was erased: the factory's value is gone.
         const nlohmann::json calibration = CalibrationWords(*id.device, id.calibrationWords);
-        for (const auto& [address, value] : calibration.items()) {
-            report_.Out("Calibration word " + address + " " + value.get<std::string>() +
-                        " (the factory's; korvex-cli never writes it)");
+        for (std::size_t i = 0; i < id.calibrationWords.size(); ++i) {
+            const std::string address =
+                HexDigits(static_cast<unsigned>(memory::ConfigLast(*id.device) + 1 + i)) + "H";
+            report_.Out("Calibration word " + address + " " +
+                        calibration[address].get<std::string>() +
+                        (id.calibrationWords[i] == memory::kBlankWord
+                             ? " (erased: the factory's value is no longer in the chip)"
+                             : " (the factory's; korvex-cli never writes it)"));
         }
         if (!id.calibrationWords.empty()) {
             report_.Detail("calibration_words", calibration);
@@ -564,7 +604,9 @@ std::optional<Adapter> AdapterFor(const std::string& text, const char* option, P
 } // namespace
 
 void RunSession(const CliOptions& o, Report& report) {
-    report.SetDelay(o.delay);
+    if (!o.autoDelay) {
+        report.SetDelay(o.delay);
+    }
     if (o.command == "adapters") {
         ListAdapters(report);
         return;
@@ -595,9 +637,11 @@ void RunSession(const CliOptions& o, Report& report) {
 
     // The input, read whole and checked before anything else.
     std::optional<HexData> data;
+    std::vector<std::string> fileNotes; // said once the view is up
+    std::optional<std::string> unfit;   // the file fits no device at all
     if (o.command == "program" || o.command == "verify") {
         std::string error;
-        const auto text = ReadInput(o.file, error);
+        const auto text = ReadInput(o.file, o.command, error);
         if (!text) {
             EndWith(report, Outcome::FileError, "cannot read " + Shown(o.file) + ": " + error);
             return;
@@ -614,7 +658,10 @@ void RunSession(const CliOptions& o, Report& report) {
             return;
         }
         data = std::move(reading.data);
-        if (!FitsBeforeTouching(*data, o.device, o.file, report)) {
+        for (const std::string& note : reading.notes) {
+            fileNotes.push_back(Shown(o.file) + ": " + note);
+        }
+        if (!FitsBeforeTouching(*data, o.device, o.file, report, unfit)) {
             return;
         }
     }
@@ -639,7 +686,10 @@ void RunSession(const CliOptions& o, Report& report) {
 
     CatchInterrupts();
     const bool progress = !o.quiet && !o.json && ::isatty(STDERR_FILENO) == 1;
-    ConsoleView view(progress, o.quiet || o.json);
+    ConsoleView view(progress, o.quiet, o.json);
+    for (const std::string& note : fileNotes) {
+        view.Note(note);
+    }
     Connection connection(port, faults, o.device, *adapter, *board);
     {
         std::string error;
@@ -656,6 +706,10 @@ void RunSession(const CliOptions& o, Report& report) {
             }
             EndWith(report, Outcome::FileError, error);
             return;
+        }
+        if (const Device* made = connection.NewChip()) {
+            view.Note("the simulated chip's file " + port.stateFile +
+                      " does not exist: it is made, holding a new blank " + made->name);
         }
         if (connection.ReadOnly() && (o.command == "program" || o.command == "erase")) {
             EndWith(report, Outcome::FileError,
@@ -683,6 +737,11 @@ void RunSession(const CliOptions& o, Report& report) {
             Link& link = connection.LinkAt(o.delay);
             ChipCommand(o, report, link, view).Run(data, output);
             view.Finish();
+            if (unfit && report.Outcome() != jobs::OutcomeName(Outcome::BadFile)) {
+                const std::string unnamed = report.Message(); // why the chip is not known
+                EndWith(report, Outcome::BadFile, *unfit);
+                report.Also("the chip could not be identified: " + unnamed);
+            }
             if (const int signal = InterruptSignal(); signal != 0) {
                 if (!link.Fault() && o.command != "lines") { // the line test left them all off
                     link.Release();                          // the lines as the window leaves them
@@ -691,6 +750,14 @@ void RunSession(const CliOptions& o, Report& report) {
                     report.SetExitStatus(128 + signal);
                 }
             }
+        }
+        // A file that fits no device is refused, named for the chip where it
+        // could be identified (then the refusal is the job's own).
+        if (unfit && report.Outcome() != jobs::OutcomeName(Outcome::BadFile) &&
+            report.Outcome() != jobs::OutcomeName(Outcome::Interrupted)) {
+            const std::string unnamed = report.Message();
+            EndWith(report, Outcome::BadFile, *unfit);
+            report.Also("the chip could not be identified: " + unnamed);
         }
     }
     if (!view.Notes().empty()) {

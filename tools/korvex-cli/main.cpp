@@ -8,8 +8,36 @@
 #include "Session.h"
 
 #include <chrono>
+#include <cstdio>
 
 using namespace korvex::cli;
+
+namespace {
+
+// What --help, --version or --list asked for: as it is, or with --json as one object.
+int ReportAsked(const ParsedCommandLine& parsed, Report& report) {
+    if (!parsed.json) {
+        std::fputs(parsed.text.c_str(), stdout);
+        if (parsed.asked == "version") {
+            std::fputc('\n', stdout);
+        }
+        for (const std::string& name : parsed.names) {
+            std::printf("%s\n", name.c_str());
+        }
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
+    }
+    report.SetCommand("", "");
+    if (parsed.asked == "help" || parsed.asked == "version") {
+        report.Detail(parsed.asked, parsed.text);
+    } else {
+        report.Detail("list", parsed.asked);
+        report.Detail("names", parsed.names);
+    }
+    report.End("success", 0, "");
+    return report.Emit(0.0);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
@@ -17,7 +45,7 @@ int main(int argc, char** argv) {
     Report report(parsed.json, parsed.options && parsed.options->quiet);
     if (!parsed.options) {
         if (parsed.exitStatus == 0) {
-            return 0; // --help or --version
+            return ReportAsked(parsed, report); // --help, --version or --list
         }
         report.SetCommand(parsed.command, "");
         report.End("usage-error", parsed.exitStatus, parsed.error);
