@@ -12,7 +12,8 @@
 // table and timing table were not seen, and the times here are the best
 // supported ones, not confirmed from the document. Public programmer tools
 // read them from DS41196 as: a program word or configuration word 4 ms (TPROG),
-// a data EEPROM byte 6 ms (TDPROG), each bulk erase 6 ms (TERA).
+// a data EEPROM byte 6 ms (TDPROG), each bulk erase 6 ms (TERA). Each is one
+// figure, waited with the margin (ProgrammingAlgorithm.h): 5 ms, 8 ms, 8 ms.
 //
 // Entering programming mode: a chip configured for the internal oscillator
 // with MCLR off runs its program as soon as it has its supply, so DS41196 has
@@ -32,7 +33,8 @@ namespace korvex {
 
 class Pic16F62xa : public ChipTimedAlgorithm {
 public:
-    static constexpr ChipTimes kTimes{.bulkEraseMs = 6, .programMs = 4, .dataMs = 6};
+    static constexpr ChipTimes kTimes{
+        .bulkEraseMs = WithMargin(6), .programMs = WithMargin(4), .dataMs = WithMargin(6)};
 
     explicit Pic16F62xa(const Device& device) : ChipTimedAlgorithm(device, kTimes) {}
 
