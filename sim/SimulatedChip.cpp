@@ -440,7 +440,6 @@ void SimulatedChip::StartCycle(std::vector<CellChange> changes, uint64_t neededN
             MarkFailed(change.cell, change.after != change.intended);
         }
     }
-    neededNs_ += neededNs;
     const std::optional<uint64_t> now = Now();
     const bool changed = !changes.empty(); // the monitor shows the cell being written
     if (now || externallyTimed) {

@@ -121,10 +121,6 @@ public:
     bool WriteFailed(uint16_t address) const;
     bool EepromWriteFailed(uint8_t address) const { return eepromFailed_[address]; }
 
-    // The shortest times of every cycle begun so far, added up: what a
-    // programmer had to wait at the least.
-    uint64_t CycleTimeNeeded() const { return neededNs_; }
-
     // For a family's rule (FamilyRule). The memories an erase takes:
     static constexpr uint8_t kProgramMemory = memories::kProgram;
     static constexpr uint8_t kConfiguration = // the ID locations and the configuration words
@@ -236,7 +232,6 @@ private:
     WriteMark lastWrite_;
     std::bitset<kMostProgramWords> programFailed_;
     std::bitset<kConfigSpaceWords> configFailed_;
-    uint64_t neededNs_ = 0;
     std::bitset<kMostEepromBytes> eepromFailed_;
 };
 

@@ -74,7 +74,7 @@ _korvex_cli() {
         _korvex_cli_add "" "$(compgen -W "auto $("$self" --list devices 2>/dev/null)" -- "$cur")"
         ;;
     --fault)
-        _korvex_cli_add "" "$(compgen -W "absent unpowered no-vpp slow: stuck: protected device:" \
+        _korvex_cli_add "" "$(compgen -W "absent unpowered no-vpp slow slow: stuck: protected device:" \
             -- "$cur")"
         ;;
     --trace) files=any ;;

@@ -276,6 +276,33 @@ TEST(CycleTimingOfTheWindow, ItsProgramWordTakesOnATypicalPartOnlyAsDesigned) {
     }
 }
 
+// TDIS, about 100 us by public readings of the documents: after End
+// Programming the next command waits for the programming voltage to
+// discharge. Sooner, the words the cycle wrote are left half written.
+TEST(CycleTimingOfEndProgramming, ANextCommandSoonerThanTdisLeavesTheWordHalfWritten) {
+    struct Family {
+        const char* device;
+        uint8_t begin; // Begin Programming, timed by the programmer
+        uint8_t end;   // End Programming
+    };
+    for (const Family& f : {Family{"PIC16F877A", 0x18, 0x17}, Family{"PIC16F88", 0x18, 0x17},
+                            Family{"PIC16F819", 0x18, 0x17}, Family{"PIC16F887", 0x18, 0x0A}}) {
+        for (const auto& [waitUs, taken] : {std::pair{50U, false}, std::pair{150U, true}}) {
+            ClockedChip bench(f.device, 0);
+            ScopedPort installed(&bench.adapter, &bench.clock);
+            ProgrammerState& s = *bench.state;
+            EnterProgramMode(s);
+            SendCommand(s, icsp::LoadDataProgram, 0x1234, kModeWithData);
+            SendCommand(s, f.begin, 0, kModeCommandOnly);
+            Sleep(3); // the cycle itself has its time
+            SendCommand(s, f.end, 0, kModeCommandOnly);
+            DelayUnits(static_cast<int32_t>(waitUs * 1000 / sim::SimClock::kDelayUnitNs));
+            EXPECT_EQ(VerifyWord(s, 0x12, 0x34), taken) << f.device << " " << waitUs;
+            EXPECT_EQ(bench.chip.WriteFailed(0x0000), !taken) << f.device << " " << waitUs;
+        }
+    }
+}
+
 // An erase cut short leaves blank cells blank and marks nothing: the window's
 // erase ends with a bulk erase followed at once by the next command, on a
 // program memory that the erase before it has already left blank.
