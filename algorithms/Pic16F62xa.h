@@ -18,8 +18,9 @@
 // Entering programming mode: a chip configured for the internal oscillator
 // with MCLR off runs its program as soon as it has its supply, so DS41196 has
 // the programming voltage raised before the supply (recalled, not confirmed
-// from the copy at hand; public programmer tools do so for these parts). The
-// adapter's lines raise the supply first and cannot do that (NeedsVppBeforeVdd).
+// from the copy at hand; public programmer tools do so for these parts):
+// NeedsVppBeforeVdd. An adapter that switches Vdd apart gives it; one whose run
+// line raises the supply and releases MCLR together (Korvex's) cannot.
 //
 // The configuration word, from the data sheet DS40044: FOSC2:FOSC0 in bits 4,
 // 1 and 0, WDTE (2), PWRTE (3, clear: on), MCLRE (5), BOREN (6), LVP (7), CPD

@@ -16,9 +16,13 @@
 //              for Program Memory, 3FFFH, with the counter still in the
 //              configuration space, so that the ID locations and the
 //              configuration word go too) and its cycle (Begin
-//              Erase/Programming, the wait); then from a new entry Bulk Erase
-//              Data Memory with its load (Load Data for Data Memory, FFH) and
-//              its cycle;
+//              Erase/Programming, the wait); the configuration word read
+//              again, and the code-protect disable procedure should the bulk
+//              erase have left it (that it takes it is the simulated chip's
+//              reading, not confirmed from DS39025; a word left would AND
+//              with the new one);
+//              then from a new entry Bulk Erase Data Memory with its load
+//              (Load Data for Data Memory, FFH) and its cycle;
 //            then a new entry into programming mode;
 //   a word   Load Data for Program Memory, Begin Programming Only Cycle, the wait;
 //   config   Load Configuration, increments to the word, Load Data for Program
@@ -68,6 +72,8 @@ public:
 private:
     // A bulk erase (Bulk Erase Program or Data Memory) with its load and its cycle.
     void BulkErase(ProgrammerState& s, bool data) const;
+    // The code-protect disable procedure, with the counter at 2007H.
+    void DisableCodeProtection(ProgrammerState& s) const;
 };
 
 } // namespace korvex

@@ -41,7 +41,8 @@
 // Entering programming mode: DS41287 has the programming voltage raised
 // before the supply, which a chip configured for the internal oscillator with
 // MCLR off needs (recalled, not confirmed from the copy at hand; public tools
-// do so); the adapter's lines raise the supply first (NeedsVppBeforeVdd).
+// do so): NeedsVppBeforeVdd. An adapter that switches Vdd apart gives it; one
+// whose run line raises the supply and releases MCLR together (Korvex's) cannot.
 //
 // The configuration words, from the data sheet DS41291. Word 1: FOSC2:FOSC0
 // (bits 2:0), WDTE (3), PWRTE (4, clear: on), MCLRE (5), CP (6, clear: all of

@@ -74,6 +74,72 @@ TEST(Routes, BlankIdLocationsAfterTheLastProgramWordVerifyWhereTheyAre) {
     EXPECT_EQ(std::count(after.begin(), after.end(), "04 at 2001"), 1);
 }
 
+// Increment Address from `first` up to, not including, `last`.
+Lines Increments(unsigned first, unsigned last) {
+    Lines lines;
+    for (unsigned a = first; a < last; ++a) {
+        char line[16];
+        std::snprintf(line, sizeof line, "06 at %04X", a);
+        lines.emplace_back(line);
+    }
+    return lines;
+}
+
+Lines Join(std::initializer_list<Lines> parts) {
+    Lines all;
+    for (const Lines& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+void HoldAnOldImage(sim::SimulatedChip& chip) {
+    chip.SetWord(0x0100, 0x2805);
+    chip.SetWord(0x2000, 0x0001);
+    chip.SetWord(0x2007, 0x3F32);
+    chip.SetEepromByte(0x10, 0x42);
+}
+
+// DS39025 section 2.5.1, after the configuration word is read: an unprotected
+// chip is erased with Bulk Erase Program Memory (from 2007H, so that the ID
+// locations and the configuration word go too) and Bulk Erase Data Memory,
+// each with its load and its cycle; a protected one with the code-protect
+// disable procedure. Either way nothing of the old image is left.
+TEST(Pic16F87xErase, TakesTheRouteOfTheChipItFinds) {
+    const Lines toTheWord = Join({{"00 3FFF at 0000"}, Increments(0x2000, 0x2007), {"04 at 2007"}});
+    const Lines procedure = {"01 at 2007", "07 at 2007", "08 at 2007", "01 at 2007", "07 at 2007"};
+    for (const bool protect : {false, true}) {
+        testing::SimulatedBench bench;
+        HoldAnOldImage(bench.chip);
+        if (protect) {
+            bench.chip.Protect();
+        }
+        AlgorithmFor(kPic16F877).EraseChip(*bench.state);
+        EXPECT_EQ(sim::MemoryDump(bench.chip), Lines{}) << protect;
+        EXPECT_EQ(testing::FailedCells(bench.chip), Lines{}) << protect;
+        EXPECT_EQ(testing::DecodedCommands(bench.chip),
+                  protect ? Join({toTheWord, procedure})
+                          : Join({toTheWord,
+                                  {"02 3FFF at 2007", "09 at 2007", "08 at 2007", "04 at 2007",
+                                   "03 00FF at 0000", "0B at 0000", "08 at 0000"}}))
+            << protect;
+    }
+}
+
+// Should an unprotected chip's bulk erase leave the configuration word, the
+// code-protect disable procedure takes it: a word left would AND with the next.
+TEST(Pic16F87xErase, ABulkEraseThatKeepsTheConfigurationWordIsFollowedByTheProcedure) {
+    sim::ChipFamily family = sim::kPic16F87x;
+    family.bulkEraseInConfigSpace = sim::memories::kProgram | sim::memories::kIdLocations;
+    const sim::ChipSheet sheet{"PIC16F877", 0x09A0, 8192, 256, &family};
+    testing::SimulatedBench bench;
+    bench.chip.SetSheet(sheet);
+    HoldAnOldImage(bench.chip);
+    AlgorithmFor(kPic16F877).EraseChip(*bench.state);
+    EXPECT_EQ(sim::MemoryDump(bench.chip), Lines{});
+    EXPECT_EQ(bench.chip.Decoded(0x01), 2U);
+}
+
 // The loads and Begin commands of program memory, as the chip decoded them.
 Lines ProgramWrites(const sim::SimulatedChip& chip) {
     Lines writes;
