@@ -47,26 +47,18 @@ void Pic16F87x::EraseChip(ProgrammerState& s) const {
         return;
     }
     if (ProtectionOf(configuration).Any()) {
-        DisableCodeProtection(s);
+        DisableCodeProtection(s, kProtectDisableMs);
     } else {
         BulkErase(s, false); // from 2007H: the ID locations and the configuration word too
         const uint16_t mask = ReadBackMask(memory::kConfigFirst);
         if (((ReadProgramWord(s) ^ memory::kBlankWord) & mask) != 0) {
-            DisableCodeProtection(s); // the bulk erase kept the configuration word
+            DisableCodeProtection(s,
+                                  kProtectDisableMs); // the bulk erase kept the configuration word
         }
         Reenter(s);
         BulkErase(s, true);
     }
     Reenter(s);
-}
-
-void Pic16F87x::DisableCodeProtection(ProgrammerState& s) const {
-    Command(s, icsp::BulkEraseSetup1);
-    Command(s, icsp::BulkEraseSetup2);
-    Command(s, icsp::BeginEraseProgramming);
-    Sleep(kProtectDisableMs);
-    Command(s, icsp::BulkEraseSetup1);
-    Command(s, icsp::BulkEraseSetup2);
 }
 
 void Pic16F87x::EraseProgramMemory(ProgrammerState& s) const {

@@ -72,8 +72,6 @@ public:
 private:
     // A bulk erase (Bulk Erase Program or Data Memory) with its load and its cycle.
     void BulkErase(ProgrammerState& s, bool data) const;
-    // The code-protect disable procedure, with the counter at 2007H.
-    void DisableCodeProtection(ProgrammerState& s) const;
 };
 
 } // namespace korvex

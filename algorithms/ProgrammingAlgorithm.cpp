@@ -130,6 +130,15 @@ void ProgrammingAlgorithm::WalkToConfigurationWord(ProgrammerState& s, uint16_t 
     WalkTo(s, address);
 }
 
+void ProgrammingAlgorithm::DisableCodeProtection(ProgrammerState& s, uint32_t waitMs) {
+    Command(s, icsp::BulkEraseSetup1);
+    Command(s, icsp::BulkEraseSetup2);
+    Command(s, icsp::BeginEraseProgramming);
+    Sleep(waitMs);
+    Command(s, icsp::BulkEraseSetup1);
+    Command(s, icsp::BulkEraseSetup2);
+}
+
 uint16_t ProgrammingAlgorithm::ReadBackMask(uint16_t /*address*/) const {
     return memory::kWordMask;
 }

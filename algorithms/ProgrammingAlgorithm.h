@@ -153,6 +153,10 @@ public:
     virtual uint16_t ReadBackMask(uint16_t address) const;
 
 protected:
+    // The code-protect disable procedure of the PIC16F87X (DS39025) and the
+    // PIC16F84A (DS30262), with the counter at 2007H: Bulk Erase Setup1 and
+    // Setup2, Begin Erase/Programming, the wait, Setup1 and Setup2.
+    static void DisableCodeProtection(ProgrammerState& s, uint32_t waitMs);
     // A CP bit that, clear, protects all of program memory and a CPD bit that,
     // clear, protects the data EEPROM, as most of the mid-range has them.
     Protection WholeMemoryProtection(uint16_t configurationWord, int cpBit, int cpdBit) const;

@@ -20,6 +20,8 @@ namespace {
 
 using testing::DataRecord;
 using testing::HexText;
+using testing::Increments;
+using testing::Join;
 using testing::kEndRecord;
 using testing::Lines;
 using testing::Program;
@@ -72,25 +74,6 @@ TEST(Routes, BlankIdLocationsAfterTheLastProgramWordVerifyWhereTheyAre) {
     EXPECT_EQ(std::count(after.begin(), after.end(), "04 at 0000"), 0);
     EXPECT_EQ(std::count(after.begin(), after.end(), "04 at 2000"), 1);
     EXPECT_EQ(std::count(after.begin(), after.end(), "04 at 2001"), 1);
-}
-
-// Increment Address from `first` up to, not including, `last`.
-Lines Increments(unsigned first, unsigned last) {
-    Lines lines;
-    for (unsigned a = first; a < last; ++a) {
-        char line[16];
-        std::snprintf(line, sizeof line, "06 at %04X", a);
-        lines.emplace_back(line);
-    }
-    return lines;
-}
-
-Lines Join(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const Lines& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
 }
 
 void HoldAnOldImage(sim::SimulatedChip& chip) {
