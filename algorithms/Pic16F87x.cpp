@@ -52,8 +52,8 @@ void Pic16F87x::EraseChip(ProgrammerState& s) const {
         BulkErase(s, false); // from 2007H: the ID locations and the configuration word too
         const uint16_t mask = ReadBackMask(memory::kConfigFirst);
         if (((ReadProgramWord(s) ^ memory::kBlankWord) & mask) != 0) {
-            DisableCodeProtection(s,
-                                  kProtectDisableMs); // the bulk erase kept the configuration word
+            // The bulk erase kept the configuration word: the procedure takes it.
+            DisableCodeProtection(s, kProtectDisableMs);
         }
         Reenter(s);
         BulkErase(s, true);
