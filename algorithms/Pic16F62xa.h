@@ -12,13 +12,15 @@
 // table and timing table were not seen, and the times here are the best
 // supported ones, not confirmed from the document. Public programmer tools
 // read them from DS41196 as: a program word or configuration word 4 ms (TPROG),
-// a data EEPROM byte 6 ms (TDPROG), each bulk erase 6 ms (TERA).
+// a data EEPROM byte 6 ms (TDPROG), each bulk erase 6 ms (TERA). Each is one
+// figure, waited with the margin (ProgrammingAlgorithm.h): 5 ms, 8 ms, 8 ms.
 //
 // Entering programming mode: a chip configured for the internal oscillator
 // with MCLR off runs its program as soon as it has its supply, so DS41196 has
 // the programming voltage raised before the supply (recalled, not confirmed
-// from the copy at hand; public programmer tools do so for these parts). The
-// adapter's lines raise the supply first and cannot do that (NeedsVppBeforeVdd).
+// from the copy at hand; public programmer tools do so for these parts):
+// NeedsVppBeforeVdd. An adapter that switches Vdd apart gives it; one whose run
+// line raises the supply and releases MCLR together (Korvex's) cannot.
 //
 // The configuration word, from the data sheet DS40044: FOSC2:FOSC0 in bits 4,
 // 1 and 0, WDTE (2), PWRTE (3, clear: on), MCLRE (5), BOREN (6), LVP (7), CPD
@@ -32,7 +34,8 @@ namespace korvex {
 
 class Pic16F62xa : public ChipTimedAlgorithm {
 public:
-    static constexpr ChipTimes kTimes{.bulkEraseMs = 6, .programMs = 4, .dataMs = 6};
+    static constexpr ChipTimes kTimes{
+        .bulkEraseMs = WithMargin(6), .programMs = WithMargin(4), .dataMs = WithMargin(6)};
 
     explicit Pic16F62xa(const Device& device) : ChipTimedAlgorithm(device, kTimes) {}
 

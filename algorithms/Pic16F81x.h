@@ -8,7 +8,9 @@
 // Waits. DS39603 itself was not at hand: the times are the best supported ones,
 // not confirmed from the document, as public programmer tools read it: an
 // externally timed write at least 1 ms (TPROG1), a bulk erase 2 ms (TPROG3),
-// the chip erase 8 ms (TPROG4). The supply is raised first, as the tools do.
+// the chip erase 8 ms (TPROG4). Each is one figure, waited with the margin:
+// 2 ms, 3 ms and 10 ms; End Programming is followed by TDIS (ProgrammerTimed.h).
+// The supply is raised first, as the tools do.
 //
 // The configuration word, from the data sheet DS39598, is laid out as the
 // PIC16F87/88's first word; CCP1 is on RB2 or RB3; WRT1:WRT0 protect
@@ -21,7 +23,8 @@ namespace korvex {
 
 class Pic16F81x : public ProgrammerTimedAlgorithm {
 public:
-    static constexpr ProgrammerTimes kTimes{.programMs = 1, .bulkEraseMs = 2, .chipEraseMs = 8};
+    static constexpr ProgrammerTimes kTimes{
+        .programMs = WithMargin(1), .bulkEraseMs = WithMargin(2), .chipEraseMs = WithMargin(8)};
 
     explicit Pic16F81x(const Device& device) : ProgrammerTimedAlgorithm(device, kTimes) {}
 

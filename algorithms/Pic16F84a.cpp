@@ -31,12 +31,7 @@ void Pic16F84a::EraseChip(ProgrammerState& s) const {
     Enter(s);
     EnterConfigurationSpace(s);
     WalkTo(s, memory::kConfigFirst);
-    Command(s, icsp::BulkEraseSetup1);
-    Command(s, icsp::BulkEraseSetup2);
-    Command(s, icsp::BeginEraseProgramming);
-    Sleep(kEraseMs);
-    Command(s, icsp::BulkEraseSetup1);
-    Command(s, icsp::BulkEraseSetup2);
+    DisableCodeProtection(s, kEraseMs);
     Reenter(s);
     EraseOneMemory(s, icsp::LoadDataData, memory::kBlankByte, icsp::BulkEraseData);
 }

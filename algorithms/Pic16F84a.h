@@ -21,8 +21,10 @@
 // Erase Programming is an erase and a write of at most 4 ms each: we wait 8 ms
 // (the data sheet DS35007 gives 8 ms at most for a flash or data EEPROM
 // erase/write cycle; public programmer tools read the same 4 + 4 ms from
-// DS30262 and wait 8 ms). The bulk erases and the code-protect procedure wait
-// 10 ms, the wait DS30262's bulk erase sequence gives (as quoted from DS30262A).
+// DS30262 and wait 8 ms): the longest time, waited as it is. The bulk erases
+// and the code-protect procedure: 10 ms, the one figure DS30262's bulk erase
+// sequence gives (as quoted from DS30262A), waited with the margin
+// (ProgrammingAlgorithm.h), 13 ms.
 //
 // The configuration word, from DS35007: FOSC1:FOSC0 (bits 1:0), WDTE (bit 2),
 // PWRTE (bit 3, clear: on) and CP in bits 13:4, ten bits set or cleared
@@ -40,7 +42,7 @@ public:
     using ProgrammingAlgorithm::ProgrammingAlgorithm;
 
     static constexpr uint32_t kEraseWriteMs = 8;
-    static constexpr uint32_t kEraseMs = 10;
+    static constexpr uint32_t kEraseMs = WithMargin(10);
 
     const char* Name() const override { return "PIC16F84A (Microchip DS30262)"; }
     StepTimes Times() const override;

@@ -11,7 +11,9 @@
 // the document. An externally timed write needs at least 1 ms (TPROG1, as
 // public programmer tools read DS39607); a bulk erase (TPROG3) and the chip
 // erase (TPROG4) 10 ms, as one public tool reads the document (another waits
-// 2 ms and 8 ms; the longer waits are kept). Entering programming mode raises
+// 2 ms and 8 ms; the longer waits are kept). Each is one figure, waited with
+// the margin: 2 ms, 13 ms and 13 ms; End Programming is followed by TDIS
+// (ProgrammerTimed.h). Entering programming mode raises
 // the supply first, as DS39607 and the tools do; whether the document offers
 // the programming voltage first for a chip with MCLR off was not found.
 //
@@ -26,7 +28,8 @@ namespace korvex {
 
 class Pic16F8788 : public ProgrammerTimedAlgorithm {
 public:
-    static constexpr ProgrammerTimes kTimes{.programMs = 1, .bulkEraseMs = 10, .chipEraseMs = 10};
+    static constexpr ProgrammerTimes kTimes{
+        .programMs = WithMargin(1), .bulkEraseMs = WithMargin(10), .chipEraseMs = WithMargin(10)};
 
     explicit Pic16F8788(const Device& device) : ProgrammerTimedAlgorithm(device, kTimes) {}
 

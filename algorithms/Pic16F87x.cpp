@@ -2,31 +2,14 @@
 #include "Pic16F87x.h"
 
 #include "ConfigBits.h"
-#include "DeviceOperations.h"
 #include "MemoryMap.h"
 #include "PortLines.h"
-#include "SerialTransfer.h"
 
 #include <algorithm>
 
 namespace korvex {
 
 namespace {
-
-void Command(ProgrammerState& s, uint8_t code) {
-    SendCommand(s, code, 0, kModeCommandOnly);
-}
-
-// Section 2.5.1: one memory erased, with the blank word or byte loaded first.
-void EraseOneMemory(ProgrammerState& s, uint8_t load, uint16_t blank) {
-    SendCommand(s, load, blank, kModeWithData);
-    Command(s, icsp::BulkEraseSetup1);
-    Command(s, icsp::BulkEraseSetup2);
-    Command(s, icsp::BeginEraseProgramming);
-    Sleep(Pic16F87x::kMemoryEraseMs);
-    Command(s, icsp::BulkEraseSetup1);
-    Command(s, icsp::BulkEraseSetup2);
-}
 
 // The words from the first protected one to the end, for CP1:CP0.
 Protection ProgramProtection(unsigned cp, uint16_t words) {
@@ -42,36 +25,55 @@ Protection ProgramProtection(unsigned cp, uint16_t words) {
 } // namespace
 
 StepTimes Pic16F87x::Times() const {
-    return {kChipEraseProcedureMs, kProgramMs, kProgramMs, kDataEepromWriteMs};
+    return {2 * kBulkEraseMs, kProgramMs, kProgramMs, kDataMs};
+}
+
+void Pic16F87x::BulkErase(ProgrammerState& s, bool data) const {
+    if (data) {
+        LoadDataByte(s, memory::kBlankByte);
+    } else {
+        LoadProgramWord(s, memory::kBlankWord);
+    }
+    Command(s, data ? icsp::BulkEraseData : icsp::BulkEraseProgram);
+    Command(s, icsp::BeginEraseProgramming);
+    Sleep(kBulkEraseMs);
 }
 
 void Pic16F87x::EraseChip(ProgrammerState& s) const {
-    s.CurrentAddress = 0;
-    EraseDevice(s); // leaves the counter at 0
+    Enter(s);
+    WalkToConfigurationWord(s, memory::kConfigFirst);
+    const uint16_t configuration = ReadProgramWord(s);
+    if (PortFault()) {
+        return;
+    }
+    if (ProtectionOf(configuration).Any()) {
+        DisableCodeProtection(s, kProtectDisableMs);
+    } else {
+        BulkErase(s, false); // from 2007H: the ID locations and the configuration word too
+        const uint16_t mask = ReadBackMask(memory::kConfigFirst);
+        if (((ReadProgramWord(s) ^ memory::kBlankWord) & mask) != 0) {
+            // The bulk erase kept the configuration word: the procedure takes it.
+            DisableCodeProtection(s, kProtectDisableMs);
+        }
+        Reenter(s);
+        BulkErase(s, true);
+    }
+    Reenter(s);
 }
 
 void Pic16F87x::EraseProgramMemory(ProgrammerState& s) const {
     Enter(s);
-    EraseOneMemory(s, icsp::LoadDataProgram, memory::kBlankWord);
+    BulkErase(s, false);
 }
 
 void Pic16F87x::EraseDataMemory(ProgrammerState& s) const {
     Enter(s);
-    EraseOneMemory(s, icsp::LoadDataData, memory::kBlankByte);
+    BulkErase(s, true);
 }
 
 void Pic16F87x::WriteLoadedWords(ProgrammerState& s) const {
     Command(s, icsp::BeginProgrammingOnly);
     Sleep(kProgramMs);
-}
-
-void Pic16F87x::WriteConfigurationWord(ProgrammerState& s, uint16_t address, uint16_t word) const {
-    // The window's sequence: Load Configuration with the word itself moves the
-    // counter to 2000H, the increments walk it on, and the latch keeps the word.
-    s.ConfigMode = true;
-    s.TargetAddress = address;
-    ProgramWord(s, static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word & 0xFF));
-    s.ConfigMode = false;
 }
 
 std::vector<ConfigField> Pic16F87x::DescribeConfiguration(std::span<const uint16_t> words) const {

@@ -44,6 +44,7 @@ void Pic16F87xa::WriteLoadedWords(ProgrammerState& s) const {
     Command(s, icsp::BeginProgrammingOnly);
     Sleep(kExternallyTimedMs);
     Command(s, kEndProgramming);
+    Sleep(kDischargeMs);
 }
 
 void Pic16F87xa::WriteConfigurationWord(ProgrammerState& s, uint16_t address, uint16_t word) const {

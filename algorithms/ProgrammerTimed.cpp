@@ -27,6 +27,7 @@ void ProgrammerTimedAlgorithm::BulkErase(ProgrammerState& s, uint8_t memory) con
     Command(s, icsp::BeginEraseProgramming);
     Sleep(times_.bulkEraseMs);
     Command(s, kEndProgramming);
+    Sleep(kDischargeMs);
 }
 
 void ProgrammerTimedAlgorithm::EraseProgramMemory(ProgrammerState& s) const {
@@ -41,6 +42,7 @@ void ProgrammerTimedAlgorithm::WriteLoadedWords(ProgrammerState& s) const {
     Command(s, icsp::BeginProgrammingOnly);
     Sleep(times_.programMs);
     Command(s, kEndProgramming);
+    Sleep(kDischargeMs);
 }
 
 void ProgrammerTimedAlgorithm::WriteDataByte(ProgrammerState& s, uint8_t value) const {

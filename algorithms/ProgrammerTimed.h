@@ -8,16 +8,19 @@
 //   erase    Load Configuration, so that the ID locations go too; Chip Erase,
 //            the wait; a new entry into programming mode;
 //   a block  four words loaded with Increment Address between them, Begin
-//            Programming Only, the wait, End Programming;
+//            Programming Only, the wait, End Programming, TDIS;
 //   config   the ID locations and each configuration word on its own: Load
 //            Configuration, increments to the word, Load Data for Program
-//            Memory, Begin Programming Only, the wait, End Programming;
+//            Memory, Begin Programming Only, the wait, End Programming, TDIS;
 //   EEPROM   Load Data for Data Memory, Begin Programming Only, the wait, End
-//            Programming.
+//            Programming, TDIS.
 // One memory alone is erased with Bulk Erase Program or Data Memory and Begin
 // Erase Programming (001000), which here is timed by the programmer too and
-// ended by End Programming. The documents at hand give no wait after End
-// Programming, and none is made. Each family's file gives its times.
+// ended by End Programming, with TDIS after it. TDIS, the discharge time after
+// End Programming, was not in the copies of the documents at hand; public
+// readings of DS39607 and DS39603 give about 100 us (kDischargeMs). Each
+// family's file gives its times: each document's one figure, waited with the
+// margin (WithMargin).
 //
 // The (first) configuration word is laid out alike on both, from their data
 // sheets DS30487 (PIC16F87/88) and DS39598 (PIC16F818/819): FOSC2:FOSC0 in

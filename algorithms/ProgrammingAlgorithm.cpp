@@ -68,7 +68,9 @@ void ProgrammingAlgorithm::WriteConfigurationWord(ProgrammerState& s, uint16_t a
 }
 
 void ProgrammingAlgorithm::WriteDataByte(ProgrammerState& s, uint8_t value) const {
-    ProgramDataByte(s, value);
+    LoadDataByte(s, value);
+    Command(s, icsp::BeginEraseProgramming);
+    Sleep(Times().dataMs);
 }
 
 void ProgrammingAlgorithm::LoadDataByte(ProgrammerState& s, uint8_t value) const {
@@ -89,12 +91,31 @@ uint8_t ProgrammingAlgorithm::ReadDataByte(ProgrammerState& s) const {
     return static_cast<uint8_t>(ReadWord(s) & 0xFF);
 }
 
+namespace {
+
+// The counter's space: program space (0000H-1FFFH) or the configuration space.
+uint16_t SpaceOf(uint16_t address) {
+    return address & memory::kConfigSpace;
+}
+
+} // namespace
+
 void ProgrammingAlgorithm::Increment(ProgrammerState& s) const {
     Command(s, icsp::IncrementAddress);
-    s.CurrentAddress = static_cast<uint16_t>(s.CurrentAddress + 1);
+    s.CurrentAddress = static_cast<uint16_t>(SpaceOf(s.CurrentAddress) |
+                                             ((s.CurrentAddress + 1) & (memory::kConfigSpace - 1)));
 }
 
 void ProgrammingAlgorithm::WalkTo(ProgrammerState& s, uint16_t address) const {
+    const bool elsewhere = SpaceOf(s.CurrentAddress) != SpaceOf(address);
+    if (elsewhere || s.CurrentAddress > address) {
+        if (SpaceOf(address) == memory::kConfigSpace) {
+            EnterConfigurationSpace(s);
+        } else {
+            Reenter(s);
+        }
+    }
+    // Within one space the counter reaches `address` before it could wrap.
     while (s.CurrentAddress < address && !PortFault()) {
         Increment(s);
     }
@@ -106,10 +127,16 @@ void ProgrammingAlgorithm::EnterConfigurationSpace(ProgrammerState& s) const {
 }
 
 void ProgrammingAlgorithm::WalkToConfigurationWord(ProgrammerState& s, uint16_t address) const {
-    if (s.CurrentAddress < memory::kConfigSpace || s.CurrentAddress > address) {
-        EnterConfigurationSpace(s);
-    }
     WalkTo(s, address);
+}
+
+void ProgrammingAlgorithm::DisableCodeProtection(ProgrammerState& s, uint32_t waitMs) {
+    Command(s, icsp::BulkEraseSetup1);
+    Command(s, icsp::BulkEraseSetup2);
+    Command(s, icsp::BeginEraseProgramming);
+    Sleep(waitMs);
+    Command(s, icsp::BulkEraseSetup1);
+    Command(s, icsp::BulkEraseSetup2);
 }
 
 uint16_t ProgrammingAlgorithm::ReadBackMask(uint16_t /*address*/) const {

@@ -9,7 +9,22 @@
 //
 // All of them keep ProgrammerState::CurrentAddress as their image of the chip's
 // address counter, and send everything through the serial transfer, so that a
-// recording or simulated port sees every step.
+// recording or simulated port sees every step. The image counts as the chip
+// does: Increment Address wraps within 0000H-1FFFH (13 bits, whatever the
+// device's program memory) and within 2000H-3FFFH, so after 1FFFH it is at
+// 0000H again, never at 2000H. Each region is reached by its own route: the ID
+// locations and configuration words by Load Configuration, program memory and
+// the data EEPROM (addressed through the counter) from an entry into
+// programming mode; never by counting on from another region.
+//
+// Waits. Where a document gives a typical and a longest time for a cycle, the
+// algorithm waits the longest. Where it gives only one figure (a cycle the
+// programmer ends, or a time whose kind the copy at hand did not show), the
+// algorithm waits it with a margin of a quarter, rounded up to the next whole
+// millisecond (WithMargin): the PC's clock and the chip's are not the
+// document's. Millisecond sleeps are the shortest timed wait the waiting
+// service has, so a wait of microseconds (TDIS after End Programming) is one
+// millisecond.
 #pragma once
 
 #include "DeviceOperations.h"
@@ -43,6 +58,17 @@ struct Protection {
     // "program memory 0000H-1FFFH is protected and reads as zeros", or "... are ... read ...".
     std::string ReadsAsZeros() const;
 };
+
+// A document's single figure with the margin above: 1 ms gives 2 ms, 8 ms 10 ms.
+constexpr uint32_t WithMargin(uint32_t figureMs) {
+    return figureMs + (figureMs + 3) / 4;
+}
+
+// The wait after End Programming before the next command: TDIS, the discharge
+// of the programming voltage, about 100 us as public readings of DS39589,
+// DS39607, DS39603 and DS41287 give it (the copies at hand did not show it),
+// as one millisecond, the shortest timed wait.
+inline constexpr uint32_t kDischargeMs = 1;
 
 // How long each step waits, in milliseconds.
 struct StepTimes {
@@ -93,7 +119,9 @@ public:
     // An ID location or configuration word; the counter ends at `address`. By
     // default the word is loaded at its address and written as program words are.
     virtual void WriteConfigurationWord(ProgrammerState& s, uint16_t address, uint16_t word) const;
-    // The data EEPROM byte the counter addresses (in program-memory space).
+    // The data EEPROM byte the counter addresses (in program-memory space). By
+    // default Load Data for Data Memory and Begin Erase/Programming, waiting
+    // Times().dataMs.
     virtual void WriteDataByte(ProgrammerState& s, uint8_t value) const;
     // Load Data for Data Memory with the byte.
     void LoadDataByte(ProgrammerState& s, uint8_t value) const;
@@ -103,13 +131,18 @@ public:
     static void Command(ProgrammerState& s, uint8_t code);
     uint16_t ReadProgramWord(ProgrammerState& s) const;
     uint8_t ReadDataByte(ProgrammerState& s) const;
+    // Increment Address: the counter wraps within its space, as the chip's does.
     void Increment(ProgrammerState& s) const;
-    // Increment Address up to `address`; never backwards. Stops when the port fails.
+    // The counter to `address` by the route of its region: a configuration-space
+    // address through Load Configuration when the counter is outside that space
+    // or past it, a program-space address (program memory, or a data EEPROM
+    // byte's) from a new entry into programming mode when the counter is in the
+    // configuration space or past it; then Increment Address up to it. Stops when
+    // the port fails.
     void WalkTo(ProgrammerState& s, uint16_t address) const;
     // Load Configuration with a blank word: the counter moves to 2000H.
     void EnterConfigurationSpace(ProgrammerState& s) const;
-    // The counter to `address` of the configuration space: into it first when
-    // it is outside, or past `address` (it only counts up).
+    // The counter to `address` of the configuration space (WalkTo).
     void WalkToConfigurationWord(ProgrammerState& s, uint16_t address) const;
 
     // The configuration words (from 2007H) field by field.
@@ -120,6 +153,10 @@ public:
     virtual uint16_t ReadBackMask(uint16_t address) const;
 
 protected:
+    // The code-protect disable procedure of the PIC16F87X (DS39025) and the
+    // PIC16F84A (DS30262), with the counter at 2007H: Bulk Erase Setup1 and
+    // Setup2, Begin Erase/Programming, the wait, Setup1 and Setup2.
+    static void DisableCodeProtection(ProgrammerState& s, uint32_t waitMs);
     // A CP bit that, clear, protects all of program memory and a CPD bit that,
     // clear, protects the data EEPROM, as most of the mid-range has them.
     Protection WholeMemoryProtection(uint16_t configurationWord, int cpBit, int cpdBit) const;

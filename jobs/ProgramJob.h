@@ -12,8 +12,8 @@
 // when the counter is on it again). Then the ID locations and configuration
 // words, then the data EEPROM, each read back at once.
 //
-// On the PIC16F87X, a file without blank cells puts exactly the window's
-// Program traffic on the wire from the erase onwards.
+// On the PIC16F87X it writes the words the window's Program writes, in the same
+// order; the erase and the waits are the algorithm's own.
 #pragma once
 
 #include "DeviceImage.h"

@@ -85,7 +85,7 @@ _korvex_cli() {
         _korvex_cli_add "" "$(compgen -W "devices adapters ports" -- "$cur")"
         ;;
     --fault)
-        _korvex_cli_add "" "$(compgen -W "absent unpowered no-vpp slow: stuck: protected device:" \
+        _korvex_cli_add "" "$(compgen -W "absent unpowered no-vpp slow slow: stuck: protected device:" \
             -- "$cur")"
         ;;
     --trace) files=any ;;

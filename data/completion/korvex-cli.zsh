@@ -41,7 +41,7 @@ _korvex-cli_device() {
 _korvex-cli_fault() {
     local -a expl
     _description faults expl fault
-    compadd "$expl[@]" absent unpowered no-vpp protected
+    compadd "$expl[@]" absent unpowered no-vpp slow protected
     compadd "$expl[@]" -S '' -- slow: stuck: device:
 }
 

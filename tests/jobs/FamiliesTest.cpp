@@ -25,28 +25,11 @@ using testing::DataRecord;
 using testing::DecodedCommands;
 using testing::FailedCells;
 using testing::HexText;
+using testing::Increments;
+using testing::Join;
 using testing::kEndRecord;
 using testing::Lines;
 using testing::Program;
-
-// Increment Address from `first` up to, not including, `last`.
-Lines Increments(unsigned first, unsigned last) {
-    Lines lines;
-    for (unsigned a = first; a < last; ++a) {
-        char line[16];
-        std::snprintf(line, sizeof line, "06 at %04X", a);
-        lines.emplace_back(line);
-    }
-    return lines;
-}
-
-Lines Join(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const Lines& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
 
 // Two program words, the configuration word(s), one data EEPROM byte.
 std::string SmallFile(uint16_t config1, std::optional<uint16_t> config2) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace korvex {
 namespace {
 
@@ -123,8 +125,15 @@ TEST(ProgramJob, BlankCellsAreReadBackButNotWritten) {
         ASSERT_EQ(result.outcome, jobs::Outcome::Success) << name << ": " << result.message;
         EXPECT_EQ(result.message, "programmed 4 words and verified them") << name;
         EXPECT_EQ(sim::MemoryDump(bench.chip), (Lines{"pm 0001 1234"})) << name;
-        // One load of program memory: the one word that is not blank.
-        EXPECT_EQ(bench.chip.Decoded(0x02), 1U) << name;
+        // One load of program memory: the one word that is not blank (the
+        // erase's own loads are at 2007H).
+        const auto& log = bench.chip.Log();
+        EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                [](const sim::DecodedCommand& c) {
+                                    return c.code == 0x02 && c.counter < 0x2000;
+                                }),
+                  1)
+            << name;
     }
 }
 

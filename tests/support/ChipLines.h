@@ -8,6 +8,7 @@
 #include "SimulatedChip.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,26 @@ inline Lines DecodedCommands(const sim::SimulatedChip& chip) {
         lines.emplace_back(line);
     }
     return lines;
+}
+
+// Increment Address from `first` up to, not including, `last`, as DecodedCommands
+// writes it.
+inline Lines Increments(unsigned first, unsigned last) {
+    Lines lines;
+    for (unsigned a = first; a < last; ++a) {
+        char line[16];
+        std::snprintf(line, sizeof line, "06 at %04X", a);
+        lines.emplace_back(line);
+    }
+    return lines;
+}
+
+inline Lines Join(std::initializer_list<Lines> parts) {
+    Lines all;
+    for (const Lines& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
 }
 
 // The cells whose latest write or erase did not take.

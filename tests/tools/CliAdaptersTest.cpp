@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // korvex-cli with other adapters: the built-in ones by name, a user's own by
 // its file, a simulated board wired otherwise, and the line test; Korvex's own
-// adapter, named or not, puts the window's traffic on the wire.
+// adapter, named or not, writes the words of the window's Program.
 #include "RunTool.h"
 #include "TempDir.h"
 #include "TextFiles.h"
+#include "WrittenWords.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -215,20 +216,18 @@ TEST_F(CliAdapters, WrongNamesAndCombinationsAreUsageErrors) {
 }
 
 // Korvex's own adapter, by name or as a file of its pins, writes exactly what
-// the default does, and that ends with the window's Program traffic.
-TEST_F(CliAdapters, KorvexsOwnAdapterPutsTheWindowsTrafficOnTheWire) {
+// the default does, and that writes the words of the window's Program in its
+// order.
+TEST_F(CliAdapters, KorvexsOwnAdapterWritesTheWindowsWords) {
     const std::string file = dir.Write("mine.conf", "run = 3\nvpp = 5\nclock = 2\ndata-out = 1\n"
                                                     "data-in = 10\n");
-    Lines window;
+    std::string windowTrace;
     for (const std::string& line :
          RunTool(kTrace + " --delay 1 program " + Quote(kFixture)).lines) {
-        for (const char* kind : {"out ", "in ", "spin ", "sleep "}) {
-            if (line.rfind(kind, 0) == 0) {
-                window.push_back(line);
-            }
-        }
+        windowTrace += line + "\n";
     }
-    ASSERT_GT(window.size(), 1000U);
+    const Lines window = testing::WrittenWords(windowTrace);
+    ASSERT_GT(window.size(), 20U);
     std::string first;
     for (const std::string& adapter :
          {std::string(), std::string("--adapter korvex"), "--adapter " + Quote(file)}) {
@@ -243,9 +242,7 @@ TEST_F(CliAdapters, KorvexsOwnAdapterPutsTheWindowsTrafficOnTheWire) {
             first = wire;
         }
         EXPECT_EQ(wire, first) << adapter;
-        const Lines lines = testing::SplitLines(wire);
-        ASSERT_GT(lines.size(), window.size());
-        EXPECT_TRUE(std::equal(window.rbegin(), window.rend(), lines.rbegin())) << adapter;
+        EXPECT_EQ(testing::WrittenWords(wire), window) << adapter;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "RunTool.h"
 #include "TempDir.h"
 #include "TextFiles.h"
+#include "WrittenWords.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -138,48 +139,38 @@ TEST(Cli, VerifyListsEachDifferenceWithItsAddress) {
     EXPECT_EQ(json["differences"], 2);
 }
 
-// The wire of korvex-cli's program is the window's, as korvex-trace shows it,
-// from the erase onwards: before it korvex-cli only reads (the cable check and
-// the device ID), whether the device is given or found. That holds for files
-// the window's walk and korvex-cli's reader take alike; it does not for a file
-// with blank words, which korvex-cli does not write, nor for a bad file, which
-// the window starts to program and korvex-cli refuses untouched.
-Lines WireOf(const std::string& trace) {
-    Lines wire;
-    for (const std::string& line : testing::SplitLines(trace)) {
-        for (const char* kind : {"out ", "in ", "spin ", "sleep "}) {
-            if (line.rfind(kind, 0) == 0) {
-                wire.push_back(line);
-            }
-        }
+// korvex-cli's program of a PIC16F877 writes the words the window's Program
+// writes, in the same order, whether the device is given or found; its own
+// erase (the configuration word read first, then the route DS39025 section
+// 2.5.1 gives the chip) and its waits (the longest times) are not the window's.
+// A blank word korvex-cli reads back but does not write; a bad file the window
+// starts to program and korvex-cli refuses untouched.
+std::string TraceOf(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
     }
-    return wire;
+    return text;
 }
 
-bool EndsWith(const Lines& all, const Lines& tail) {
-    return all.size() > tail.size() && std::equal(tail.rbegin(), tail.rend(), all.rbegin());
-}
-
-TEST(Cli, ProgramPutsTheWindowsTrafficOnTheWire) {
+TEST(Cli, ProgramWritesTheWindowsWordsInItsOrder) {
     testing::TempDir dir;
     const std::string fixture = Quote(kFixtures + "/eeprom-inhx8m.hex");
     for (const char* delay : {"0", "1", "3"}) {
-        const Lines window = WireOf([&] {
-            std::string text;
-            for (const auto& l :
-                 RunTool(kTrace + " --delay " + delay + " program " + fixture).lines) {
-                text += l + "\n";
-            }
-            return text;
-        }());
-        ASSERT_GT(window.size(), 1000U);
+        const auto window = testing::WrittenWords(
+            TraceOf(RunTool(kTrace + " --delay " + delay + " program " + fixture).lines));
+        ASSERT_GT(window.size(), 20U);
         for (const char* device : {" --device PIC16F877", ""}) {
             const std::string wire = dir.Path(std::string("wire") + delay);
             ASSERT_EQ(RunTool(kCli + " -q -p sim" + device + " -d " + delay + " --trace " +
                               Quote(wire) + " program " + fixture)
                           .exitCode,
                       0);
-            EXPECT_TRUE(EndsWith(WireOf(Slurp(wire)), window)) << "Delay " << delay << device;
+            const std::string trace = Slurp(wire);
+            EXPECT_EQ(testing::WrittenWords(trace), window) << "Delay " << delay << device;
+            // Each word waits the longest programming time, 4 ms; the window waits 2 ms.
+            EXPECT_NE(trace.find("\nsleep 4\n"), std::string::npos);
+            EXPECT_EQ(trace.find("\nsleep 2\n"), std::string::npos);
         }
     }
     // A blank word: korvex-cli reads it back but does not write it.
@@ -189,11 +180,9 @@ TEST(Cli, ProgramPutsTheWindowsTrafficOnTheWire) {
                       " program " + Quote(blank))
                   .exitCode,
               0);
-    std::string windowText;
-    for (const auto& l : RunTool(kTrace + " program " + Quote(blank)).lines) {
-        windowText += l + "\n";
-    }
-    EXPECT_FALSE(EndsWith(WireOf(Slurp(cliWire)), WireOf(windowText)));
+    EXPECT_EQ(testing::WrittenWords(Slurp(cliWire)), (Lines{"0001 300A"}));
+    EXPECT_EQ(testing::WrittenWords(TraceOf(RunTool(kTrace + " program " + Quote(blank)).lines)),
+              (Lines{"0000 3FFF", "0001 300A"}));
     // A bad checksum: the window erases and programs; korvex-cli sends nothing.
     const std::string bad = dir.Write("bad.hex", ":040000000A300B3088\r\n:00000001FF\r\n");
     const std::string badWire = dir.Path("bad-cli");
