@@ -21,6 +21,16 @@ std::vector<ConfigField> Pic16F62xa::DescribeConfiguration(std::span<const uint1
     };
 }
 
+ConfigurationRisks Pic16F62xa::RisksOf(uint16_t configurationWord) const {
+    const uint16_t w = configurationWord;
+    const unsigned fosc = ((w >> 2) & 4U) | (w & 3U);
+    ConfigurationRisks risks;
+    risks.lowVoltageProgramming = config::Bit(w, 7);
+    risks.mclrOff = !config::Bit(w, 5);
+    risks.internalOscillator = fosc == 4 || fosc == 5;
+    return risks;
+}
+
 Protection Pic16F62xa::ProtectionOf(uint16_t configurationWord) const {
     return WholeMemoryProtection(configurationWord, 13, 8);
 }

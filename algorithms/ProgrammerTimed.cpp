@@ -52,6 +52,16 @@ Protection ProgrammerTimedAlgorithm::ProtectionOf(uint16_t configurationWord) co
     return WholeMemoryProtection(configurationWord, 13, 8);
 }
 
+ConfigurationRisks ProgrammerTimedAlgorithm::RisksOf(uint16_t configurationWord) const {
+    const uint16_t w = configurationWord;
+    const unsigned fosc = ((w >> 2) & 4U) | (w & 3U);
+    ConfigurationRisks risks;
+    risks.lowVoltageProgramming = config::Bit(w, 7);
+    risks.mclrOff = !config::Bit(w, 5);
+    risks.internalOscillator = fosc == 4 || fosc == 5;
+    return risks;
+}
+
 std::vector<ConfigField>
 ProgrammerTimedAlgorithm::DescribeFirstWord(uint16_t w, const char* ccp1WhenSet,
                                             const std::array<unsigned, 3>& writeLast) const {

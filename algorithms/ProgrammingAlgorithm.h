@@ -44,6 +44,16 @@ struct Protection {
     std::string ReadsAsZeros() const;
 };
 
+// The settings of a configuration word that change how the chip can be
+// reached once the word is written, each family's answer from its data sheet.
+// A family without such a bit answers false.
+struct ConfigurationRisks {
+    bool lowVoltageProgramming = false; // LVP set: the PGM pin is no longer an I/O pin
+    bool mclrOff = false;               // MCLRE clear: the MCLR pin is a digital input
+    bool internalOscillator = false;    // the chip runs from its own clock
+    bool protectionMixed = false;       // copies of the code-protection bits disagree
+};
+
 // How long each step waits, in milliseconds.
 struct StepTimes {
     uint32_t chipEraseMs;
@@ -116,6 +126,7 @@ public:
     virtual std::vector<ConfigField>
     DescribeConfiguration(std::span<const uint16_t> words) const = 0;
     virtual Protection ProtectionOf(uint16_t configurationWord) const = 0;
+    virtual ConfigurationRisks RisksOf(uint16_t configurationWord) const = 0;
     // The bits of a configuration-space word that read back as written.
     virtual uint16_t ReadBackMask(uint16_t address) const;
 
