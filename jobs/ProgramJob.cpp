@@ -354,9 +354,8 @@ private:
         const std::string eeprom = EepromSentence();
         if (eraseOnly_) {
             result_.cells = checked_;
-            result_.message =
-                "erased the chip and checked that " + std::string(keep_ ? "the other " : "all ") +
-                std::to_string(checked_) + " cells are blank" + (keep_ ? "; " + eeprom : "");
+            result_.message = "erased the chip and checked that all " + std::to_string(checked_) +
+                              " cells are blank" + (keep_ ? "; " + eeprom : "");
             return;
         }
         result_.cells = fileWords_;
