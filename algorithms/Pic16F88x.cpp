@@ -63,12 +63,7 @@ std::vector<ConfigField> Pic16F88x::DescribeConfiguration(std::span<const uint16
 }
 
 ConfigurationRisks Pic16F88x::RisksOf(uint16_t configurationWord) const {
-    const uint16_t w = configurationWord;
-    ConfigurationRisks risks;
-    risks.lowVoltageProgramming = config::Bit(w, 12);
-    risks.mclrOff = !config::Bit(w, 5);
-    risks.internalOscillator = (w & 7U) == 4 || (w & 7U) == 5;
-    return risks;
+    return PinAndOscillatorRisks(configurationWord, 12, 5, configurationWord & 7U);
 }
 
 Protection Pic16F88x::ProtectionOf(uint16_t configurationWord) const {

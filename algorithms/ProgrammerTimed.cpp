@@ -53,13 +53,9 @@ Protection ProgrammerTimedAlgorithm::ProtectionOf(uint16_t configurationWord) co
 }
 
 ConfigurationRisks ProgrammerTimedAlgorithm::RisksOf(uint16_t configurationWord) const {
-    const uint16_t w = configurationWord;
-    const unsigned fosc = ((w >> 2) & 4U) | (w & 3U);
-    ConfigurationRisks risks;
-    risks.lowVoltageProgramming = config::Bit(w, 7);
-    risks.mclrOff = !config::Bit(w, 5);
-    risks.internalOscillator = fosc == 4 || fosc == 5;
-    return risks;
+    // FOSC2 is bit 4, FOSC1:FOSC0 bits 1:0.
+    const unsigned fosc = ((configurationWord >> 2) & 4U) | (configurationWord & 3U);
+    return PinAndOscillatorRisks(configurationWord, 7, 5, fosc);
 }
 
 std::vector<ConfigField>

@@ -136,6 +136,11 @@ protected:
     Protection WholeMemoryProtection(uint16_t configurationWord, int cpBit, int cpdBit) const;
     // Such a protection as a field: "all (0000H-1FFFH)" or "off".
     static std::string WholeMemoryField(const Protection& p);
+    // The risks of a word with an LVP bit (set: on), an MCLRE bit (clear: MCLR
+    // off) and a three-bit FOSC setting, of which 100 and 101 are the internal
+    // oscillator.
+    static ConfigurationRisks PinAndOscillatorRisks(uint16_t word, int lvpBit, int mclreBit,
+                                                    unsigned fosc);
 
 private:
     const Device& device_;
