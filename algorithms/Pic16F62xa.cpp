@@ -21,6 +21,12 @@ std::vector<ConfigField> Pic16F62xa::DescribeConfiguration(std::span<const uint1
     };
 }
 
+ConfigurationRisks Pic16F62xa::RisksOf(uint16_t configurationWord) const {
+    // FOSC2 is bit 4, FOSC1:FOSC0 bits 1:0.
+    const unsigned fosc = ((configurationWord >> 2) & 4U) | (configurationWord & 3U);
+    return PinAndOscillatorRisks(configurationWord, 7, 5, fosc);
+}
+
 Protection Pic16F62xa::ProtectionOf(uint16_t configurationWord) const {
     return WholeMemoryProtection(configurationWord, 13, 8);
 }

@@ -25,7 +25,8 @@
 // The configuration word, from the data sheet DS40044: FOSC2:FOSC0 in bits 4,
 // 1 and 0, WDTE (2), PWRTE (3, clear: on), MCLRE (5), BOREN (6), LVP (7), CPD
 // (8, clear: the data EEPROM protected), CP (13, clear: all of program memory
-// protected); bits 12:9 are not implemented.
+// protected); bits 12:9 are not implemented. FOSC settings 100 and 101 run the
+// chip from its internal oscillator (RA6 I/O or clock out).
 #pragma once
 
 #include "ChipTimed.h"
@@ -42,6 +43,7 @@ public:
     const char* Name() const override { return "PIC16F627A/628A/648A (Microchip DS41196)"; }
     bool NeedsVppBeforeVdd() const override { return true; }
     std::vector<ConfigField> DescribeConfiguration(std::span<const uint16_t> words) const override;
+    ConfigurationRisks RisksOf(uint16_t configurationWord) const override;
     Protection ProtectionOf(uint16_t configurationWord) const override;
     uint16_t ReadBackMask(uint16_t address) const override;
 };

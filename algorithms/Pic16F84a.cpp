@@ -73,6 +73,13 @@ std::vector<ConfigField> Pic16F84a::DescribeConfiguration(std::span<const uint16
     };
 }
 
+ConfigurationRisks Pic16F84a::RisksOf(uint16_t configurationWord) const {
+    ConfigurationRisks risks;
+    const unsigned cp = configurationWord & kCpBits;
+    risks.protectionMixed = cp != kCpBits && cp != 0;
+    return risks;
+}
+
 Protection Pic16F84a::ProtectionOf(uint16_t configurationWord) const {
     // Any CP bit clear counts: the ten are one setting, written together.
     Protection p;

@@ -30,7 +30,7 @@
 // PWRTE (bit 3, clear: on) and CP in bits 13:4, ten bits set or cleared
 // together. Code protection covers all of program memory, and the programmer
 // can no longer read the data EEPROM either (the CPU still can): both read as
-// zeros.
+// zeros. There is no LVP bit, no MCLRE bit and no internal oscillator.
 #pragma once
 
 #include "ProgrammingAlgorithm.h"
@@ -52,6 +52,7 @@ public:
     void WriteLoadedWords(ProgrammerState& s) const override;
     void WriteDataByte(ProgrammerState& s, uint8_t value) const override;
     std::vector<ConfigField> DescribeConfiguration(std::span<const uint16_t> words) const override;
+    ConfigurationRisks RisksOf(uint16_t configurationWord) const override;
     Protection ProtectionOf(uint16_t configurationWord) const override;
 };
 

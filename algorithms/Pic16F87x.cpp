@@ -100,6 +100,13 @@ std::vector<ConfigField> Pic16F87x::DescribeConfiguration(std::span<const uint16
     };
 }
 
+ConfigurationRisks Pic16F87x::RisksOf(uint16_t configurationWord) const {
+    ConfigurationRisks risks;
+    risks.lowVoltageProgramming = config::Bit(configurationWord, 7);
+    risks.protectionMixed = ((configurationWord >> 12) & 3U) != ((configurationWord >> 4) & 3U);
+    return risks;
+}
+
 Protection Pic16F87x::ProtectionOf(uint16_t configurationWord) const {
     // Either copy of CP1:CP0 that protects counts: the stricter one wins.
     const unsigned low = (configurationWord >> 4) & 3U;

@@ -43,7 +43,8 @@
 // Code protection, from the data sheet DS30292's configuration word: CP1:CP0
 // stand twice (bits 13:12 and 5:4) and protect all, the upper half or the
 // upper 256 words of program memory; CPD (bit 8) clear protects the data
-// EEPROM. Protected cells read as zeros.
+// EEPROM. Protected cells read as zeros. LVP (bit 7) set is low-voltage
+// programming on (RB3 is PGM); there is no MCLRE bit and no internal oscillator.
 #pragma once
 
 #include "ProgrammingAlgorithm.h"
@@ -66,6 +67,7 @@ public:
     void EraseDataMemory(ProgrammerState& s) const override;
     void WriteLoadedWords(ProgrammerState& s) const override;
     std::vector<ConfigField> DescribeConfiguration(std::span<const uint16_t> words) const override;
+    ConfigurationRisks RisksOf(uint16_t configurationWord) const override;
     Protection ProtectionOf(uint16_t configurationWord) const override;
     uint16_t ReadBackMask(uint16_t address) const override;
 

@@ -89,6 +89,12 @@ std::vector<ConfigField> Pic16F87xa::DescribeConfiguration(std::span<const uint1
     };
 }
 
+ConfigurationRisks Pic16F87xa::RisksOf(uint16_t configurationWord) const {
+    ConfigurationRisks risks;
+    risks.lowVoltageProgramming = config::Bit(configurationWord, 7);
+    return risks;
+}
+
 Protection Pic16F87xa::ProtectionOf(uint16_t configurationWord) const {
     return WholeMemoryProtection(configurationWord, 13, 8);
 }

@@ -28,7 +28,8 @@
 // Code protection, from DS39582's configuration word: CP (bit 13) clear
 // protects all of program memory, CPD (bit 8) clear the data EEPROM; WRT1:WRT0
 // (bits 10:9) keep the program from writing to the lowest 256 words, the first
-// quarter or the first half of its own memory.
+// quarter or the first half of its own memory. LVP (bit 7) set is low-voltage
+// programming on (RB3 is PGM); there is no MCLRE bit and no internal oscillator.
 #pragma once
 
 #include "ProgrammingAlgorithm.h"
@@ -54,6 +55,7 @@ public:
     void WriteConfigurationWord(ProgrammerState& s, uint16_t address, uint16_t word) const override;
     void WriteDataByte(ProgrammerState& s, uint8_t value) const override;
     std::vector<ConfigField> DescribeConfiguration(std::span<const uint16_t> words) const override;
+    ConfigurationRisks RisksOf(uint16_t configurationWord) const override;
     Protection ProtectionOf(uint16_t configurationWord) const override;
     uint16_t ReadBackMask(uint16_t address) const override;
 };

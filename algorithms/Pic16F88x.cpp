@@ -62,6 +62,10 @@ std::vector<ConfigField> Pic16F88x::DescribeConfiguration(std::span<const uint16
     };
 }
 
+ConfigurationRisks Pic16F88x::RisksOf(uint16_t configurationWord) const {
+    return PinAndOscillatorRisks(configurationWord, 12, 5, configurationWord & 7U);
+}
+
 Protection Pic16F88x::ProtectionOf(uint16_t configurationWord) const {
     return WholeMemoryProtection(configurationWord, 6, 7);
 }

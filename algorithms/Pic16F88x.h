@@ -49,7 +49,8 @@
 // program memory protected), CPD (7, clear: the data EEPROM protected),
 // BOREN1:BOREN0 (9:8), IESO (10), FCMEN (11), LVP (12), DEBUG (13, clear: on).
 // Word 2: BOR4V (bit 8) and WRT1:WRT0 (10:9); its other bits are not
-// implemented.
+// implemented. FOSC settings 100 (INTOSCIO) and 101 (INTOSC, clock out) run the
+// chip from its internal oscillator.
 #pragma once
 
 #include "ChipTimed.h"
@@ -68,6 +69,7 @@ public:
     // The calibration words are read first and put back if the erase changed them.
     void EraseChip(ProgrammerState& s) const override;
     std::vector<ConfigField> DescribeConfiguration(std::span<const uint16_t> words) const override;
+    ConfigurationRisks RisksOf(uint16_t configurationWord) const override;
     Protection ProtectionOf(uint16_t configurationWord) const override;
     uint16_t ReadBackMask(uint16_t address) const override;
 

@@ -54,6 +54,12 @@ Protection ProgrammerTimedAlgorithm::ProtectionOf(uint16_t configurationWord) co
     return WholeMemoryProtection(configurationWord, 13, 8);
 }
 
+ConfigurationRisks ProgrammerTimedAlgorithm::RisksOf(uint16_t configurationWord) const {
+    // FOSC2 is bit 4, FOSC1:FOSC0 bits 1:0.
+    const unsigned fosc = ((configurationWord >> 2) & 4U) | (configurationWord & 3U);
+    return PinAndOscillatorRisks(configurationWord, 7, 5, fosc);
+}
+
 std::vector<ConfigField>
 ProgrammerTimedAlgorithm::DescribeFirstWord(uint16_t w, const char* ccp1WhenSet,
                                             const std::array<unsigned, 3>& writeLast) const {

@@ -27,7 +27,8 @@
 // bits 4, 1 and 0, WDTE (2), PWRTE (3, clear: on), MCLRE (5), BOREN (6), LVP
 // (7), CPD (8, clear: the data EEPROM protected), WRT1:WRT0 (10:9, flash write
 // protection), DEBUG (11, clear: on), CCPMX (12, the CCP1 pin) and CP (13,
-// clear: all of program memory protected).
+// clear: all of program memory protected). FOSC settings 100 and 101 are the
+// internal RC oscillator (INTRC, RA6 I/O or clock out).
 #pragma once
 
 #include "ProgrammingAlgorithm.h"
@@ -57,6 +58,7 @@ public:
     void WriteLoadedWords(ProgrammerState& s) const override;
     void WriteDataByte(ProgrammerState& s, uint8_t value) const override;
     Protection ProtectionOf(uint16_t configurationWord) const override;
+    ConfigurationRisks RisksOf(uint16_t configurationWord) const override;
 
 protected:
     // The first configuration word's fields: CCP1 on `ccp1WhenSet` or RB3 by

@@ -152,6 +152,15 @@ Protection ProgrammingAlgorithm::WholeMemoryProtection(uint16_t configurationWor
     return p;
 }
 
+ConfigurationRisks ProgrammingAlgorithm::PinAndOscillatorRisks(uint16_t word, int lvpBit,
+                                                               int mclreBit, unsigned fosc) {
+    ConfigurationRisks risks;
+    risks.lowVoltageProgramming = ((word >> lvpBit) & 1U) != 0;
+    risks.mclrOff = ((word >> mclreBit) & 1U) == 0;
+    risks.internalOscillator = fosc == 4 || fosc == 5;
+    return risks;
+}
+
 std::string ProgrammingAlgorithm::WholeMemoryField(const Protection& p) {
     char range[24];
     std::snprintf(range, sizeof range, "all (%04XH-%04XH)", p.programFirst, p.programLast);

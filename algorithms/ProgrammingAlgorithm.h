@@ -70,6 +70,16 @@ constexpr uint32_t WithMargin(uint32_t figureMs) {
 // as one millisecond, the shortest timed wait.
 inline constexpr uint32_t kDischargeMs = 1;
 
+// The settings of a configuration word that change how the chip can be
+// reached once the word is written, each family's answer from its data sheet.
+// A family without such a bit answers false.
+struct ConfigurationRisks {
+    bool lowVoltageProgramming = false; // LVP set: the PGM pin is no longer an I/O pin
+    bool mclrOff = false;               // MCLRE clear: the MCLR pin is a digital input
+    bool internalOscillator = false;    // the chip runs from its own clock
+    bool protectionMixed = false;       // copies of the code-protection bits disagree
+};
+
 // How long each step waits, in milliseconds.
 struct StepTimes {
     uint32_t chipEraseMs;
@@ -149,6 +159,7 @@ public:
     virtual std::vector<ConfigField>
     DescribeConfiguration(std::span<const uint16_t> words) const = 0;
     virtual Protection ProtectionOf(uint16_t configurationWord) const = 0;
+    virtual ConfigurationRisks RisksOf(uint16_t configurationWord) const = 0;
     // The bits of a configuration-space word that read back as written.
     virtual uint16_t ReadBackMask(uint16_t address) const;
 
@@ -162,6 +173,11 @@ protected:
     Protection WholeMemoryProtection(uint16_t configurationWord, int cpBit, int cpdBit) const;
     // Such a protection as a field: "all (0000H-1FFFH)" or "off".
     static std::string WholeMemoryField(const Protection& p);
+    // The risks of a word with an LVP bit (set: on), an MCLRE bit (clear: MCLR
+    // off) and a three-bit FOSC setting, of which 100 and 101 are the internal
+    // oscillator.
+    static ConfigurationRisks PinAndOscillatorRisks(uint16_t word, int lvpBit, int mclreBit,
+                                                    unsigned fosc);
 
 private:
     const Device& device_;

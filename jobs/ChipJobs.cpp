@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ChipJobs.h"
 
+#include "BlankCheck.h"
 #include "DeviceOperations.h"
 #include "HexText.h"
 #include "MemoryMap.h"
@@ -14,9 +15,10 @@ namespace {
 
 using memory::Region;
 
-std::optional<JobResult> PortLost() {
+// The port's fault, then what the chip holds (`holds`).
+std::optional<JobResult> PortLost(const char* holds = "the chip was not changed") {
     if (const auto fault = PortFault()) {
-        return JobResult::Failure(Outcome::PortLost, *fault);
+        return JobResult::Failure(Outcome::PortLost, *fault + "\n" + holds);
     }
     return std::nullopt;
 }
@@ -33,13 +35,6 @@ bool IsProtected(const Protection& p, Region region, uint16_t address) {
     }
     return region == Region::Program && p.program && address >= p.programFirst &&
            address <= p.programLast;
-}
-
-uint16_t MaskOf(const ProgrammingAlgorithm& a, Region region, uint16_t address) {
-    if (region == Region::Configuration) {
-        return a.ReadBackMask(address);
-    }
-    return memory::CellMask(region);
 }
 
 } // namespace
@@ -67,8 +62,7 @@ JobResult VerifyChip(const ProgrammingAlgorithm& algorithm, ProgrammerState& sta
     }
     JobResult r;
     for (const CellRead& cell : read.cells) {
-        const Region region = memory::RegionOf(device, cell.address);
-        const uint16_t mask = MaskOf(algorithm, region, cell.address);
+        const uint16_t mask = CellMaskOf(algorithm, cell.address);
         const auto want = static_cast<uint16_t>(image.cells.at(cell.address) & mask);
         const auto got = static_cast<uint16_t>(cell.value & mask);
         if (want != got) {
@@ -128,27 +122,14 @@ JobResult EraseWithBlankCheck(const ProgrammingAlgorithm& algorithm, ProgrammerS
                               JobView& view) {
     view.Progress("Erasing", 0, 1);
     algorithm.EraseChip(state);
-    if (auto lost = PortLost()) {
+    if (auto lost = PortLost("the chip may be partly erased")) {
         return *lost;
     }
     view.Progress("Erasing", 1, 1);
-    const Device& device = algorithm.GetDevice();
-    std::vector<CellRead> cells;
-    for (uint16_t a = 0; a < device.programWords; ++a) {
-        cells.push_back({a});
-    }
-    for (uint16_t a = memory::kIdFirst; a < memory::kIdFirst + memory::kIdWords; ++a) {
-        cells.push_back({a});
-    }
-    for (uint16_t a = memory::kConfigFirst; a <= memory::ConfigLast(device); ++a) {
-        cells.push_back({a});
-    }
-    for (uint16_t a = 0; a < device.eepromBytes; ++a) {
-        cells.push_back({static_cast<uint16_t>(memory::kEepromFirst + a)});
-    }
+    std::vector<CellRead> cells = ErasableCells(algorithm.GetDevice());
     const auto total = static_cast<int32_t>(cells.size());
     const CellsRead read = ReadCells(algorithm, state, std::move(cells), &view);
-    if (auto lost = PortLost()) {
+    if (auto lost = PortLost("the chip was erased")) {
         return *lost;
     }
     if (read.stopped) {
@@ -158,19 +139,13 @@ JobResult EraseWithBlankCheck(const ProgrammingAlgorithm& algorithm, ProgrammerS
     }
     JobResult r;
     r.cells = total;
-    for (const CellRead& cell : read.cells) {
-        const Region region = memory::RegionOf(device, cell.address);
-        const uint16_t mask = MaskOf(algorithm, region, cell.address);
-        const uint16_t blank = memory::BlankOf(region);
-        if (((cell.value ^ blank) & mask) != 0) {
-            r.outcome = Outcome::NotBlank;
-            r.firstFailing = cell.address;
-            r.differences.push_back({cell.address, static_cast<uint16_t>(blank & mask),
-                                     static_cast<uint16_t>(cell.value & mask)});
-            r.message = "the chip is not blank after the erase: " + HexH(cell.address) + " reads " +
-                        HexH(cell.value & mask) + ", not " + HexH(blank & mask);
-            return r;
-        }
+    if (const auto cell = FirstNotBlank(algorithm, read.cells)) {
+        r.outcome = Outcome::NotBlank;
+        r.firstFailing = cell->address;
+        r.differences.push_back(*cell);
+        r.message = "the chip is not blank after the erase: " + NotBlankText(*cell) +
+                    "; the chip holds what the erase left of its old contents";
+        return r;
     }
     r.message =
         "erased the chip and checked that all " + std::to_string(total) + " cells are blank";

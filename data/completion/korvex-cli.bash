@@ -93,7 +93,8 @@ _korvex_cli() {
         if [[ $cur == -* ]]; then
             _korvex_cli_add "" "$(compgen -W "-p --port -d --delay --fault --device -q --quiet
                                               --json --trace --adapter --sim-adapter --force
-                                              --hold --list -h --help --version" -- "$cur")"
+                                              --keep-eeprom --hold --list -h --help --version" \
+                -- "$cur")"
         elif [[ -z $command ]]; then
             _korvex_cli_add "" "$(compgen -W "$commands" -- "$cur")"
         elif [[ -z $file && " program verify read " == *" $command "* ]]; then

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // korvex-cli with other adapters: the built-in ones by name, a user's own by
 // its file, a simulated board wired otherwise, and the line test; Korvex's own
-// adapter, named or not, writes the words of the window's Program.
+// adapter, named or not, puts the window's traffic on the wire.
+#include "ReplayedWire.h"
 #include "RunTool.h"
 #include "TempDir.h"
 #include "TextFiles.h"
-#include "WrittenWords.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -216,18 +216,22 @@ TEST_F(CliAdapters, WrongNamesAndCombinationsAreUsageErrors) {
 }
 
 // Korvex's own adapter, by name or as a file of its pins, writes exactly what
-// the default does, and that writes the words of the window's Program in its
-// order.
+// the default does, and that writes the words of the window's Program (each
+// memory in its order, CliTest.cpp) into a chip that then holds the same.
 TEST_F(CliAdapters, KorvexsOwnAdapterWritesTheWindowsWords) {
     const std::string file = dir.Write("mine.conf", "run = 3\nvpp = 5\nclock = 2\ndata-out = 1\n"
                                                     "data-in = 10\n");
-    std::string windowTrace;
+    Lines window;
     for (const std::string& line :
          RunTool(kTrace + " --delay 1 program " + Quote(kFixture)).lines) {
-        windowTrace += line + "\n";
+        for (const char* kind : {"out ", "in ", "spin ", "sleep "}) {
+            if (line.rfind(kind, 0) == 0) {
+                window.push_back(line);
+            }
+        }
     }
-    const Lines window = testing::WrittenWords(windowTrace);
-    ASSERT_GT(window.size(), 20U);
+    ASSERT_GT(window.size(), 1000U);
+    const testing::ReplayedWire windows = testing::ReplayWire(window);
     std::string first;
     for (const std::string& adapter :
          {std::string(), std::string("--adapter korvex"), "--adapter " + Quote(file)}) {
@@ -242,7 +246,11 @@ TEST_F(CliAdapters, KorvexsOwnAdapterWritesTheWindowsWords) {
             first = wire;
         }
         EXPECT_EQ(wire, first) << adapter;
-        EXPECT_EQ(testing::WrittenWords(wire), window) << adapter;
+        const testing::ReplayedWire cli = testing::ReplayWire(testing::SplitLines(wire));
+        EXPECT_EQ(cli.memory, windows.memory) << adapter;
+        for (const char* region : {"pm", "ee", "cfg"}) {
+            EXPECT_EQ(WritesTo(cli, region), WritesTo(windows, region)) << region << adapter;
+        }
     }
 }
 

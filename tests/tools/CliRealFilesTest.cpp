@@ -49,7 +49,7 @@ TEST_P(CcsFile, ProgramsAndVerifiesOnAPic16F877) {
     EXPECT_EQ(programmed.exitCode, 0);
     EXPECT_EQ(programmed.errLines,
               (Lines{PassedOver(kCcs), "korvex-cli: programmed " + std::to_string(words) +
-                                           " words and verified them"}));
+                                           " words and verified them; the data EEPROM was erased"}));
     const auto verified = RunToolWithErrors(kCli + chip + " verify " + Quote(kCcs));
     EXPECT_EQ(verified.exitCode, 0);
     EXPECT_EQ(verified.errLines, (Lines{PassedOver(kCcs), "korvex-cli: verified " +

@@ -195,7 +195,9 @@ private slots:
         QCOMPARE(dialogs.messages.size(), 1);
         QVERIFY2(dialogs.messages[0].startsWith(QStringLiteral("PIC16F877A: programmed ")),
                  qPrintable(dialogs.messages[0]));
-        QVERIFY(dialogs.messages[0].endsWith(QStringLiteral("words and verified them")));
+        QVERIFY2(dialogs.messages[0].contains(
+                     QStringLiteral("words and verified them; the data EEPROM was erased")),
+                 qPrintable(dialogs.messages[0]));
         QCOMPARE(Form1->Gau1->Progress(), 100);
 
         Action("Verify1")->trigger();

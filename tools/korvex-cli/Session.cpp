@@ -269,6 +269,15 @@ void FailedAtTheEnd(Report& report, const std::string& why) {
                           : why + "; the command itself succeeded: " + report.Message());
 }
 
+// A read that wrote nothing says that the file it would have replaced is kept.
+void LeftAsItWas(Report& report, const std::string& file) {
+    struct stat info {};
+    if (report.Outcome() != jobs::OutcomeName(Outcome::Protected) &&
+        ::stat(file.c_str(), &info) == 0) {
+        report.Also(file + " is as it was before this command");
+    }
+}
+
 std::unique_ptr<ProgrammerState> StateFor(const Target& target, int32_t delay) {
     auto state = std::make_unique<ProgrammerState>();
     state->PortNumber = target.Lpt2() ? 2 : 1;
@@ -318,7 +327,7 @@ public:
         } else if (o_.command == "read") {
             Read(algorithm, *output);
         } else if (o_.command == "erase") {
-            End(report_, jobs::EraseWithBlankCheck(algorithm, s_, view_));
+            Erase(algorithm);
         } else if (o_.command == "reset") {
             End(report_, jobs::ResetChip(s_));
         } else {
@@ -428,14 +437,30 @@ private:
     }
 
     void Program(const ProgrammingAlgorithm& algorithm, const jobs::DeviceImage& image) {
-        const JobResult result = jobs::ProgramChip(algorithm, s_, image, view_);
+        const jobs::ProgramChoices choices{.keepEeprom = o_.keepEeprom};
+        const JobResult result = jobs::ProgramChip(algorithm, s_, image, view_, choices);
         view_.Finish();
+        if (const std::string eeprom = jobs::EepromAfter(algorithm.GetDevice(), image, choices);
+            result.Succeeded() && !eeprom.empty()) {
+            report_.Detail("eeprom", eeprom);
+        }
         End(report_, result);
         if (result.outcome == Outcome::VerifyFailed) {
             if (const auto advice = jobs::TimingAdvice(s_)) {
                 report_.Also(*advice);
             }
         }
+    }
+
+    void Erase(const ProgrammingAlgorithm& algorithm) {
+        const bool keep = o_.keepEeprom && algorithm.GetDevice().eepromBytes > 0;
+        const JobResult result = keep ? jobs::EraseKeepingEeprom(algorithm, s_, view_)
+                                      : jobs::EraseWithBlankCheck(algorithm, s_, view_);
+        view_.Finish();
+        if (result.Succeeded() && algorithm.GetDevice().eepromBytes > 0) {
+            report_.Detail("eeprom", keep ? "kept" : "erased");
+        }
+        End(report_, result);
     }
 
     void Verify(const ProgrammingAlgorithm& algorithm, const jobs::DeviceImage& image,
@@ -460,6 +485,9 @@ private:
         End(report_, result);
     }
 
+    // A read that is not whole (a protected chip's zeros) replaces no file
+    // that exists, unless --force; into a new file it is written, and says what
+    // the file holds. A read that did not end writes nothing.
     void Read(const ProgrammingAlgorithm& algorithm, platform::AtomicFile& output) {
         const jobs::ReadResult read = jobs::ReadWholeChip(algorithm, s_, view_);
         view_.Finish();
@@ -467,11 +495,20 @@ private:
             End(report_, read.result);
             return;
         }
+        struct stat info {};
+        if (read.result.outcome == Outcome::Protected && !o_.force &&
+            ::stat(o_.file.c_str(), &info) == 0) {
+            EndWith(report_, Outcome::Protected,
+                    read.protection.ReadsAsZeros() + ": " + o_.file +
+                        " was not replaced by those zeros (--force writes them)");
+            return;
+        }
         std::string error;
         if (!output.Commit(WriteInhx32(read.image), error)) {
             EndWith(report_, Outcome::FileError, "cannot write " + o_.file + ": " + error);
             return;
         }
+        wroteFile_ = true;
         const Device& device = algorithm.GetDevice();
         if (device.calibrationWords > 0) {
             std::vector<uint16_t> calibration;
@@ -540,10 +577,16 @@ private:
         report_.End("success", 0, "", 0); // the identity is the output
     }
 
+public:
+    // Whether read replaced or made its file.
+    bool WroteFile() const { return wroteFile_; }
+
+private:
     const CliOptions& o_;
     Report& report_;
     ProgrammerState& s_;
     ConsoleView& view_;
+    bool wroteFile_ = false;
 };
 
 // The pins as JSON: {"vpp": "~5", ...}, a line the adapter lacks left out.
@@ -732,6 +775,7 @@ void RunSession(const CliOptions& o, Report& report) {
         }
     }
     auto state = StateFor(target, o.delay);
+    bool wroteFile = false;
     {
         std::optional<WireRecorder> recorder;
         if (!o.trace.empty()) {
@@ -755,8 +799,10 @@ void RunSession(const CliOptions& o, Report& report) {
                     jobs::Check{jobs::Check::Verdict::Ok, "port", target.Place() + " can be used"}
                         .Line());
             }
-            Work(o, report, *state, view).Run(data, output);
+            Work work(o, report, *state, view);
+            work.Run(data, output);
             view.Finish();
+            wroteFile = work.WroteFile();
             if (unfit && report.Outcome() != jobs::OutcomeName(Outcome::BadFile)) {
                 const std::string unnamed = report.Message(); // why the chip is not known
                 EndWith(report, Outcome::BadFile, *unfit);
@@ -779,6 +825,9 @@ void RunSession(const CliOptions& o, Report& report) {
             EndWith(report, Outcome::BadFile, *unfit);
             report.Also("the chip could not be identified: " + unnamed);
         }
+    }
+    if (o.command == "read" && !wroteFile) {
+        LeftAsItWas(report, o.file);
     }
     if (!view.Notes().empty()) {
         report.Detail("notes", view.Notes());
