@@ -2,17 +2,17 @@
 // A full-chip program and verify (every program word, the ID locations, the
 // configuration words and every data EEPROM byte) of one device of each family
 // beyond the PIC16F87X and 87XA, at Delay 0 with the real waits, into its
-// simulated chip on a clock of its own, so that a wait shorter than the chip's
-// sheet asks fails the verify. Its floor: each cycle's shortest time by the
-// sheet, added over every cycle the run began (write cycles and erases), plus
-// the transfer (the delay units spun, at the length one unit had during the
-// run; none at Delay 0).
+// simulated chip on a clock of its own, a worst-case part, so that a wait
+// shorter than the longest time the chip's sheet gives fails the verify. Its
+// floor: the sleeps the algorithm asked for (each document's longest time, or
+// its one figure with the margin), plus the transfer (the delay units spun, at
+// the length one unit had during the run; none at Delay 0).
 #include "BenchSupport.h"
 #include "BitBangLink.h"
 #include "BuiltInAdapters.h"
 #include "ChipJobs.h"
-#include "DeviceTable.h"
 #include "DeviceImage.h"
+#include "DeviceTable.h"
 #include "IntelHexReader.h"
 #include "MemoryMap.h"
 #include "ParallelPortLines.h"
@@ -46,6 +46,7 @@ struct FamilyRun {
 
 FamilyRun ProgramAndVerify(const Device& device, const jobs::DeviceImage& image) {
     sim::SimulatedChip chip(*sim::FindSheet(device.name));
+    chip.SetWorstCase(true);
     sim::SimulatedAdapter adapter(chip);
     platform::ThreadScheduling scheduling;
     platform::PreciseWaits precise(&scheduling);
@@ -67,7 +68,7 @@ FamilyRun ProgramAndVerify(const Device& device, const jobs::DeviceImage& image)
                                               : "";
     }
     run.wallNs = NsSince(start);
-    run.floorNs = static_cast<double>(chip.CycleTimeNeeded()) +
+    run.floorNs = static_cast<double>(waits.sleptUs) * 1e3 +
                   static_cast<double>(waits.units) * waits.UnitNs();
     return run;
 }

@@ -8,10 +8,10 @@
 // the chip erase every cell is blank and the blank ones are only read back, so
 // it is the erase's wait plus one write cycle for each used program word, ID
 // location or configuration word and each used EEPROM byte, at the times the
-// device's algorithm gives (StepTimes; on the PIC16F87X 10 ms for the chip
-// erase, the window's wait after the procedure of DS39025 section 2.5.2; 2 ms
-// for a Begin Programming Only cycle, DS39025 Table 6-1; 8 ms for an EEPROM
-// erase/write cycle, DS30292 parameter D122), plus the delay units (none at
+// device's algorithm gives (StepTimes; on the PIC16F87X 16 ms for the erase of
+// an unprotected chip, two bulk erases of DS39025 section 2.5.1; 4 ms for a
+// Begin Programming Only cycle, the longest of DS39025 Table 6-1; 8 ms for an
+// EEPROM erase/write cycle, DS30292 parameter D122), plus the delay units (none at
 // Delay 0). The sleeps the run really asked for are counted too: were blank
 // words written, they would show there and in the ratio.
 //
@@ -19,14 +19,14 @@
 // with the thread's policy watched (PolicyWatch.h): the blank words' read-back
 // after the last used word has no waits, and must not run at real-time
 // priority for longer than the waits' hold.
-#include "BenchSupport.h"
-#include "BusyNeighbours.h"
 #include "Algorithm.h"
+#include "BenchSupport.h"
 #include "BitBangLink.h"
 #include "BuiltInAdapters.h"
+#include "BusyNeighbours.h"
 #include "ChipJobs.h"
-#include "DeviceTable.h"
 #include "DeviceImage.h"
+#include "DeviceTable.h"
 #include "IntelHexReader.h"
 #include "MemoryMap.h"
 #include "ParallelPortLines.h"

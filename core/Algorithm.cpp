@@ -36,8 +36,10 @@ bool Algorithm::ChipIsProtected() {
     std::vector<uint16_t> words;
     WalkToConfigurationWord(family_.map.configFirst);
     for (uint8_t i = 0; i < device_.configWords; ++i) {
+        if (i > 0) {
+            Increment();
+        }
         words.push_back(ReadProgramWord());
-        Increment();
     }
     return ProtectionOf(device_, words).Any();
 }
@@ -52,13 +54,20 @@ void Algorithm::EraseChip() {
         family_.hooks.beforeErase(*this);
     }
     Procedure procedure = family_.eraseChip;
-    if (!family_.eraseProtectedChip.empty() && ChipIsProtected()) {
-        procedure = family_.eraseProtectedChip;
-    }
-    if (counter_ != 0) {
+    if (!family_.eraseProtectedChip.empty()) {
+        if (ChipIsProtected()) {
+            procedure = family_.eraseProtectedChip;
+        }
+        if (link_.Fault()) {
+            return;
+        }
+    } else if (counter_ != 0) {
         Enter();
     }
     Run(procedure);
+    if (counter_ != 0) {
+        Enter(); // back at address 0
+    }
     if (!calibration.empty() && !link_.Fault()) {
         const std::vector<uint16_t> now = ReadCalibration();
         const auto first = static_cast<uint16_t>(memory::ConfigLast(device_) + 1);
@@ -93,16 +102,8 @@ void Algorithm::WriteLoadedWords() {
 }
 
 void Algorithm::WriteConfigurationWord(uint16_t address, uint16_t word) {
-    if (family_.configurationInLoad) {
-        // Load Configuration with the word itself puts the counter at the
-        // start of the configuration space, and the latch keeps the word.
-        link_.Load(family_.frame, family_.commands.loadConfiguration, word);
-        counter_ = family_.map.configSpace;
-        WalkTo(address);
-    } else {
-        WalkToConfigurationWord(address);
-        LoadProgramWord(word);
-    }
+    WalkToConfigurationWord(address);
+    LoadProgramWord(word);
     const bool id = address < family_.map.configFirst;
     Run(id && !family_.writeId.empty() ? family_.writeId : family_.writeConfiguration);
 }
@@ -159,8 +160,11 @@ void Algorithm::Increment() {
 }
 
 void Algorithm::WalkTo(uint32_t address) {
-    if (address < counter_) {
-        if (InConfigurationSpace()) {
+    // The counter only counts up within its space: into the other space, or
+    // back, by Load Configuration or a new entry into programming mode.
+    const bool toConfiguration = address >= family_.map.configSpace;
+    if (toConfiguration != InConfigurationSpace() || address < counter_) {
+        if (toConfiguration) {
             EnterConfigurationSpace();
         } else {
             Enter();
@@ -177,9 +181,6 @@ void Algorithm::EnterConfigurationSpace() {
 }
 
 void Algorithm::WalkToConfigurationWord(uint32_t address) {
-    if (!InConfigurationSpace() || counter_ > address) {
-        EnterConfigurationSpace();
-    }
     WalkTo(address);
 }
 
@@ -214,6 +215,12 @@ void Algorithm::Run(Procedure procedure) {
             break;
         case Op::Enter:
             Enter();
+            break;
+        case Op::UnlessErased:
+            if (((ReadProgramWord() ^ memory::kBlankWord) &
+                 ReadBackMask(device_, static_cast<uint16_t>(counter_))) != 0) {
+                Run(family_.eraseProtectedChip);
+            }
             break;
         }
     }

@@ -70,13 +70,14 @@ public:
     std::vector<uint16_t> ReadDataBytes(std::size_t count);
 
     void Increment();
-    // Increment Address up to `address` of the space the counter is in; a new
-    // entry first when the counter is past it. Stops when the link fails.
+    // Increment Address up to `address`: first Load Configuration where it
+    // lies in the configuration space and the counter does not, or is past it;
+    // a new entry where it lies in program space and the counter does not, or
+    // is past it. Stops when the link fails.
     void WalkTo(uint32_t address);
     // Load Configuration with a blank word: the counter to the configuration space.
     void EnterConfigurationSpace();
-    // The counter to `address` of the configuration space: by Load
-    // Configuration when it is outside it or past `address`.
+    // The same as WalkTo, said where the address is a configuration word's.
     void WalkToConfigurationWord(uint32_t address);
 
     // The family's steps.

@@ -24,13 +24,16 @@
 //                             table; DS41291 (data sheet) section 2.1 for the
 //                             program memory; two configuration words and one
 //                             calibration word, at 2009H; four write latches on
-//                             the 2K-word PIC16F882, eight on the others
+//                             the 2K- and 4K-word PIC16F882, 883 and 884, eight
+//                             on the 886 and 887: DS41291 page 121, Microchip's
+//                             PICkit 2 device data
 // The IDs and sizes were checked against the device lists of public programmer
 // tools and gputils' processor headers. The stored copies of DS30262, DS39603
-// and DS41287 at hand were incomplete: their device ID tables, the latches and
-// the 16F88X's calibration word at 2009H are taken from those cross-checks, not
-// from the documents themselves (the tools disagree on the revision bits of the
-// PIC16F87/88 and 818/819: four as here, or five; no ID differs either way).
+// and DS41287 at hand were incomplete: their device ID tables, the latches of
+// the PIC16F87/88 and 818/819 and the 16F88X's calibration word at 2009H are
+// taken from those cross-checks, not from the documents themselves (the tools
+// disagree on the revision bits of the PIC16F87/88 and 818/819: four as here,
+// or five; no ID differs either way).
 #pragma once
 
 #include "Device.h"
@@ -67,8 +70,8 @@ inline constexpr Device kDevices[] = {
     {"PIC16F818", 0x04C0, 0x000F, 1024, 128, 4, 1, 0, &families::kPic16F81x, &packages::kDip18},
     {"PIC16F819", 0x04E0, 0x000F, 2048, 256, 4, 1, 0, &families::kPic16F81x, &packages::kDip18},
     {"PIC16F882", 0x2000, 0x001F, 2048, 128, 4, 2, 1, &families::kPic16F88x, &packages::kDip28Icsp},
-    {"PIC16F883", 0x2020, 0x001F, 4096, 256, 8, 2, 1, &families::kPic16F88x, &packages::kDip28Icsp},
-    {"PIC16F884", 0x2040, 0x001F, 4096, 256, 8, 2, 1, &families::kPic16F88x, &packages::kDip40Icsp},
+    {"PIC16F883", 0x2020, 0x001F, 4096, 256, 4, 2, 1, &families::kPic16F88x, &packages::kDip28Icsp},
+    {"PIC16F884", 0x2040, 0x001F, 4096, 256, 4, 2, 1, &families::kPic16F88x, &packages::kDip40Icsp},
     {"PIC16F886", 0x2060, 0x001F, 8192, 256, 8, 2, 1, &families::kPic16F88x, &packages::kDip28Icsp},
     {"PIC16F887", 0x2080, 0x001F, 8192, 256, 8, 2, 1, &families::kPic16F88x, &packages::kDip40Icsp},
 };

@@ -27,6 +27,15 @@ struct Time {
     const char* source;
 };
 
+// Where a document gives a typical and a longest time, the longest is waited.
+// Where it gives one figure only, that figure is waited with a margin above:
+// a quarter more, rounded up to a whole millisecond from a millisecond on
+// (1 ms gives 2 ms, 8 ms 10 ms, 100 us 125 us).
+constexpr uint32_t WithMargin(uint32_t us) {
+    const uint32_t more = us + (us + 3) / 4;
+    return more < 1000 ? more : (more + 999) / 1000 * 1000;
+}
+
 // The command codes a family has, by what they do; 0xFF where it has none.
 inline constexpr uint8_t kNoCommand = 0xFF;
 struct Commands {
@@ -47,6 +56,9 @@ enum class Op : uint8_t {
     WalkTo,            // Increment Address until the counter is at `value`
     Wait,              // `time`
     Enter,             // into programming mode (again): the counter at 0
+    // The word at the counter read: where it is not blank (an erase that left
+    // it), the family's procedure for a protected chip runs here.
+    UnlessErased,
 };
 struct Step {
     Op op;
@@ -80,6 +92,7 @@ inline constexpr uint8_t kProtectsEeprom = 2;
 inline constexpr uint8_t kLowVoltageOn = 4;
 inline constexpr uint8_t kMclrOff = 8;
 inline constexpr uint8_t kInternalOscillator = 16;
+inline constexpr uint8_t kMixed = 32; // protection bits meant to be set alike disagree
 } // namespace setting
 
 // A program-memory address from the device's size: `fixed` + `eighths`/8 of
@@ -144,8 +157,10 @@ struct Family {
 
     // The erases: each ends in programming mode with the counter at 0. The
     // protected one is for a chip whose configuration protects something
-    // (empty: the same procedure either way); one memory alone is empty where
-    // the family cannot erase it alone.
+    // (empty: the same procedure either way); where there is one, the
+    // configuration words are read first and both start with the counter on
+    // the last of them. One memory alone is empty where the family cannot
+    // erase it alone.
     Procedure eraseChip{};
     Procedure eraseProtectedChip{};
     Procedure eraseProgram{};
@@ -157,9 +172,6 @@ struct Family {
     Procedure writeConfiguration{};
     Procedure writeId{}; // empty: as a configuration word
     Procedure writeEeprom{};
-    // Load Configuration carries the word itself, so that no Load Data follows
-    // it (the counter must then be walked on before the cycle).
-    bool configurationInLoad = false;
 
     // Configuration: the bits each word implements (the others read 1), the
     // fields, and the calibration words after the configuration words.

@@ -23,7 +23,9 @@ inline constexpr uint8_t ReadDataData = 0x05;
 inline constexpr uint8_t IncrementAddress = 0x06;
 inline constexpr uint8_t BulkEraseSetup2 = 0x07; // DS39025 section 2.5.1
 inline constexpr uint8_t BeginEraseProgramming = 0x08;
-// Sent by the window's erase sequence after the chip erase, as its design has it.
+// Bulk Erase Program Memory and Bulk Erase Data Memory: DS39025 section 2.5.1
+// erases an unprotected chip with them. The window's erase sequence sends the
+// first after the chip erase, as its design has it.
 inline constexpr uint8_t BulkEraseProgram = 0x09;
 inline constexpr uint8_t BulkEraseData = 0x0B;
 inline constexpr uint8_t BeginProgrammingOnly = 0x18;
@@ -33,9 +35,10 @@ inline constexpr uint8_t EndProgramming = 0x17;
 inline constexpr uint8_t ChipErase = 0x1F;
 } // namespace icsp
 
-// The window's waits: after the Begin Erase/Programming Cycle of the chip-erase
-// procedure (DS39025 section 2.5.2 asks for 8 ms), and after each Begin
-// Programming Only Cycle (DS39025 Table 6-1: tprog 2 ms, at most 4 ms).
+// The window's waits, as its design has them: after the Begin Erase/Programming
+// Cycle of the chip-erase procedure (DS39025 section 2.5.2 asks for 8 ms), and
+// after each Begin Programming Only Cycle (DS39025 Table 6-1: tprog 2 ms
+// typical, at most 4 ms; korvex-cli's algorithm waits the 4 ms).
 inline constexpr uint32_t kChipEraseProcedureMs = 10;
 inline constexpr uint32_t kProgramOnlyMs = 2;
 

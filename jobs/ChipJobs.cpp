@@ -2,6 +2,7 @@
 #include "ChipJobs.h"
 
 #include "Algorithm.h"
+#include "BlankCheck.h"
 #include "DeviceTable.h"
 #include "HexText.h"
 #include "MemoryMap.h"
@@ -14,9 +15,11 @@ namespace {
 
 using memory::Region;
 
-std::optional<JobResult> PortLost(const Link& link) {
+// The port's fault, then what the chip holds (`holds`).
+std::optional<JobResult> PortLost(const Link& link,
+                                  const char* holds = "the chip was not changed") {
     if (const auto fault = link.Fault()) {
-        return JobResult::Failure(Outcome::PortLost, *fault);
+        return JobResult::Failure(Outcome::PortLost, *fault + "\n" + holds);
     }
     return std::nullopt;
 }
@@ -33,13 +36,6 @@ bool IsProtected(const Protection& p, Region region, uint16_t address) {
     }
     return region == Region::Program && p.program && address >= p.programFirst &&
            address <= p.programLast;
-}
-
-uint16_t MaskOf(const Device& device, Region region, uint16_t address) {
-    if (region == Region::Configuration) {
-        return ReadBackMask(device, address);
-    }
-    return memory::CellMask(region);
 }
 
 } // namespace
@@ -67,8 +63,7 @@ JobResult VerifyChip(Link& link, const Device& device, const DeviceImage& image,
     }
     JobResult r;
     for (const CellRead& cell : read.cells) {
-        const Region region = memory::RegionOf(device, cell.address);
-        const uint16_t mask = MaskOf(device, region, cell.address);
+        const uint16_t mask = CellMaskOf(device, cell.address);
         const auto want = static_cast<uint16_t>(image.cells.at(cell.address) & mask);
         const auto got = static_cast<uint16_t>(cell.value & mask);
         if (want != got) {
@@ -127,26 +122,14 @@ JobResult EraseWithBlankCheck(Link& link, const Device& device, JobView& view) {
     Algorithm algorithm(link, device);
     view.Progress("Erasing", 0, 1);
     algorithm.EraseChip();
-    if (auto lost = PortLost(link)) {
+    if (auto lost = PortLost(link, "the chip may be partly erased")) {
         return *lost;
     }
     view.Progress("Erasing", 1, 1);
-    std::vector<CellRead> cells;
-    for (uint16_t a = 0; a < device.programWords; ++a) {
-        cells.push_back({a});
-    }
-    for (uint16_t a = memory::IdFirst(device); a <= memory::IdLast(device); ++a) {
-        cells.push_back({a});
-    }
-    for (uint16_t a = memory::ConfigFirst(device); a <= memory::ConfigLast(device); ++a) {
-        cells.push_back({a});
-    }
-    for (uint16_t a = 0; a < device.eepromBytes; ++a) {
-        cells.push_back({static_cast<uint16_t>(memory::EepromFirst(device) + a)});
-    }
+    std::vector<CellRead> cells = ErasableCells(device);
     const auto total = static_cast<int32_t>(cells.size());
     const CellsRead read = ReadCells(algorithm, std::move(cells), &view);
-    if (auto lost = PortLost(link)) {
+    if (auto lost = PortLost(link, "the chip was erased")) {
         return *lost;
     }
     if (read.stopped) {
@@ -156,19 +139,13 @@ JobResult EraseWithBlankCheck(Link& link, const Device& device, JobView& view) {
     }
     JobResult r;
     r.cells = total;
-    for (const CellRead& cell : read.cells) {
-        const Region region = memory::RegionOf(device, cell.address);
-        const uint16_t mask = MaskOf(device, region, cell.address);
-        const uint16_t blank = memory::BlankOf(region);
-        if (((cell.value ^ blank) & mask) != 0) {
-            r.outcome = Outcome::NotBlank;
-            r.firstFailing = cell.address;
-            r.differences.push_back({cell.address, static_cast<uint16_t>(blank & mask),
-                                     static_cast<uint16_t>(cell.value & mask)});
-            r.message = "the chip is not blank after the erase: " + HexH(cell.address) + " reads " +
-                        HexH(cell.value & mask) + ", not " + HexH(blank & mask);
-            return r;
-        }
+    if (const auto cell = FirstNotBlank(device, read.cells)) {
+        r.outcome = Outcome::NotBlank;
+        r.firstFailing = cell->address;
+        r.differences.push_back(*cell);
+        r.message = "the chip is not blank after the erase: " + NotBlankText(*cell) +
+                    "; the chip holds what the erase left of its old contents";
+        return r;
     }
     r.message =
         "erased the chip and checked that all " + std::to_string(total) + " cells are blank";

@@ -2,7 +2,10 @@
 #include "ProgramJob.h"
 
 #include "Algorithm.h"
+#include "BlankCheck.h"
+#include "ChipReads.h"
 #include "Configuration.h"
+#include "ConfigurationNotes.h"
 #include "HexText.h"
 #include "MemoryMap.h"
 
@@ -20,44 +23,164 @@ struct Cell {
     uint16_t value;
 };
 
+// How far the job got, for what the chip holds when it ends early.
+enum class Stage : uint8_t { Untouched, Erasing, Erased };
+
 class Programming {
 public:
-    Programming(Link& link, const Device& device, const DeviceImage& image, JobView& view)
-        : a_(link, device), link_(link), device_(device), view_(view) {
+    Programming(Link& link, const Device& device, const DeviceImage& image, JobView& view,
+                const ProgramChoices& choices, bool eraseOnly)
+        : a_(link, device), link_(link), device_(device), image_(image), view_(view),
+          keep_(choices.keepEeprom && device_.eepromBytes > 0), eraseOnly_(eraseOnly) {
         for (const auto& [address, value] : image.cells) {
             const Region region = memory::RegionOf(device_, address);
+            if (region == Region::Eeprom && keep_) {
+                ++notWritten_;
+                continue;
+            }
             (region == Region::Program  ? program_
              : region == Region::Eeprom ? eeprom_
                                         : config_)
                 .push_back({address, value});
         }
-        total_ = static_cast<int32_t>(image.cells.size());
+        fileWords_ = static_cast<int32_t>(program_.size() + config_.size() + eeprom_.size());
+        total_ = fileWords_;
     }
 
     JobResult Run() {
+        Notes();
+        if (keep_ && !ReadKept()) {
+            return result_;
+        }
+        stage_ = Stage::Erasing;
         view_.Progress("Erasing", 0, 1);
         a_.EraseChip();
         if (Lost()) {
             return result_;
         }
         view_.Progress("Erasing", 1, 1);
-        const bool done = (device_.latches > 1 ? ProgramLatched() : ProgramWordByWord()) &&
-                          Configuration() && Eeprom();
+        stage_ = Stage::Erased;
+        const bool done = ErasedBlank() && Eeprom() && ProgramMemory() && Configuration();
         if (result_.outcome != Outcome::PortLost) {
             link_.Reset(); // the chip runs, whatever happened
         }
         if (done) {
-            result_.cells = total_;
-            result_.message = "programmed " + std::to_string(total_) +
-                              (total_ == 1 ? " word and verified it" : " words and verified them");
+            Succeeded();
         }
         return result_;
     }
 
 private:
+    void Notes() {
+        if (eraseOnly_) {
+            return;
+        }
+        for (const std::string& note : ConfigurationNotes(a_, image_)) {
+            view_.Note(note);
+        }
+        if (notWritten_ > 0) {
+            view_.Note("the file's " + std::to_string(notWritten_) +
+                       " data EEPROM bytes are not written: the chip's data EEPROM is kept");
+        }
+    }
+
+    // The data EEPROM to keep, and the configuration word that says whether
+    // the programmer can read it.
+    bool ReadKept() {
+        std::vector<CellRead> cells{{memory::ConfigFirst(device_)}};
+        for (uint16_t a = 0; a < device_.eepromBytes; ++a) {
+            cells.push_back({static_cast<uint16_t>(memory::EepromFirst(device_) + a)});
+        }
+        const CellsRead read = ReadCells(a_, std::move(cells), &view_);
+        if (Lost()) {
+            return false;
+        }
+        if (read.stopped) {
+            result_ = JobResult::Failure(Outcome::Interrupted,
+                                         "interrupted while reading the data EEPROM to keep it: " +
+                                             Holds());
+            return false;
+        }
+        uint16_t configuration = memory::kBlankWord;
+        for (const CellRead& cell : read.cells) {
+            if (cell.address == memory::ConfigFirst(device_)) {
+                configuration = cell.value;
+            } else {
+                eeprom_.push_back({cell.address, static_cast<uint16_t>(cell.value & 0xFF)});
+            }
+        }
+        if (ProtectionOf(device_, configuration).eeprom) {
+            result_ = JobResult::Failure(Outcome::Protected,
+                                         "the data EEPROM is protected and reads as zeros, so it "
+                                         "cannot be kept: " +
+                                             Holds());
+            return false;
+        }
+        kept_ = static_cast<int32_t>(eeprom_.size());
+        total_ += kept_;
+        return true;
+    }
+
+    // Every erasable cell that no write will be verified in must read blank.
+    bool ErasedBlank() {
+        std::vector<CellRead> cells;
+        for (const CellRead& cell : ErasableCells(device_)) {
+            const bool fromFile =
+                image_.cells.contains(cell.address) &&
+                !(keep_ && memory::RegionOf(device_, cell.address) == Region::Eeprom);
+            if (!fromFile) {
+                cells.push_back(cell);
+            }
+        }
+        if (cells.empty()) {
+            return true;
+        }
+        const CellsRead read = ReadCells(a_, std::move(cells), &view_);
+        if (Lost()) {
+            return false;
+        }
+        if (read.stopped) {
+            result_ = JobResult::Failure(Outcome::Interrupted,
+                                         "interrupted while checking the erase: " + Holds());
+            return false;
+        }
+        if (const auto cell = FirstNotBlank(device_, read.cells)) {
+            result_ = JobResult::Failure(
+                Outcome::NotBlank, "the erase did not blank the chip: " + NotBlankText(*cell) +
+                                       "; nothing was written, and the chip holds what "
+                                       "the erase left of its old contents");
+            result_.firstFailing = cell->address;
+            result_.differences.push_back(*cell);
+            return false;
+        }
+        checked_ = static_cast<int32_t>(read.cells.size());
+        a_.Enter();
+        return true;
+    }
+
+    // What the chip holds now.
+    std::string Holds() const {
+        if (stage_ == Stage::Untouched) {
+            return "the chip was not changed";
+        }
+        if (stage_ == Stage::Erasing) {
+            return "the chip may be partly erased";
+        }
+        std::string text = written_ == 0
+                               ? "the chip is erased and nothing was written"
+                               : "the chip is erased and " + std::to_string(written_) + " of " +
+                                     std::to_string(total_) + " words are written";
+        return text + KeptTail();
+    }
+
+    std::string KeptTail() const {
+        return keep_ && !eepromDone_ ? "; the data EEPROM it held is not all written back" : "";
+    }
+
     bool Lost() {
         if (const auto fault = link_.Fault()) {
-            result_ = JobResult::Failure(Outcome::PortLost, *fault);
+            result_ = JobResult::Failure(Outcome::PortLost, *fault + "\n" + Holds());
+            result_.cells = written_;
             return true;
         }
         return false;
@@ -68,11 +191,11 @@ private:
         if (!view_.StopRequested()) {
             return false;
         }
-        result_ = JobResult::Failure(Outcome::Interrupted,
-                                     "interrupted at word " + std::to_string(written_ + 1) +
-                                         " of " + std::to_string(total_) + ", " +
-                                         std::to_string(written_) + " done: the chip was erased" +
-                                         (written_ > 0 ? " and is partly written" : ""));
+        result_ = JobResult::Failure(
+            Outcome::Interrupted, "interrupted at word " + std::to_string(written_ + 1) + " of " +
+                                      std::to_string(total_) + ", " + std::to_string(written_) +
+                                      " done: the chip was erased" +
+                                      (written_ > 0 ? " and is partly written" : "") + KeptTail());
         result_.cells = written_;
         return true;
     }
@@ -93,12 +216,41 @@ private:
         }
         result_ = JobResult::Failure(Outcome::VerifyFailed, "verify failed at " + HexH(address) +
                                                                 ": wrote " + HexH(wanted & mask) +
-                                                                ", read " + HexH(read & mask));
+                                                                ", read " + HexH(read & mask) +
+                                                                "; " + Holds());
         result_.firstFailing = address;
         result_.differences.push_back(
             {address, static_cast<uint16_t>(wanted & mask), static_cast<uint16_t>(read & mask)});
         result_.cells = written_;
         return false;
+    }
+
+    // The data EEPROM, addressed through the counter, which is at 0 in
+    // programming mode after the erase.
+    bool Eeprom() {
+        for (const Cell& cell : eeprom_) {
+            if (Stopped()) {
+                return false;
+            }
+            a_.WalkTo(static_cast<uint16_t>(cell.address - memory::EepromFirst(device_)));
+            if (cell.value != memory::kBlankByte) {
+                a_.WriteDataByte(static_cast<uint8_t>(cell.value));
+            }
+            Step();
+            if (!Check(cell.address, cell.value, a_.ReadDataByte(), 0x00FF)) {
+                return false;
+            }
+            a_.Increment();
+        }
+        eepromDone_ = true;
+        return true;
+    }
+
+    bool ProgramMemory() {
+        if (!eeprom_.empty() && !program_.empty()) {
+            a_.Enter(); // the counter back to 0
+        }
+        return device_.latches > 1 ? ProgramLatched() : ProgramWordByWord();
     }
 
     // One word at a time, read back at once (the window's sequence).
@@ -184,46 +336,84 @@ private:
         return true;
     }
 
-    // The data EEPROM, addressed through the counter from a new entry into
-    // programming mode.
-    bool Eeprom() {
-        if (!eeprom_.empty()) {
-            a_.Enter();
+    std::string EepromSentence() const {
+        if (device_.eepromBytes == 0) {
+            return "";
         }
-        for (const Cell& cell : eeprom_) {
-            if (Stopped()) {
-                return false;
-            }
-            a_.WalkTo(static_cast<uint16_t>(cell.address - memory::EepromFirst(device_)));
-            if (cell.value != memory::kBlankByte) {
-                a_.WriteDataByte(static_cast<uint8_t>(cell.value));
-            }
-            Step();
-            if (!Check(cell.address, cell.value, a_.ReadDataByte(), 0x00FF)) {
-                return false;
-            }
-            a_.Increment();
+        if (keep_) {
+            return "the data EEPROM is as it was (its " + std::to_string(kept_) +
+                   " bytes read first, written back and verified)";
         }
-        return true;
+        return eeprom_.empty() ? "the data EEPROM was erased"
+                               : "the data EEPROM was erased and written from the file";
+    }
+
+    void Succeeded() {
+        result_ = JobResult{};
+        const std::string eeprom = EepromSentence();
+        if (eraseOnly_) {
+            result_.cells = checked_;
+            result_.message = "erased the chip and checked that all " + std::to_string(checked_) +
+                              " cells are blank" + (keep_ ? "; " + eeprom : "");
+            return;
+        }
+        result_.cells = fileWords_;
+        result_.message = "programmed " + std::to_string(fileWords_) +
+                          (fileWords_ == 1 ? " word and verified it" : " words and verified them") +
+                          (eeprom.empty() ? "" : "; " + eeprom);
+        if (const auto word = image_.cells.find(memory::ConfigFirst(device_));
+            word != image_.cells.end()) {
+            if (const Protection p = ProtectionOf(device_, word->second); p.Any()) {
+                result_.message +=
+                    "; the chip is now protected: " + p.ReadsAsZeros() + " until it is erased";
+            }
+        }
     }
 
     Algorithm a_;
     Link& link_;
     const Device& device_;
+    const DeviceImage& image_;
     JobView& view_;
+    const bool keep_;
+    const bool eraseOnly_;
     std::vector<Cell> program_;
     std::vector<Cell> config_;
     std::vector<Cell> eeprom_;
+    int32_t fileWords_ = 0;
+    int32_t notWritten_ = 0;
+    int32_t kept_ = 0;
+    int32_t checked_ = 0;
     int32_t total_ = 0;
     int32_t written_ = 0;
     bool loaded_ = false;
+    bool eepromDone_ = false;
+    Stage stage_ = Stage::Untouched;
     JobResult result_;
 };
 
 } // namespace
 
-JobResult ProgramChip(Link& link, const Device& device, const DeviceImage& image, JobView& view) {
-    return Programming(link, device, image, view).Run();
+JobResult ProgramChip(Link& link, const Device& device, const DeviceImage& image, JobView& view,
+                      const ProgramChoices& choices) {
+    return Programming(link, device, image, view, choices, false).Run();
+}
+
+const char* EepromAfter(const Device& device, const DeviceImage& image,
+                        const ProgramChoices& choices) {
+    if (device.eepromBytes == 0) {
+        return "";
+    }
+    if (choices.keepEeprom) {
+        return "kept";
+    }
+    const bool fromFile = image.cells.lower_bound(memory::EepromFirst(device)) != image.cells.end();
+    return fromFile ? "written" : "erased";
+}
+
+JobResult EraseKeepingEeprom(Link& link, const Device& device, JobView& view) {
+    const DeviceImage nothing;
+    return Programming(link, device, nothing, view, {.keepEeprom = true}, true).Run();
 }
 
 } // namespace korvex::jobs

@@ -74,6 +74,14 @@ QMenu* MakeChipMenu(QWidget* parent, sim::SimulatedAdapter& adapter, sim::Simula
         });
     }
 
+    QAction* worst = menu->addAction(QStringLiteral("Worst-&case part (slow)"));
+    worst->setObjectName(QStringLiteral("slow"));
+    worst->setCheckable(true);
+    QObject::connect(worst, &QAction::toggled, menu, [faults, apply](bool on) {
+        faults->worstCase = on;
+        apply();
+    });
+
     QAction* wear = menu->addAction(QStringLiteral("&Wear out a program word..."));
     wear->setObjectName(QStringLiteral("stuck"));
     QObject::connect(wear, &QAction::triggered, menu, [parent, faults, apply] {

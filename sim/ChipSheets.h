@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Each device the simulated chip can be, as Microchip's documents describe it:
 // its device ID, memory sizes, write latches, commands, code protection and the
-// time each programming or erase cycle needs. Written from the documents,
-// independently of the programmer's own device table; a test compares the two,
-// so that a wrong number on either side shows as a failure.
+// time each programming or erase cycle needs, typical and at the longest.
+// Written from the documents, independently of the programmer's own device
+// table and of its waits; a test compares the table with the sheets, so that a
+// wrong number on either side shows as a failure, and the waits are judged by
+// the times here.
 //
 // A sheet is a row: the device's name, ID and sizes, and its family, which holds
 // what the devices of a family share. A family is added as data (a ChipFamily
@@ -62,19 +64,34 @@ inline constexpr uint8_t kDataEeprom = 4;
 inline constexpr uint8_t kConfigurationWords = 8;
 } // namespace memories
 
-// The shortest time each cycle needs. A cycle ended sooner (by the next command's
-// first clock edge, by End Programming when it is externally timed, or by
-// leaving programming mode) leaves its cells unwritten or half written.
+// The time a cycle needs, as its documents give it: a typical part needs the
+// typical time, a worst-case part (the `slow` fault) the longest. Where a
+// document gives one figure only, both are that figure.
+struct CycleTime {
+    uint64_t typical;
+    uint64_t longest;
+};
+constexpr CycleTime OneFigure(uint64_t ns) {
+    return {ns, ns};
+}
+
+// The time each cycle needs. A cycle ended sooner (by the next command's first
+// clock edge, by End Programming when it is externally timed, or by leaving
+// programming mode) leaves its cells unwritten or half written.
 struct CycleTimes {
-    uint64_t programming;      // Begin Programming (Only): written without an erase
-    uint64_t eraseProgramming; // Begin Erase/Programming of a program or configuration word
-    uint64_t eepromWrite;      // a data EEPROM byte, by either Begin command
-    uint64_t bulkErase;        // Bulk Erase Program or Data Memory (at once, or from the Begin
-                               // command after it), Row Erase Program Memory
-    uint64_t chipErase;        // Chip Erase, or the PIC16F87X's Bulk Erase Setup procedure
+    CycleTime programming;      // Begin Programming (Only): written without an erase
+    CycleTime eraseProgramming; // Begin Erase/Programming of a program or configuration word
+    CycleTime eepromWrite;      // a data EEPROM byte, by either Begin command
+    CycleTime bulkErase;        // Bulk Erase Program or Data Memory (at once, or from the Begin
+                                // command after it), Row Erase Program Memory
+    CycleTime chipErase;        // Chip Erase, or the code-protect disable procedure
     // Where Begin Programming is timed both ways (the PIC16F88X): the one timed by
-    // the programmer; 0 where `programming` serves for both.
-    uint64_t programmingByProgrammer = 0;
+    // the programmer; zero where `programming` serves for both.
+    CycleTime programmingByProgrammer = {0, 0};
+    // TDIS: after End Programming the next command waits this long (the
+    // programming voltage discharging); one sent sooner leaves the cells the
+    // cycle wrote half written. Zero where the family has no such wait.
+    uint64_t discharge = 0;
 };
 
 // When Bulk Erase Program Memory and Bulk Erase Data Memory erase.
@@ -134,26 +151,28 @@ struct ChipSheet {
 //   one latch: each Begin command writes the one word last loaded (DS39025F
 //     Section 2.4.2);
 //   Begin Programming Only is timed by the chip (DS39025F Section 2.4.2);
+//   the code-protect disable procedure at 2007H takes program memory and the
+//     configuration word, and the data EEPROM only when the chip is protected;
+//     an unprotected chip is erased with Bulk Erase Program Memory and Bulk
+//     Erase Data Memory (DS39025F Section 2.5.1; Pic16F87xRule.h);
 //   CP1:CP0 in bits 5:4, repeated in bits 13:12, and CPD in bit 8: DS30292, the
 //     configuration word, whose bit 10 is not implemented.
 // Its times, DS39025F Table 6-1 (page 18) unless named otherwise:
-//   programming: tprog, which the table gives as 2 ms and at most 4 ms. The
-//     window's run waits 2 ms after Begin Programming Only, so the chip needs
-//     2 ms, not the longest time;
-//   erase/programming: tera + tprog, at most 4 + 4 ms;
-//   data EEPROM: D122 TDEW of DS30292, 8 ms at the most (4 ms typical);
-//   bulk erase: tera, at most 4 ms;
-//   chip erase: 8 ms, the wait of the erase procedures (DS39025F Section 2.5.1
-//     step 5, Section 2.5.2 step 6).
+//   programming: tprog, 2 ms typical, 4 ms at most;
+//   erase/programming: tera + tprog, 4 ms typical, 8 ms at most;
+//   data EEPROM: D122 TDEW of DS30292, 4 ms typical, 8 ms at most;
+//   bulk erase: tera, 2 ms typical, 4 ms at most;
+//   the code-protect disable procedure: 8 ms, the one figure its steps give
+//     (DS39025F Section 2.5).
 inline constexpr ChipFamily kPic16F87x{
     .revisionMask = 0x001F,
     .latches = 1,
     .commands = pic16f87x::kCommands,
-    .times = {.programming = Milliseconds(2),
-              .eraseProgramming = Milliseconds(8),
-              .eepromWrite = Milliseconds(8),
-              .bulkErase = Milliseconds(4),
-              .chipErase = Milliseconds(8)},
+    .times = {.programming = {Milliseconds(2), Milliseconds(4)},
+              .eraseProgramming = {Milliseconds(4), Milliseconds(8)},
+              .eepromWrite = {Milliseconds(4), Milliseconds(8)},
+              .bulkErase = {Milliseconds(2), Milliseconds(4)},
+              .chipErase = OneFigure(Milliseconds(8))},
     .protection = {.cpBits = 0x3030, .cpShift = 4, .field = CpField::Ranges, .cpdBit = 0x0100},
     .rule = Pic16F87xRule,
     .configBits = {0x3BFF, 0x3FFF}};
@@ -169,21 +188,25 @@ inline constexpr ChipFamily kPic16F87x{
 //   CP in bit 13 and CPD in bit 8: DS39582B, the configuration word, whose bits
 //     12 and 5:4 are not implemented.
 // Its times:
-//   programming: 1 ms, the externally timed operation of DS39589C page 1;
+//   programming: 1 ms, the externally timed operation of DS39589C page 1, one
+//     figure;
 //   erase/programming, a data EEPROM byte, a bulk erase and the chip erase:
-//     10 ms, TPROG2 and TPROG3 of DS39589C's command table (page 7), read from
-//     a public programmer tool that cites the page; the data sheet gives less
-//     (D122 and D133 of DS39582B, page 177: 8 ms at the most; DS39589C page 1:
-//     4 ms an internally timed operation), so the chip takes the longest.
+//     4 ms typical (D122 and D133 of DS39582B, page 177, which give 8 ms at the
+//     most; DS39589C page 1: 4 ms an internally timed operation), 10 ms at the
+//     most (TPROG2 and TPROG3 of DS39589C's command table, page 7, read from a
+//     public programmer tool that cites the page; the longer of the two);
+//   TDIS after End Programming: 100 us, as public readings of DS39589 give it
+//     (the copy at hand did not show it).
 inline constexpr ChipFamily kPic16F87xa{
     .revisionMask = 0x000F,
     .latches = 8,
     .commands = pic16f87xa::kCommands,
-    .times = {.programming = Milliseconds(1),
-              .eraseProgramming = Milliseconds(10),
-              .eepromWrite = Milliseconds(10),
-              .bulkErase = Milliseconds(10),
-              .chipErase = Milliseconds(10)},
+    .times = {.programming = OneFigure(Milliseconds(1)),
+              .eraseProgramming = {Milliseconds(4), Milliseconds(10)},
+              .eepromWrite = {Milliseconds(4), Milliseconds(10)},
+              .bulkErase = {Milliseconds(4), Milliseconds(10)},
+              .chipErase = {Milliseconds(4), Milliseconds(10)},
+              .discharge = Microseconds(100)},
     .protection = {.cpBits = 0x2000, .cpShift = 13, .field = CpField::Single, .cpdBit = 0x0100},
     .rule = nullptr,
     .configBits = {0x2FCF, 0x3FFF}};
@@ -193,27 +216,29 @@ inline constexpr ChipFamily kPic16F87xa{
 //   1024 program words, 64 data EEPROM bytes: DS35007 (checked against gputils);
 //   one latch: each Begin command writes the one word last loaded;
 //   the code-protect disable procedure (000001, 000111, Begin Erase Programming
-//     with the counter at 2007H) acts as the PIC16F87X's, Pic16F87xRule.h;
+//     with the counter at 2007H) acts as the PIC16F87X's, except that it takes
+//     the data EEPROM whatever the protection (Pic16F87xRule.h);
 //   Bulk Erase Program Memory with the counter in the configuration space
 //     takes the ID locations but not the configuration word (DS30262, its bulk
 //     erase: recalled, checked against public tools' use);
 //   CP is ten bits (13:4) set or cleared together: the chip reads bit 4; while
 //     it protects, the programmer cannot read the data EEPROM either (DS35007).
-// Its times (checked, DS30262's timing table was not at hand): Begin Erase
-// Programming and Begin Programming Only 8 ms (an erase of 4 ms and a write of
-// 4 ms at most); a data EEPROM byte 8 ms (DS35007); the bulk erases and the
-// code-protect procedure 10 ms (the wait DS30262A gives its bulk erase).
+// Its times (checked, DS30262's timing table was not at hand), each the only
+// figure found, so a typical part needs it too: Begin Erase Programming and
+// Begin Programming Only 8 ms (an erase of 4 ms and a write of 4 ms at most);
+// a data EEPROM byte 8 ms (DS35007); the bulk erases and the code-protect
+// procedure 10 ms (the wait DS30262A gives its bulk erase).
 inline constexpr ChipFamily kPic16F84a{
     .revisionMask = 0x001F,
     .latches = 1,
     .commands = pic16f84a::kCommands,
-    .times = {.programming = Milliseconds(8),
-              .eraseProgramming = Milliseconds(8),
-              .eepromWrite = Milliseconds(8),
-              .bulkErase = Milliseconds(10),
-              .chipErase = Milliseconds(10)},
+    .times = {.programming = OneFigure(Milliseconds(8)),
+              .eraseProgramming = OneFigure(Milliseconds(8)),
+              .eepromWrite = OneFigure(Milliseconds(8)),
+              .bulkErase = OneFigure(Milliseconds(10)),
+              .chipErase = OneFigure(Milliseconds(10))},
     .protection = {.cpBits = 0x3FF0, .cpShift = 4, .field = CpField::Single, .cpdBit = 0x0010},
-    .rule = Pic16F87xRule,
+    .rule = Pic16F84aRule,
     .bulkEraseInConfigSpace = memories::kProgram | memories::kIdLocations};
 
 // The PIC16F627A/628A/648A:
@@ -226,17 +251,17 @@ inline constexpr ChipFamily kPic16F84a{
 //     configuration space the program memory erase takes the ID locations and
 //     the configuration word (DS41196, checked);
 //   CP in bit 13, CPD in bit 8; bits 12:9 not implemented (DS40044).
-// Its times (checked): a word 4 ms (TPROG), a data EEPROM byte 6 ms (TDPROG),
-// each bulk erase 6 ms (TERA).
+// Its times (checked), each one figure: a word 4 ms (TPROG), a data EEPROM
+// byte 6 ms (TDPROG), each bulk erase 6 ms (TERA).
 inline constexpr ChipFamily kPic16F62xa{
     .revisionMask = 0x001F,
     .latches = 1,
     .commands = pic16f62xa::kCommands,
-    .times = {.programming = Milliseconds(4),
-              .eraseProgramming = Milliseconds(4),
-              .eepromWrite = Milliseconds(6),
-              .bulkErase = Milliseconds(6),
-              .chipErase = Milliseconds(6)},
+    .times = {.programming = OneFigure(Milliseconds(4)),
+              .eraseProgramming = OneFigure(Milliseconds(4)),
+              .eepromWrite = OneFigure(Milliseconds(6)),
+              .bulkErase = OneFigure(Milliseconds(6)),
+              .chipErase = OneFigure(Milliseconds(6))},
     .protection = {.cpBits = 0x2000, .cpShift = 13, .field = CpField::Single, .cpdBit = 0x0100},
     .rule = nullptr,
     .configBits = {0x21FF, 0x3FFF},
@@ -250,18 +275,20 @@ inline constexpr ChipFamily kPic16F62xa{
 //     ended by End Programming; Chip Erase timed by the chip;
 //   two configuration words: word 1 implements all 14 bits (DS30487), word 2
 //     bits 1:0 (FCMEN, IESO); CP in bit 13 and CPD in bit 8 of word 1.
-// Its times (checked): Begin Programming Only 1 ms (TPROG1) and Begin Erase
-// Programming 1 ms (TPROG2) at least, a data EEPROM byte as long; a bulk erase
-// 10 ms (TPROG3); Chip Erase 10 ms (TPROG4).
+// Its times (checked), each one figure: Begin Programming Only 1 ms (TPROG1)
+// and Begin Erase Programming 1 ms (TPROG2) at least, a data EEPROM byte as
+// long; a bulk erase 10 ms (TPROG3); Chip Erase 10 ms (TPROG4); TDIS after End
+// Programming 100 us, as public readings of DS39607 give it.
 inline constexpr ChipFamily kPic16F8788{
     .revisionMask = 0x000F,
     .latches = 4,
     .commands = pic16f87_88::kCommands,
-    .times = {.programming = Milliseconds(1),
-              .eraseProgramming = Milliseconds(1),
-              .eepromWrite = Milliseconds(1),
-              .bulkErase = Milliseconds(10),
-              .chipErase = Milliseconds(10)},
+    .times = {.programming = OneFigure(Milliseconds(1)),
+              .eraseProgramming = OneFigure(Milliseconds(1)),
+              .eepromWrite = OneFigure(Milliseconds(1)),
+              .bulkErase = OneFigure(Milliseconds(10)),
+              .chipErase = OneFigure(Milliseconds(10)),
+              .discharge = Microseconds(100)},
     .protection = {.cpBits = 0x2000, .cpShift = 13, .field = CpField::Single, .cpdBit = 0x0100},
     .rule = nullptr,
     .configWords = 2,
@@ -272,17 +299,19 @@ inline constexpr ChipFamily kPic16F8788{
 //   program words 1024, 2048; data EEPROM bytes 128, 256 (checked against gputils);
 //   four latches (checked); one configuration word, all 14 bits implemented,
 //     CP in bit 13 and CPD in bit 8 (DS39598).
-// Its times (checked): 1 ms for each write (TPROG1, TPROG2), a bulk erase 2 ms
-// (TPROG3), Chip Erase 8 ms (TPROG4).
+// Its times (checked), each one figure: 1 ms for each write (TPROG1, TPROG2),
+// a bulk erase 2 ms (TPROG3), Chip Erase 8 ms (TPROG4); TDIS after End
+// Programming 100 us, as public readings of DS39603 give it.
 inline constexpr ChipFamily kPic16F81x{
     .revisionMask = 0x000F,
     .latches = 4,
     .commands = pic16f87_88::kCommands,
-    .times = {.programming = Milliseconds(1),
-              .eraseProgramming = Milliseconds(1),
-              .eepromWrite = Milliseconds(1),
-              .bulkErase = Milliseconds(2),
-              .chipErase = Milliseconds(8)},
+    .times = {.programming = OneFigure(Milliseconds(1)),
+              .eraseProgramming = OneFigure(Milliseconds(1)),
+              .eepromWrite = OneFigure(Milliseconds(1)),
+              .bulkErase = OneFigure(Milliseconds(2)),
+              .chipErase = OneFigure(Milliseconds(8)),
+              .discharge = Microseconds(100)},
     .protection = {.cpBits = 0x2000, .cpShift = 13, .field = CpField::Single, .cpdBit = 0x0100}};
 
 // The PIC16F882/883/884/886/887:
@@ -290,8 +319,10 @@ inline constexpr ChipFamily kPic16F81x{
 //     its device ID table (checked);
 //   program words 2048, 4096, 4096, 8192, 8192: DS41291 section 2.1; data EEPROM
 //     bytes 128, then 256 (checked against gputils);
-//   eight latches; the 2K-word PIC16F882 has four (its own family row below)
-//     (checked, recalled from DS41287; one tool reads eight for it too);
+//   eight latches on the 8K-word PIC16F886 and 887; the 2K- and 4K-word
+//     PIC16F882, 883 and 884 have four (their own family row below): DS41291,
+//     page 121, and Microchip's PICkit 2 device data (one tool reads eight for
+//     all);
 //   Begin Programming (001000) timed by the chip, (011000) timed by the
 //     programmer until End Programming (001010), both without an erase; the
 //     bulk erases erase at once: with the counter in the configuration space
@@ -303,19 +334,21 @@ inline constexpr ChipFamily kPic16F81x{
 //   one calibration word, at 2009H after the two configuration words (checked);
 //     no erase takes it. A new chip holds 2BB4H there, as one might: each real
 //     chip has its own.
-// Its times (checked): Begin Programming timed by the chip 3 ms (TPROG1), by
-// the programmer 2.5 ms (TPROG2); a data EEPROM byte 6 ms; each bulk erase and
-// a row erase 6 ms (TERA).
+// Its times (checked), each one figure: Begin Programming timed by the chip
+// 3 ms (TPROG1), by the programmer 2.5 ms (TPROG2); a data EEPROM byte 6 ms;
+// each bulk erase and a row erase 6 ms (TERA); TDIS after End Programming
+// 100 us, as public readings of DS41287 give it.
 inline constexpr ChipFamily kPic16F88x{
     .revisionMask = 0x001F,
     .latches = 8,
     .commands = pic16f88x::kCommands,
-    .times = {.programming = Milliseconds(3),
-              .eraseProgramming = Milliseconds(3),
-              .eepromWrite = Milliseconds(6),
-              .bulkErase = Milliseconds(6),
-              .chipErase = Milliseconds(6),
-              .programmingByProgrammer = Microseconds(2500)},
+    .times = {.programming = OneFigure(Milliseconds(3)),
+              .eraseProgramming = OneFigure(Milliseconds(3)),
+              .eepromWrite = OneFigure(Milliseconds(6)),
+              .bulkErase = OneFigure(Milliseconds(6)),
+              .chipErase = OneFigure(Milliseconds(6)),
+              .programmingByProgrammer = OneFigure(Microseconds(2500)),
+              .discharge = Microseconds(100)},
     .protection = {.cpBits = 0x0040, .cpShift = 6, .field = CpField::Single, .cpdBit = 0x0080},
     .rule = nullptr,
     .configWords = 2,
@@ -325,8 +358,8 @@ inline constexpr ChipFamily kPic16F88x{
     .bulkErase = BulkErase::AtOnce,
     .rowWords = 16};
 
-// The PIC16F882: the family's, with four latches.
-inline constexpr ChipFamily kPic16F882 = [] {
+// The PIC16F882, 883 and 884: the family's, with four latches.
+inline constexpr ChipFamily kPic16F88xFourLatches = [] {
     ChipFamily family = kPic16F88x;
     family.latches = 4;
     return family;
@@ -349,9 +382,9 @@ inline constexpr ChipSheet kSheets[] = {
     {"PIC16F88", 0x0760, 4096, 256, &kPic16F8788},
     {"PIC16F818", 0x04C0, 1024, 128, &kPic16F81x},
     {"PIC16F819", 0x04E0, 2048, 256, &kPic16F81x},
-    {"PIC16F882", 0x2000, 2048, 128, &kPic16F882},
-    {"PIC16F883", 0x2020, 4096, 256, &kPic16F88x},
-    {"PIC16F884", 0x2040, 4096, 256, &kPic16F88x},
+    {"PIC16F882", 0x2000, 2048, 128, &kPic16F88xFourLatches},
+    {"PIC16F883", 0x2020, 4096, 256, &kPic16F88xFourLatches},
+    {"PIC16F884", 0x2040, 4096, 256, &kPic16F88xFourLatches},
     {"PIC16F886", 0x2060, 8192, 256, &kPic16F88x},
     {"PIC16F887", 0x2080, 8192, 256, &kPic16F88x},
 };

@@ -39,6 +39,8 @@ bool AddFault(FaultSet& set, std::string_view text, std::string& error) {
         set.adapter.noProgrammingVoltage = true;
     } else if (text == "protected") {
         set.protect = true;
+    } else if (text == "slow") {
+        set.worstCase = true;
     } else if (const auto n = Argument(text, "slow", 10, 100); n && *n > 0) {
         set.slow = *n;
     } else if (const auto address =
@@ -57,6 +59,7 @@ bool AddFault(FaultSet& set, std::string_view text, std::string& error) {
 void ApplyFaults(const FaultSet& set, SimulatedAdapter& adapter, SimulatedChip& chip) {
     adapter.SetFaults(set.adapter);
     chip.SetShortestBitPeriod(uint64_t{set.slow} * kStepUnits * SimClock::kDelayUnitNs);
+    chip.SetWorstCase(set.worstCase);
     chip.ClearStuck();
     for (uint16_t address : set.stuck) {
         chip.SetStuck(address);

@@ -8,6 +8,8 @@
 //               mode and the data line reads low
 //   no-vpp      the programming voltage does not reach MCLR: the chip runs its
 //               program and ignores the clock
+//   slow        a worst-case part: every programming and erase cycle needs the
+//               longest time its documents give, not the typical one
 //   slow:N      the chip needs the bit period of Delay N (N x 75 delay units from
 //               one falling clock edge to the next) for what it is sent; sent
 //               faster, it takes the previous bit again
@@ -31,7 +33,8 @@ namespace korvex::sim {
 
 struct FaultSet {
     SimulatedAdapter::Faults adapter;
-    uint32_t slow = 0; // Delay steps the chip needs; 0 for none
+    bool worstCase = false; // slow: the longest cycle times
+    uint32_t slow = 0;      // Delay steps the chip needs; 0 for none
     std::vector<uint16_t> stuck;
     bool protect = false;
     std::optional<uint16_t> deviceId;
@@ -49,6 +52,6 @@ std::string FaultNameError(std::string_view text);
 void ApplyFaults(const FaultSet& set, SimulatedAdapter& adapter, SimulatedChip& chip);
 
 inline constexpr const char* kFaultNames =
-    "absent, unpowered, no-vpp, slow:N, stuck:ADDR, protected, device:ID";
+    "absent, unpowered, no-vpp, slow, slow:N, stuck:ADDR, protected, device:ID";
 
 } // namespace korvex::sim

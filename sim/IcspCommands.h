@@ -11,13 +11,12 @@
 // Bulk Erase Setup1 (000001) and Bulk Erase Setup2 (000111), the names
 // Section 2.5.1 gives them in its erase procedures.
 //
-// Bulk Erase Program Memory (001001) and Bulk Erase Data Memory (001011) are
-// not credited to DS39025F: its erase procedures (Sections 2.5.1 and 2.5.2) use
-// Bulk Erase Setup1, Setup2 and Begin Erase/Programming instead, and its command
-// table could not be checked. The simulated PIC16F87X decodes them as DS39589C
-// defines them for the PIC16F87XA (the window's erase ends with 001001 and
-// Begin Programming Only, after the chip is already blank), until that table
-// says otherwise.
+// Bulk Erase Program Memory (001001) and Bulk Erase Data Memory (001011):
+// DS39025F Section 2.5.1 erases an unprotected chip with them, each after its
+// load and with Begin Erase/Programming; its command table could not be
+// checked, so they act as DS39589C defines them for the PIC16F87XA (armed for
+// the next Begin command). The window's erase ends with 001001 and Begin
+// Programming Only, after the chip's program memory is already blank.
 //
 // The PIC16F87XA, from DS39589C (the PIC16F87XA's flash memory programming
 // document), Section 2.4.2: the same loads, reads and Increment Address,

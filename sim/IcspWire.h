@@ -35,7 +35,9 @@ struct ProtocolFaults {
 
 class IcspWire {
 public:
-    static constexpr std::size_t kLogLimit = 4096; // the log keeps the latest commands
+    // The log keeps the latest commands: enough for a small file programmed into
+    // the largest chip, with the check of its erase.
+    static constexpr std::size_t kLogLimit = 32768;
 
     explicit IcspWire(CommandTable commands) : commands_(commands) {}
     virtual ~IcspWire() = default;

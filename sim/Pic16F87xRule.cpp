@@ -5,7 +5,9 @@
 
 namespace korvex::sim {
 
-bool Pic16F87xRule(SimulatedChip& chip, Action action) {
+namespace {
+
+bool CodeProtectDisable(SimulatedChip& chip, Action action, bool eepromWhenUnprotected) {
     if (action != Action::BeginEraseProgramming ||
         !chip.Follows(Action::BulkEraseSetup1, Action::BulkEraseSetup2)) {
         return false;
@@ -13,12 +15,25 @@ bool Pic16F87xRule(SimulatedChip& chip, Action action) {
     using Chip = SimulatedChip;
     uint8_t memories = Chip::kProgramMemory;
     if (chip.Counter() == Chip::kConfigWordAddress) {
-        memories = Chip::kProgramMemory | Chip::kConfiguration | Chip::kDataEeprom;
+        memories = Chip::kProgramMemory | Chip::kConfiguration;
+        if (eepromWhenUnprotected || chip.Protected()) {
+            memories |= Chip::kDataEeprom;
+        }
     } else if (chip.DataLatched()) {
         memories = Chip::kDataEeprom;
     }
-    chip.StartErase(memories, chip.Family().times.chipErase);
+    chip.StartErase(memories, chip.Needs(chip.Family().times.chipErase));
     return true;
+}
+
+} // namespace
+
+bool Pic16F87xRule(SimulatedChip& chip, Action action) {
+    return CodeProtectDisable(chip, action, false);
+}
+
+bool Pic16F84aRule(SimulatedChip& chip, Action action) {
+    return CodeProtectDisable(chip, action, true);
 }
 
 } // namespace korvex::sim

@@ -22,6 +22,8 @@ void SimulatedChip::SetSheet(const ChipSheet& sheet) {
     bulk_ = Bulk::None;
     recent_ = {};
     cycle_ = {};
+    discharge_ = {};
+    worstCase_ = false;
     lastWrite_ = {};
     EraseAll();
 }
@@ -143,23 +145,32 @@ void SimulatedChip::Protect() {
     Changed();
 }
 
+uint16_t SimulatedChip::FirstProtected() const {
+    const CodeProtection& protection = Family().protection;
+    const uint16_t words = ProgramWords();
+    if (protection.field == CpField::Single) {
+        return ((ConfigWord() >> protection.cpShift) & 1U) == 0 ? 0 : words;
+    }
+    const unsigned cp = (ConfigWord() >> protection.cpShift) & 3U;
+    return cp == 0   ? 0
+           : cp == 1 ? static_cast<uint16_t>(words / 2)
+           : cp == 2 ? static_cast<uint16_t>(words - 256)
+                     : words;
+}
+
+bool SimulatedChip::Protected() const {
+    return FirstProtected() < ProgramWords() || (ConfigWord() & Family().protection.cpdBit) == 0;
+}
+
+uint64_t SimulatedChip::Needs(const CycleTime& time) const {
+    return worstCase_ ? time.longest : time.typical;
+}
+
 uint16_t SimulatedChip::ReadBack(uint16_t address) const {
     if (address >= ProgramWords()) {
         return Word(address);
     }
-    const CodeProtection& protection = Family().protection;
-    const uint16_t words = ProgramWords();
-    uint16_t firstProtected = words;
-    if (protection.field == CpField::Single) {
-        firstProtected = ((ConfigWord() >> protection.cpShift) & 1U) == 0 ? 0 : words;
-    } else {
-        const unsigned cp = (ConfigWord() >> protection.cpShift) & 3U;
-        firstProtected = cp == 0   ? 0
-                         : cp == 1 ? static_cast<uint16_t>(words / 2)
-                         : cp == 2 ? static_cast<uint16_t>(words - 256)
-                                   : words;
-    }
-    return address >= firstProtected ? 0 : program_[address];
+    return address >= FirstProtected() ? 0 : program_[address];
 }
 
 bool SimulatedChip::Follows(Action first, Action second) const {
@@ -174,6 +185,7 @@ void SimulatedChip::Remember(const IcspCommand* command) {
 
 void SimulatedChip::OnEnterProgramming() {
     counter_ = 0;
+    discharge_ = {};
     bulk_ = Bulk::None;
     recent_ = {};
     lastWrite_ = {}; // nothing written yet in this entry
@@ -185,11 +197,30 @@ void SimulatedChip::OnLeaveProgramming() {
     if (cycle_.pending) {
         EndCycle();
     }
+    discharge_ = {}; // the programming voltage is gone
 }
 
 void SimulatedChip::OnClockEdge() {
     if (cycle_.pending && !cycle_.externallyTimed) {
         EndCycle();
+    }
+    if (discharge_.pending) {
+        const std::optional<uint64_t> now = Now();
+        if (now && *now < discharge_.endsNs) {
+            DisturbDischargingCells();
+        }
+        discharge_ = {};
+    }
+}
+
+void SimulatedChip::DisturbDischargingCells() {
+    for (const CellChange& change : discharge_.cells) {
+        const uint16_t value = CellAtEnd(change.before, change.after, 1, 2); // half way
+        Store(change.cell, value);
+        MarkFailed(change.cell, value != change.intended);
+    }
+    if (!discharge_.cells.empty()) {
+        Changed();
     }
 }
 
@@ -236,14 +267,14 @@ void SimulatedChip::OnCommand(const IcspCommand* command, uint8_t) {
         break;
     case Action::BulkEraseProgram:
         if (atOnce) {
-            StartErase(ProgramErase(), Family().times.bulkErase);
+            StartErase(ProgramErase(), Needs(Family().times.bulkErase));
         } else {
             bulk_ = Bulk::Program;
         }
         break;
     case Action::BulkEraseData:
         if (atOnce) {
-            StartErase(kDataEeprom, Family().times.bulkErase);
+            StartErase(kDataEeprom, Needs(Family().times.bulkErase));
         } else {
             bulk_ = Bulk::Data;
         }
@@ -253,7 +284,7 @@ void SimulatedChip::OnCommand(const IcspCommand* command, uint8_t) {
         break;
     case Action::ChipErase:
         EmptyLatches();
-        StartErase(kProgramMemory | kConfiguration | kDataEeprom, Family().times.chipErase);
+        StartErase(kProgramMemory | kConfiguration | kDataEeprom, Needs(Family().times.chipErase));
         break;
     case Action::BeginEraseProgramming:
         Begin(true, bulk, byProgrammer);
@@ -263,7 +294,12 @@ void SimulatedChip::OnCommand(const IcspCommand* command, uint8_t) {
         break;
     case Action::EndProgramming:
         if (cycle_.pending && cycle_.externallyTimed) {
+            std::vector<CellChange> written = cycle_.cells;
             EndCycle();
+            const std::optional<uint64_t> now = Now();
+            if (now && Family().times.discharge != 0) {
+                discharge_ = {true, *now + Family().times.discharge, std::move(written)};
+            }
         }
         break;
     default:
@@ -283,9 +319,9 @@ uint8_t SimulatedChip::ProgramErase() const {
 
 void SimulatedChip::Begin(bool eraseFirst, Bulk bulk, bool byProgrammer) {
     if (bulk == Bulk::Program) {
-        StartErase(ProgramErase(), Family().times.bulkErase, byProgrammer);
+        StartErase(ProgramErase(), Needs(Family().times.bulkErase), byProgrammer);
     } else if (bulk == Bulk::Data) {
-        StartErase(kDataEeprom, Family().times.bulkErase, byProgrammer);
+        StartErase(kDataEeprom, Needs(Family().times.bulkErase), byProgrammer);
     } else {
         WriteLatched(eraseFirst, byProgrammer);
     }
@@ -307,7 +343,7 @@ void SimulatedChip::WriteLatched(bool eraseFirst, bool byProgrammer) {
             lastWrite_ = {true, true, address};
         }
         dataLoaded_ = false;
-        StartCycle(std::move(changes), times.eepromWrite, external);
+        StartCycle(std::move(changes), Needs(times.eepromWrite), external);
         return;
     }
     const auto block = static_cast<uint16_t>(counter_ & ~(Family().latches - 1U));
@@ -328,10 +364,11 @@ void SimulatedChip::WriteLatched(bool eraseFirst, bool byProgrammer) {
     }
     latches_.fill(kBlankWord);
     loadedLatches_ = 0;
-    const uint64_t needed = eraseFirst ? times.eraseProgramming
-                            : external && times.programmingByProgrammer != 0
+    const CycleTime& time = eraseFirst ? times.eraseProgramming
+                            : external && times.programmingByProgrammer.typical != 0
                                 ? times.programmingByProgrammer
                                 : times.programming;
+    const uint64_t needed = Needs(time);
     StartCycle(std::move(changes), needed, external);
 }
 
@@ -368,7 +405,7 @@ void SimulatedChip::StartRowErase() {
         return;
     }
     if (counter_ >= kConfigBase) {
-        StartErase(memories::kIdLocations, Family().times.bulkErase);
+        StartErase(memories::kIdLocations, Needs(Family().times.bulkErase));
         return;
     }
     std::vector<CellRef> cells;
@@ -377,7 +414,7 @@ void SimulatedChip::StartRowErase() {
         programFailed_[a] = false;
         cells.push_back({Space::Program, a});
     }
-    StartEraseOf(cells, Family().times.bulkErase, false);
+    StartEraseOf(cells, Needs(Family().times.bulkErase), false);
 }
 
 void SimulatedChip::StartEraseOf(const std::vector<CellRef>& cells, uint64_t neededNs,
@@ -403,7 +440,6 @@ void SimulatedChip::StartCycle(std::vector<CellChange> changes, uint64_t neededN
             MarkFailed(change.cell, change.after != change.intended);
         }
     }
-    neededNs_ += neededNs;
     const std::optional<uint64_t> now = Now();
     const bool changed = !changes.empty(); // the monitor shows the cell being written
     if (now || externallyTimed) {

@@ -27,14 +27,17 @@
 // Pic16F87xRule.h).
 //
 // Timing, on the adapter's clock: a cycle starts when its Begin command (or
-// Chip Erase) is decoded and needs the sheet's time. A cycle timed by the chip
+// Chip Erase) is decoded and needs the sheet's typical time, or its longest on
+// a worst-case part (SetWorstCase, the `slow` fault). A cycle timed by the chip
 // shows its result at once and ends at the next clock edge; one timed by the
 // programmer (a Begin command its table marks so) changes nothing until End
 // Programming. Leaving programming mode ends either. A cycle ended too soon
 // leaves its cells unwritten or half written (CutShort.h), and each cell that
 // does not hold what it was to hold is marked as a failed write: its verify
-// fails and the monitor draws it red. Without a clock the chip cannot tell time
-// and every cycle takes.
+// fails and the monitor draws it red. Where the sheet gives a discharge time
+// (TDIS), a clock edge sooner than that after End Programming leaves the cells
+// that cycle wrote half written and failed. Without a clock the chip cannot
+// tell time and every cycle takes.
 //
 // Our choices where the documents are silent or the detail does not matter here:
 // entering programming mode empties the latches; Bulk Erase Program Memory with
@@ -90,6 +93,9 @@ public:
     void ClearStuck() { stuck_.reset(); }
     void Protect();
     void SetDeviceId(uint16_t id) { deviceId_ = id; }
+    // A worst-case part: every cycle needs the sheet's longest time, not its typical.
+    void SetWorstCase(bool worstCase) { worstCase_ = worstCase; }
+    bool WorstCase() const { return worstCase_; }
     // The configuration word that Protect leaves: all protected, the EEPROM too.
     uint16_t ProtectedConfigWord() const;
 
@@ -115,10 +121,6 @@ public:
     bool WriteFailed(uint16_t address) const;
     bool EepromWriteFailed(uint8_t address) const { return eepromFailed_[address]; }
 
-    // The shortest times of every cycle begun so far, added up: what a
-    // programmer had to wait at the least.
-    uint64_t CycleTimeNeeded() const { return neededNs_; }
-
     // For a family's rule (FamilyRule). The memories an erase takes:
     static constexpr uint8_t kProgramMemory = memories::kProgram;
     static constexpr uint8_t kConfiguration = // the ID locations and the configuration words
@@ -130,6 +132,10 @@ public:
     bool DataLatched() const { return latched_ == Latched::Data; }
     // Starts an erase cycle of `memories` that needs `neededNs`.
     void StartErase(uint8_t memories, uint64_t neededNs, bool byProgrammer = false);
+    // What a cycle of this time needs of this part: typical, or the longest.
+    uint64_t Needs(const CycleTime& time) const;
+    // Whether the configuration word protects program memory or the data EEPROM.
+    bool Protected() const;
 
 protected:
     void OnEnterProgramming() override;
@@ -162,6 +168,12 @@ private:
         uint64_t neededNs = 0;
         std::vector<CellChange> cells;
     };
+    // The cells of a cycle End Programming ended, until TDIS has passed.
+    struct Discharge {
+        bool pending = false;
+        uint64_t endsNs = 0;
+        std::vector<CellChange> cells;
+    };
 
     std::optional<CellRef> CellAt(uint16_t address) const; // none where there is no memory
     uint16_t Value(CellRef cell) const;
@@ -169,6 +181,10 @@ private:
     void MarkFailed(CellRef cell, bool failed);
     // What a read returns: the cell, or 0 where code protection hides it.
     uint16_t ReadBack(uint16_t address) const;
+    // The first program word the configuration word protects (ProgramWords: none).
+    uint16_t FirstProtected() const;
+    // A command began before TDIS passed: the cells End Programming ended, half written.
+    void DisturbDischargingCells();
     uint16_t ConfigWord() const { return config_[kConfigWordAddress - kConfigBase]; }
     // A value as the cell keeps it: the bits a configuration word does not
     // implement read 1.
@@ -210,11 +226,12 @@ private:
     Bulk bulk_ = Bulk::None;
     std::array<const IcspCommand*, 2> recent_{}; // the latest command first; null: unknown
     Cycle cycle_;
+    Discharge discharge_;
+    bool worstCase_ = false;
 
     WriteMark lastWrite_;
     std::bitset<kMostProgramWords> programFailed_;
     std::bitset<kConfigSpaceWords> configFailed_;
-    uint64_t neededNs_ = 0;
     std::bitset<kMostEepromBytes> eepromFailed_;
 };
 

@@ -399,6 +399,9 @@ void TForm1::ProgramForDevice() {
     for (const std::string& note : built->notes) {
         message += "\n\r" + note; // what the file's reading noticed
     }
+    for (const std::string& note : view.Notes()) {
+        message += "\n\r" + note; // what the file's configuration words do
+    }
     if (result.outcome == jobs::Outcome::VerifyFailed) {
         message += std::string("\n\r") + kDiagnoseHint;
     }

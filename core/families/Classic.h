@@ -37,6 +37,12 @@ inline constexpr Commands kClassicCommands{.loadConfiguration = 0x00,
                                            .readData = 0x05,
                                            .increment = 0x06};
 
+// TDIS, the discharge of the programming voltage after End Programming before
+// the next command: about 100 us as public readings of DS39589, DS39607,
+// DS39603 and DS41287 give it (the copies at hand did not show it), one figure
+// waited with the margin.
+inline constexpr Time kDischarge{WithMargin(100), "TDIS about 100 us, as public readings give it"};
+
 // Steps, written as a procedure reads.
 constexpr Step Send(uint8_t code) {
     return {Op::Command, code};

@@ -12,18 +12,21 @@
 // table and timing table were not seen, and the times here are the best
 // supported ones, not confirmed from the document. Public programmer tools
 // read them from DS41196 as: a program word or configuration word 4 ms (TPROG),
-// a data EEPROM byte 6 ms (TDPROG), each bulk erase 6 ms (TERA).
+// a data EEPROM byte 6 ms (TDPROG), each bulk erase 6 ms (TERA). Each is one
+// figure, waited with the margin (WithMargin, Family.h): 5 ms, 8 ms, 8 ms.
 //
 // Entering programming mode: a chip configured for the internal oscillator
 // with MCLR off runs its program as soon as it has its supply, so DS41196 has
 // the programming voltage raised before the supply (recalled, not confirmed
-// from the copy at hand; public programmer tools do so for these parts), on
-// an adapter that switches the supply.
+// from the copy at hand; public programmer tools do so for these parts). An
+// adapter that switches Vdd apart gives it; one whose run line raises the
+// supply and releases MCLR together (Korvex's) cannot.
 //
 // The configuration word, from the data sheet DS40044: FOSC2:FOSC0 in bits 4,
 // 1 and 0, WDTE (2), PWRTE (3, clear: on), MCLRE (5), BOREN (6), LVP (7), CPD
 // (8, clear: the data EEPROM protected), CP (13, clear: all of program memory
-// protected); bits 12:9 are not implemented.
+// protected); bits 12:9 are not implemented. FOSC settings 100 and 101 run the
+// chip from its internal oscillator (RA6 I/O or clock out).
 #include "ChipTimed.h"
 #include "Families.h"
 
@@ -31,9 +34,9 @@ namespace korvex::families {
 
 namespace {
 
-constexpr Time kTprog{4000, "DS41196 TPROG 4 ms, as public programmer tools read it"};
-constexpr Time kTdprog{6000, "DS41196 TDPROG 6 ms, as public programmer tools read it"};
-constexpr Time kTera{6000, "DS41196 TERA 6 ms, as public programmer tools read it"};
+constexpr Time kTprog{WithMargin(4000), "DS41196 TPROG 4 ms, as public programmer tools read it"};
+constexpr Time kTdprog{WithMargin(6000), "DS41196 TDPROG 6 ms, as public tools read it"};
+constexpr Time kTera{WithMargin(6000), "DS41196 TERA 6 ms, as public programmer tools read it"};
 using Steps = chip_timed::Procedures<kTera, kTprog, kTdprog>;
 
 constexpr Setting kLvp[] = {{0x0080, "on (RB4 is PGM)", setting::kLowVoltageOn}, {0, "off"}};

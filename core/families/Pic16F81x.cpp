@@ -8,7 +8,9 @@
 // Waits. DS39603 itself was not at hand: the times are the best supported ones,
 // not confirmed from the document, as public programmer tools read it: an
 // externally timed write at least 1 ms (TPROG1), a bulk erase 2 ms (TPROG3),
-// the chip erase 8 ms (TPROG4). The supply is raised first, as the tools do.
+// the chip erase 8 ms (TPROG4). Each is one figure, waited with the margin:
+// 2 ms, 3 ms and 10 ms; End Programming is followed by TDIS (ProgrammerTimed.h).
+// The supply is raised first, as the tools do.
 //
 // The configuration word, from the data sheet DS39598, is laid out as the
 // PIC16F87/88's first word; CCP1 is on RB2 or RB3; WRT1:WRT0 protect
@@ -23,9 +25,9 @@ namespace {
 
 using namespace programmer_timed;
 
-constexpr Time kTprog1{1000, "DS39603 TPROG1: at least 1 ms, as public programmer tools read it"};
-constexpr Time kTprog3{2000, "DS39603 TPROG3 2 ms, as public programmer tools read it"};
-constexpr Time kTprog4{8000, "DS39603 TPROG4 8 ms, as public programmer tools read it"};
+constexpr Time kTprog1{WithMargin(1000), "DS39603 TPROG1: at least 1 ms, as public tools read it"};
+constexpr Time kTprog3{WithMargin(2000), "DS39603 TPROG3 2 ms, as public tools read it"};
+constexpr Time kTprog4{WithMargin(8000), "DS39603 TPROG4 8 ms, as public tools read it"};
 using Steps = Procedures<kTprog1, kTprog3, kTprog4>;
 
 constexpr Setting kWriteProtection[] = {

@@ -24,14 +24,16 @@
 // Erase Programming is an erase and a write of at most 4 ms each: we wait 8 ms
 // (the data sheet DS35007 gives 8 ms at most for a flash or data EEPROM
 // erase/write cycle; public programmer tools read the same 4 + 4 ms from
-// DS30262 and wait 8 ms). The bulk erases and the code-protect procedure wait
-// 10 ms, the wait DS30262's bulk erase sequence gives (as quoted from DS30262A).
+// DS30262 and wait 8 ms): the longest time, waited as it is. The bulk erases
+// and the code-protect procedure: 10 ms, the one figure DS30262's bulk erase
+// sequence gives (as quoted from DS30262A), waited with the margin (WithMargin,
+// Family.h), 13 ms.
 //
 // The configuration word, from DS35007: FOSC1:FOSC0 (bits 1:0), WDTE (bit 2),
 // PWRTE (bit 3, clear: on) and CP in bits 13:4, ten bits set or cleared
 // together. Code protection covers all of program memory, and the programmer
 // can no longer read the data EEPROM either (the CPU still can): both read as
-// zeros.
+// zeros. There is no LVP bit, no MCLRE bit and no internal oscillator.
 #include "Classic.h"
 #include "Families.h"
 
@@ -46,7 +48,7 @@ constexpr uint8_t kBulkEraseProgram = 0x09;
 constexpr uint8_t kBulkEraseData = 0x0B;
 
 constexpr Time kEraseWrite{8000, "DS35007: an erase/write cycle 8 ms at most (DS30262: 4 + 4 ms)"};
-constexpr Time kErase{10000, "DS30262A: the bulk erase sequence's 10 ms"};
+constexpr Time kErase{WithMargin(10000), "DS30262A: the bulk erase sequence's 10 ms"};
 
 constexpr Step kEraseChip[] = {LoadConfiguration(),
                                WalkTo(0x2007),
@@ -75,7 +77,8 @@ constexpr Setting kProtectedAll{0x0000,
 constexpr Setting kProtectedMixed{0x0000,
                                   "on (bits 13:4 differ: they are meant to be all set or all "
                                   "clear)",
-                                  setting::kProtectsProgram | setting::kProtectsEeprom,
+                                  setting::kProtectsProgram | setting::kProtectsEeprom |
+                                      setting::kMixed,
                                   {},
                                   {.eighths = 8, .plus = -1}};
 constexpr Setting kCodeProtection[] = {{0x3FF0, "off"}, kProtectedAll};

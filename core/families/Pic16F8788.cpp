@@ -11,7 +11,9 @@
 // the document. An externally timed write needs at least 1 ms (TPROG1, as
 // public programmer tools read DS39607); a bulk erase (TPROG3) and the chip
 // erase (TPROG4) 10 ms, as one public tool reads the document (another waits
-// 2 ms and 8 ms; the longer waits are kept). Entering programming mode raises
+// 2 ms and 8 ms; the longer waits are kept). Each is one figure, waited with
+// the margin: 2 ms, 13 ms and 13 ms; End Programming is followed by TDIS
+// (ProgrammerTimed.h). Entering programming mode raises
 // the supply first, as DS39607 and the tools do; whether the document offers
 // the programming voltage first for a chip with MCLR off was not found.
 //
@@ -28,9 +30,9 @@ namespace {
 
 using namespace programmer_timed;
 
-constexpr Time kTprog1{1000, "DS39607 TPROG1: at least 1 ms, as public programmer tools read it"};
-constexpr Time kTprog3{10000, "DS39607 TPROG3 10 ms, as a public programmer tool reads it"};
-constexpr Time kTprog4{10000, "DS39607 TPROG4 10 ms, as a public programmer tool reads it"};
+constexpr Time kTprog1{WithMargin(1000), "DS39607 TPROG1: at least 1 ms, as public tools read it"};
+constexpr Time kTprog3{WithMargin(10000), "DS39607 TPROG3 10 ms, as a public tool reads it"};
+constexpr Time kTprog4{WithMargin(10000), "DS39607 TPROG4 10 ms, as a public tool reads it"};
 using Steps = Procedures<kTprog1, kTprog3, kTprog4>;
 
 constexpr Setting kWriteProtection[] = {

@@ -1,39 +1,53 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The PIC16F873/874/876/877, from Microchip DS39025 (PIC16F87X EEPROM memory
-// programming), one word at a time:
-//   erase    an unprotected chip: Bulk Erase Program Memory with the counter
-//            in the configuration space (after Load Configuration of the blank
-//            word), so that the ID locations and the configuration word go
-//            too, and Bulk Erase Data Memory after a Load Data of the blank
-//            byte (section 2.5.1), each followed by Begin Erase/Programming
-//            and the erase cycle; a protected chip: the code-protect disable procedure
-//            (section 2.5.2: Load Configuration, seven increments to 2007H,
-//            Bulk Erase Setup1 000001 and Setup2 000111, Begin
-//            Erase/Programming 001000, the wait, Setup1 and Setup2), which
-//            takes everything, the data EEPROM too; then a new entry into
-//            programming mode;
+// The PIC16F873/874/876/877, programmed one word at a time as Microchip DS39025
+// (PIC16F87X EEPROM memory programming) lays it out. These are korvex-cli's
+// own sequences; the window keeps its design's (design/DeviceOperations.h), so
+// the two no longer put the same traffic on the wire, though they write the
+// same words in each memory in the same order.
+//   erase    the configuration word read first (Load Configuration, seven
+//            increments to 2007H, Read Data from Program Memory), then as
+//            section 2.5.1 has it for the chip it found:
+//            protected (any CP or CPD setting on): the code-protect disable
+//              procedure at 2007H: Bulk Erase Setup1 (000001) and Setup2
+//              (000111), Begin Erase/Programming (001000), the wait, Setup1
+//              and Setup2. On a protected chip it takes program memory, the
+//              configuration word and the data EEPROM;
+//            unprotected: Bulk Erase Program Memory (001001) with its load
+//              (Load Data for Program Memory, 3FFFH, with the counter still in
+//              the configuration space, so that the ID locations and the
+//              configuration word go too) and its cycle (Begin
+//              Erase/Programming, the wait); the configuration word read
+//              again, and the code-protect disable procedure should the bulk
+//              erase have left it (that it takes it is the simulated chip's
+//              reading, not confirmed from DS39025; a word left would AND with
+//              the new one); then from a new entry Bulk Erase Data Memory
+//              (001011) with its load (Load Data for Data Memory, FFH) and its
+//              cycle;
+//            then a new entry into programming mode;
 //   a word   Load Data for Program Memory, Begin Programming Only Cycle
 //            (011000, timed by the chip), the wait;
-//   config   Load Configuration with the word itself, increments to its
-//            address (the latch keeps the word), Begin Programming Only, the
-//            wait;
+//   config   Load Configuration, increments to the word, Load Data for Program
+//            Memory, Begin Programming Only Cycle, the wait;
 //   EEPROM   Load Data for Data Memory, Begin Erase/Programming, the wait.
-// One memory alone is erased as in section 2.5.1: its blank value loaded,
-// Setup1 and Setup2, Begin Erase/Programming, the wait, Setup1 and Setup2.
+// One memory alone is its bulk erase with its load and cycle, from an entry
+// into programming mode: the route section 2.5.1 gives an unprotected chip.
 //
-// Waits, DS39025 Table 6-1: the programming cycle (tprog) 2 ms typical, 4 ms at
-// most: we wait 4 ms; an erase cycle followed by a write (tera + tprog) at most
-// 8 ms. The code-protect disable procedure waits 10 ms (section 2.5.2 asks for
-// 8 ms, tera + tprog at their longest; 2 ms more). A data EEPROM byte waits
-// 8 ms, the longest erase/write time the data sheet DS30292 gives (parameter
-// D122, 4 ms typical).
+// Waits. DS39025 Table 6-1 gives the programming cycle (tprog) and the erase
+// cycle (tera) as 2 ms typical and 4 ms at most: a word waits 4 ms after Begin
+// Programming Only. The code-protect disable procedure asks for one figure,
+// 8 ms, and waits it with the margin (10 ms, WithMargin in Family.h). Each bulk
+// erase waits 8 ms, the erase procedures' own wait, twice tera at its longest.
+// A data EEPROM byte waits 8 ms, the longest erase/write time the data sheet
+// DS30292 gives (parameter D122, 4 ms typical).
 //
 // The configuration word, from the data sheet DS30292: FOSC1:FOSC0 (bits 1:0),
-// WDTE (2), PWRTE (3, clear: on), BOREN (6), LVP (7), CPD (8, clear: the data
-// EEPROM protected), WRT (9), DEBUG (11, clear: on) and CP1:CP0 twice (bits
-// 13:12 and 5:4): all, the upper half or the upper 256 words of program memory
-// protected, or none; where the copies disagree the stricter counts. Bit 10 is
-// not implemented. Protected cells read as zeros.
+// WDTE (2), PWRTE (3, clear: on), BOREN (6), LVP (7, set: low-voltage
+// programming on, RB3 is PGM), CPD (8, clear: the data EEPROM protected), WRT
+// (9), DEBUG (11, clear: on) and CP1:CP0 twice (bits 13:12 and 5:4): all, the
+// upper half or the upper 256 words of program memory protected, or none;
+// where the copies disagree the stricter counts. Bit 10 is not implemented.
+// Protected cells read as zeros. There is no MCLRE bit and no internal
+// oscillator.
 #include "Classic.h"
 #include "Families.h"
 
@@ -49,34 +63,33 @@ constexpr uint8_t kBulkEraseData = 0x0B;
 constexpr uint8_t kBeginProgrammingOnly = 0x18;
 
 constexpr Time kTprog{4000, "DS39025 Table 6-1: tprog 2 ms typical, 4 ms at most"};
-constexpr Time kEraseAndWrite{8000, "DS39025 Table 6-1: tera + tprog, 4 + 4 ms at most"};
-constexpr Time kProtectDisable{10000, "DS39025 section 2.5.2: 8 ms, with 2 ms to spare"};
+constexpr Time kBulkErase{8000,
+                          "DS39025 section 2.5.1: the erase's wait, twice tera at its longest"};
+constexpr Time kProtectDisable{WithMargin(8000), "DS39025 section 2.5.2: 8 ms"};
 constexpr Time kEepromWrite{8000, "DS30292 D122: TDEW 4 ms typical, 8 ms at most"};
 
-// From Load Configuration, so that the ID locations and configuration word go too.
+// From the configuration word (2007H), read first.
 constexpr Step kEraseChip[] = {
-    LoadConfiguration(),          Send(kBulkEraseProgram), Send(kBeginEraseProgramming),
-    WaitFor(kEraseAndWrite),      Load(0x03, 0x00FF),      Send(kBulkEraseData),
-    Send(kBeginEraseProgramming), WaitFor(kEraseAndWrite), EnterAgain(),
+    Load(0x02, 0x3FFF),  Send(kBulkEraseProgram), Send(kBeginEraseProgramming),
+    WaitFor(kBulkErase), Step{Op::UnlessErased},  EnterAgain(),
+    Load(0x03, 0x00FF),  Send(kBulkEraseData),    Send(kBeginEraseProgramming),
+    WaitFor(kBulkErase),
 };
 constexpr Step kEraseProtectedChip[] = {
-    LoadConfiguration(),
-    WalkTo(0x2007),
-    Send(kSetup1),
-    Send(kSetup2),
-    Send(kBeginEraseProgramming),
-    WaitFor(kProtectDisable),
-    Send(kSetup1),
-    Send(kSetup2),
-    EnterAgain(),
+    Send(kSetup1), Send(kSetup2), Send(kBeginEraseProgramming), WaitFor(kProtectDisable),
+    Send(kSetup1), Send(kSetup2),
 };
 constexpr Step kEraseProgram[] = {
-    Load(0x02, 0x3FFF),      Send(kSetup1), Send(kSetup2), Send(kBeginEraseProgramming),
-    WaitFor(kEraseAndWrite), Send(kSetup1), Send(kSetup2),
+    Load(0x02, 0x3FFF),
+    Send(kBulkEraseProgram),
+    Send(kBeginEraseProgramming),
+    WaitFor(kBulkErase),
 };
 constexpr Step kEraseData[] = {
-    Load(0x03, 0x00FF),      Send(kSetup1), Send(kSetup2), Send(kBeginEraseProgramming),
-    WaitFor(kEraseAndWrite), Send(kSetup1), Send(kSetup2),
+    Load(0x03, 0x00FF),
+    Send(kBulkEraseData),
+    Send(kBeginEraseProgramming),
+    WaitFor(kBulkErase),
 };
 constexpr Step kWrite[] = {Send(kBeginProgrammingOnly), WaitFor(kTprog)};
 constexpr Step kWriteEeprom[] = {Send(kBeginEraseProgramming), WaitFor(kEepromWrite)};
@@ -87,23 +100,24 @@ constexpr Bound kHalf{.eighths = 4};
 constexpr Bound kTop256{.eighths = 8, .plus = -256};
 constexpr Bound kLast{.eighths = 8, .plus = -1};
 constexpr uint8_t kP = setting::kProtectsProgram;
+constexpr uint8_t kPMixed = setting::kProtectsProgram | setting::kMixed;
 constexpr Setting kCodeProtection[] = {
     {0x0000, "all ({range})", kP, kFirst, kLast},
     {0x1010, "{range}", kP, kHalf, kLast},
     {0x2020, "{range}", kP, kTop256, kLast},
     {0x3030, "off"},
-    {0x0010, "all ({range}) (bits 13:12 disagree)", kP, kFirst, kLast},
-    {0x0020, "all ({range}) (bits 13:12 disagree)", kP, kFirst, kLast},
-    {0x0030, "all ({range}) (bits 13:12 disagree)", kP, kFirst, kLast},
-    {0x1000, "all ({range}) (bits 13:12 disagree)", kP, kFirst, kLast},
-    {0x2000, "all ({range}) (bits 13:12 disagree)", kP, kFirst, kLast},
-    {0x3000, "all ({range}) (bits 13:12 disagree)", kP, kFirst, kLast},
-    {0x1020, "{range} (bits 13:12 disagree)", kP, kHalf, kLast},
-    {0x1030, "{range} (bits 13:12 disagree)", kP, kHalf, kLast},
-    {0x2010, "{range} (bits 13:12 disagree)", kP, kHalf, kLast},
-    {0x3010, "{range} (bits 13:12 disagree)", kP, kHalf, kLast},
-    {0x2030, "{range} (bits 13:12 disagree)", kP, kTop256, kLast},
-    {0x3020, "{range} (bits 13:12 disagree)", kP, kTop256, kLast},
+    {0x0010, "all ({range}) (bits 13:12 disagree)", kPMixed, kFirst, kLast},
+    {0x0020, "all ({range}) (bits 13:12 disagree)", kPMixed, kFirst, kLast},
+    {0x0030, "all ({range}) (bits 13:12 disagree)", kPMixed, kFirst, kLast},
+    {0x1000, "all ({range}) (bits 13:12 disagree)", kPMixed, kFirst, kLast},
+    {0x2000, "all ({range}) (bits 13:12 disagree)", kPMixed, kFirst, kLast},
+    {0x3000, "all ({range}) (bits 13:12 disagree)", kPMixed, kFirst, kLast},
+    {0x1020, "{range} (bits 13:12 disagree)", kPMixed, kHalf, kLast},
+    {0x1030, "{range} (bits 13:12 disagree)", kPMixed, kHalf, kLast},
+    {0x2010, "{range} (bits 13:12 disagree)", kPMixed, kHalf, kLast},
+    {0x3010, "{range} (bits 13:12 disagree)", kPMixed, kHalf, kLast},
+    {0x2030, "{range} (bits 13:12 disagree)", kPMixed, kTop256, kLast},
+    {0x3020, "{range} (bits 13:12 disagree)", kPMixed, kTop256, kLast},
 };
 
 constexpr Field kFields[] = {
@@ -133,7 +147,6 @@ const Family kPic16F87x{
     .writeProgram = kWrite,
     .writeConfiguration = kWrite,
     .writeEeprom = kWriteEeprom,
-    .configurationInLoad = true,
     .implemented = {0x3BFF, 0x3FFF, 0x3FFF, 0x3FFF},
     .fields = kFields,
 };

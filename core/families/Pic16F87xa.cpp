@@ -7,7 +7,8 @@
 //   a block  eight write latches, the one a Load Data fills chosen by the low
 //            three bits of the counter; Begin Programming Only (011000, timed by
 //            the programmer) writes the loaded latches into the block the
-//            counter is in, and End Programming (010111) ends it;
+//            counter is in, and End Programming (010111) ends it, with
+//            TDIS after it;
 //   config   the ID locations through their latches one at a time, externally
 //            timed; the configuration word with Begin Erase/Programming
 //            (001000), timed by the chip;
@@ -16,22 +17,22 @@
 // Memory (001011), then Begin Erase/Programming and the wait. The PIC16F87X's
 // Bulk Erase Setup1 and Setup2 are not its commands.
 //
-// Waits. The externally timed cycle needs at least 1 ms (DS39589, the
-// programming algorithm's "1 ms per operation"; no longest time applies, the
-// programmer ends it): we wait 2 ms. The internally timed cycles (the
-// configuration word, a data EEPROM byte, a bulk erase's Begin command) and
-// the chip erase: the data sheet DS39582 gives an erase/write 4 ms typical and
-// 8 ms at most (parameters D133 and D122); DS39589C's command table (page 7)
-// gives TPROG2 and TPROG3 10 ms, as a public programmer tool that cites the
-// page reads it (the copy of DS39589 at hand lacked that page). We wait the
-// longer, 10 ms.
+// Waits. The externally timed cycle needs 1 ms (DS39589, the programming
+// algorithm's "1 ms per operation", one figure; the programmer ends it): we
+// wait it with the margin, 2 ms, then End Programming and TDIS (Classic.h).
+// The internally timed cycles (the configuration word, a data EEPROM byte, a
+// bulk erase's Begin command) and the chip erase: the data sheet DS39582 gives
+// an erase/write 4 ms typical and 8 ms at most (parameters D133 and D122);
+// DS39589C's command table (page 7) gives TPROG2 and TPROG3 10 ms, as a public
+// programmer tool that cites the page reads it (the copy of DS39589 at hand
+// lacked that page). We wait the longest, 10 ms.
 //
 // The configuration word, from DS39582: FOSC1:FOSC0 (bits 1:0), WDTE (2),
 // PWRTE (3, clear: on), BOREN (6), LVP (7), CPD (8, clear: the data EEPROM
 // protected), WRT1:WRT0 (10:9: the program cannot write to the lowest 256
 // words, the first quarter or the first half of its own memory), DEBUG (11,
 // clear: on), CP (13, clear: all of program memory protected); bits 12 and
-// 5:4 are not implemented.
+// 5:4 are not implemented. There is no MCLRE bit and no internal oscillator.
 #include "Classic.h"
 #include "Families.h"
 
@@ -46,7 +47,7 @@ constexpr uint8_t kEndProgramming = 0x17;
 constexpr uint8_t kBeginProgrammingOnly = 0x18;
 constexpr uint8_t kChipErase = 0x1F;
 
-constexpr Time kExternallyTimed{2000, "DS39589: at least 1 ms an operation, with 1 ms to spare"};
+constexpr Time kExternallyTimed{WithMargin(1000), "DS39589: 1 ms an operation"};
 constexpr Time kInternallyTimed{10000, "DS39589C page 7: TPROG2, TPROG3 10 ms (DS39582 D122, "
                                        "D133: 8 ms at most)"};
 
@@ -56,8 +57,12 @@ constexpr Step kEraseProgram[] = {Send(kBulkEraseProgram), Send(kBeginEraseProgr
                                   WaitFor(kInternallyTimed)};
 constexpr Step kEraseData[] = {Send(kBulkEraseData), Send(kBeginEraseProgramming),
                                WaitFor(kInternallyTimed)};
-constexpr Step kWrite[] = {Send(kBeginProgrammingOnly), WaitFor(kExternallyTimed),
-                           Send(kEndProgramming)};
+constexpr Step kWrite[] = {
+    Send(kBeginProgrammingOnly),
+    WaitFor(kExternallyTimed),
+    Send(kEndProgramming),
+    WaitFor(kDischarge),
+};
 constexpr Step kWriteTimedByChip[] = {Send(kBeginEraseProgramming), WaitFor(kInternallyTimed)};
 
 constexpr Setting kWriteProtection[] = {

@@ -25,12 +25,23 @@
 // the best supported ones, not confirmed from the document. As public
 // programmer tools read DS41287: an internally timed write of program memory
 // or a configuration word 3 ms (TPROG1), of a data EEPROM byte 6 ms, each bulk
-// erase 6 ms (TERA).
+// erase 6 ms (TERA). Each is one figure, waited with the margin (WithMargin,
+// Family.h): 4 ms, 8 ms, 8 ms. The externally timed Begin Programming, End
+// Programming and its TDIS are not used.
+//
+// Write latches. The data sheet DS41291 (page 121) writes program memory four
+// words at a time on the 2K- and 4K-word parts (PIC16F882, 883, 884) and eight
+// at a time on the PIC16F886 and 887; Microchip's PICkit 2 device data and a
+// public tool's device table agree (another tool reads eight for all). Four
+// is the safe choice where it was in doubt: a block of four written through
+// eight latches leaves the other four cells as they are, while eight through
+// four would leave half of each block unwritten.
 //
 // Entering programming mode: DS41287 has the programming voltage raised
 // before the supply, which a chip configured for the internal oscillator with
 // MCLR off needs (recalled, not confirmed from the copy at hand; public tools
-// do so), on an adapter that switches the supply.
+// do so). An adapter that switches Vdd apart gives it; one whose run line
+// raises the supply and releases MCLR together (Korvex's) cannot.
 //
 // The configuration words, from the data sheet DS41291. Word 1: FOSC2:FOSC0
 // (bits 2:0), WDTE (3), PWRTE (4, clear: on), MCLRE (5), CP (6, clear: all of
@@ -38,7 +49,8 @@
 // BOREN1:BOREN0 (9:8), IESO (10), FCMEN (11), LVP (12), DEBUG (13, clear: on).
 // Word 2: BOR4V (bit 8) and WRT1:WRT0 (10:9); its other bits are not
 // implemented. gputils' headers: the 2K-word PIC16F882 has no 256-word WRT
-// setting.
+// setting. FOSC settings 100 (INTOSCIO) and 101 (INTOSC, clock out) run the
+// chip from its internal oscillator.
 #include "ChipTimed.h"
 #include "Families.h"
 
@@ -46,9 +58,10 @@ namespace korvex::families {
 
 namespace {
 
-constexpr Time kTprog1{3000, "DS41287 TPROG1 3 ms, as public programmer tools read it"};
-constexpr Time kEepromWrite{6000, "DS41287: a data EEPROM byte 6 ms, as public tools read it"};
-constexpr Time kTera{6000, "DS41287 TERA 6 ms, as public programmer tools read it"};
+constexpr Time kTprog1{WithMargin(3000), "DS41287 TPROG1 3 ms, as public tools read it"};
+constexpr Time kEepromWrite{WithMargin(6000),
+                            "DS41287: an EEPROM byte 6 ms, as public tools read it"};
+constexpr Time kTera{WithMargin(6000), "DS41287 TERA 6 ms, as public programmer tools read it"};
 using Steps = chip_timed::Procedures<kTera, kTprog1, kEepromWrite>;
 
 constexpr Setting kWatchdog[] = {{0x0008, "on"}, {0, "off (SWDTEN can turn it on)"}};

@@ -8,22 +8,27 @@
 //   erase    Load Configuration, so that the ID locations go too; Chip Erase,
 //            the wait; a new entry into programming mode;
 //   a block  four words loaded with Increment Address between them, Begin
-//            Programming Only, the wait, End Programming;
+//            Programming Only, the wait, End Programming, TDIS;
 //   config   the ID locations and each configuration word on its own: Load
 //            Configuration, increments to the word, Load Data for Program
-//            Memory, Begin Programming Only, the wait, End Programming;
+//            Memory, Begin Programming Only, the wait, End Programming, TDIS;
 //   EEPROM   Load Data for Data Memory, Begin Programming Only, the wait, End
-//            Programming.
+//            Programming, TDIS.
 // One memory alone is erased with Bulk Erase Program or Data Memory and Begin
 // Erase Programming (001000), which here is timed by the programmer too and
-// ended by End Programming. Each family's file gives its times.
+// ended by End Programming, with TDIS after it. TDIS, the discharge time after
+// End Programming, was not in the copies of the documents at hand; public
+// readings of DS39607 and DS39603 give about 100 us (kDischarge, Classic.h).
+// Each family's file gives its times: each document's one figure, waited with
+// the margin (WithMargin, Family.h).
 //
 // The (first) configuration word is laid out alike on both, from their data
 // sheets DS30487 (PIC16F87/88) and DS39598 (PIC16F818/819): FOSC2:FOSC0 in
 // bits 4, 1 and 0, WDTE (2), PWRTE (3, clear: on), MCLRE (5), BOREN (6), LVP
 // (7), CPD (8, clear: the data EEPROM protected), WRT1:WRT0 (10:9, flash write
 // protection), DEBUG (11, clear: on), CCPMX (12, the CCP1 pin) and CP (13,
-// clear: all of program memory protected).
+// clear: all of program memory protected). FOSC settings 100 and 101 are the
+// internal RC oscillator (INTRC, RA6 I/O or clock out).
 #pragma once
 
 #include "Classic.h"
@@ -38,14 +43,26 @@ inline constexpr uint8_t kBeginProgrammingOnly = 0x18;
 inline constexpr uint8_t kChipErase = 0x1F;
 
 template <const Time& Program, const Time& BulkErase, const Time& ChipErase> struct Procedures {
-    static constexpr Step kEraseChip[] = {LoadConfiguration(), Send(kChipErase), WaitFor(ChipErase),
-                                          EnterAgain()};
-    static constexpr Step kEraseProgram[] = {Send(kBulkEraseProgram), Send(kBeginEraseProgramming),
-                                             WaitFor(BulkErase), Send(kEndProgramming)};
-    static constexpr Step kEraseData[] = {Send(kBulkEraseData), Send(kBeginEraseProgramming),
-                                          WaitFor(BulkErase), Send(kEndProgramming)};
-    static constexpr Step kWrite[] = {Send(kBeginProgrammingOnly), WaitFor(Program),
-                                      Send(kEndProgramming)};
+    static constexpr Step kEraseChip[] = {
+        LoadConfiguration(),
+        Send(kChipErase),
+        WaitFor(ChipErase),
+        EnterAgain(),
+    };
+    static constexpr Step kEraseProgram[] = {
+        Send(kBulkEraseProgram), Send(kBeginEraseProgramming), WaitFor(BulkErase),
+        Send(kEndProgramming),   WaitFor(kDischarge),
+    };
+    static constexpr Step kEraseData[] = {
+        Send(kBulkEraseData),  Send(kBeginEraseProgramming), WaitFor(BulkErase),
+        Send(kEndProgramming), WaitFor(kDischarge),
+    };
+    static constexpr Step kWrite[] = {
+        Send(kBeginProgrammingOnly),
+        WaitFor(Program),
+        Send(kEndProgramming),
+        WaitFor(kDischarge),
+    };
 };
 
 // The first configuration word's fields but CCP1 and the write protection,

@@ -85,7 +85,7 @@ _korvex_cli() {
         _korvex_cli_add "" "$(compgen -W "devices adapters ports" -- "$cur")"
         ;;
     --fault)
-        _korvex_cli_add "" "$(compgen -W "absent unpowered no-vpp slow: stuck: protected device:" \
+        _korvex_cli_add "" "$(compgen -W "absent unpowered no-vpp slow slow: stuck: protected device:" \
             -- "$cur")"
         ;;
     --trace) files=any ;;
@@ -93,7 +93,8 @@ _korvex_cli() {
         if [[ $cur == -* ]]; then
             _korvex_cli_add "" "$(compgen -W "-p --port -d --delay --fault --device -q --quiet
                                               --json --trace --adapter --sim-adapter --force
-                                              --hold --list -h --help --version" -- "$cur")"
+                                              --keep-eeprom --hold --list -h --help --version" \
+                -- "$cur")"
         elif [[ -z $command ]]; then
             _korvex_cli_add "" "$(compgen -W "$commands" -- "$cur")"
         elif [[ -z $file && " program verify read " == *" $command "* ]]; then

@@ -41,7 +41,7 @@ _korvex-cli_device() {
 _korvex-cli_fault() {
     local -a expl
     _description faults expl fault
-    compadd "$expl[@]" absent unpowered no-vpp protected
+    compadd "$expl[@]" absent unpowered no-vpp slow protected
     compadd "$expl[@]" -S '' -- slow: stuck: device:
 }
 
@@ -66,7 +66,8 @@ _korvex-cli() {
         '(-d --delay)'{-d+,--delay=}'[the bit-timing Delay, 0..100, or auto]:delay:(auto 0 1 2 3 5 10 20 50 100)' \
         '*--fault=[a fault of the simulated chip]:fault:_korvex-cli_fault' \
         '--device=[the device, or auto]:device:_korvex-cli_device' \
-        '--force[take the device given even when the chip names another]' \
+        '--force[take the device given even when the chip names another; read: write a protected chip'"'"'s zeros]' \
+        '--keep-eeprom[program, erase: keep the data EEPROM as it was]' \
         '(-q --quiet)'{-q,--quiet}'[print only errors]' \
         '--json[print the outcome as one JSON object]' \
         '--trace=[write every port operation and wait to FILE]:trace file:_files' \

@@ -3,8 +3,8 @@
 // fault ends the run as the window reports it.
 #include "Faults.h"
 #include "NoWaits.h"
-#include "PortLines.h"
 #include "OpenCommand.h"
+#include "PortLines.h"
 #include "ProgramCommand.h"
 #include "SimClock.h"
 #include "TempDir.h"
@@ -55,6 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"no-vpp", 1, kVerifyAt0000}, FaultCase{"slow:1", 0, kVerifyAt0000},
                       FaultCase{"slow:1", 1, kDone}, FaultCase{"slow:4", 3, kVerifyAt0000},
                       FaultCase{"slow:4", 4, kDone},
+                      // A worst-case part needs the longest programming time,
+                      // 4 ms; the window's design waits 2 ms.
+                      FaultCase{"slow", 1, kVerifyAt0000},
                       FaultCase{"stuck:0004", 1,
                                 "message Verify error ! at Address 0004H\\n\\rPlease change Delay"},
                       // The run's erase clears the protection first.
@@ -74,14 +77,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FaultNames, AreCheckedAndCombine) {
     sim::FaultSet set;
     std::string error;
-    for (const char* name : {"absent", "slow:3", "stuck:1FFF", "stuck:0010", "device:0e20"}) {
+    for (const char* name :
+         {"absent", "slow:3", "slow", "stuck:1FFF", "stuck:0010", "device:0e20"}) {
         EXPECT_TRUE(sim::AddFault(set, name, error)) << name << ": " << error;
     }
     EXPECT_TRUE(set.adapter.absent);
     EXPECT_EQ(set.slow, 3U);
+    EXPECT_TRUE(set.worstCase);
     EXPECT_EQ(set.stuck, (std::vector<uint16_t>{0x1FFF, 0x0010}));
     EXPECT_EQ(set.deviceId, uint16_t{0x0E20});
-    for (const char* bad : {"", "slow", "slow:0", "slow:101", "slow:x", "stuck:2000",
+    for (const char* bad : {"", "Slow", "slow:", "slow:0", "slow:101", "slow:x", "stuck:2000",
                             "stuck:", "device:10000", "Absent", "absent ", "short"}) {
         EXPECT_FALSE(sim::AddFault(set, bad, error)) << bad;
         EXPECT_NE(error.find("unknown fault"), std::string::npos);

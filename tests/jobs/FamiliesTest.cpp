@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The mid-range families beyond the PIC16F87X and 87XA, each on a simulated
 // chip of its own sheet, on the chip's clock: the commands a small file puts
-// on the wire against each family's programming flow, written out by hand;
+// on the wire against each family's programming flow, written out by hand (the
+// erase, its check, the data EEPROM, program memory, the configuration words
+// last);
 // every device programmed whole from a code-protected start, verified and
 // erased; the PIC16F88X's calibration word kept; files that do not fit refused.
 #include "Algorithm.h"
 #include "ChipJobs.h"
-#include "Configuration.h"
 #include "ChipLines.h"
+#include "Configuration.h"
 #include "HexRecords.h"
 #include "MemoryDump.h"
 #include "ProgramOnBench.h"
@@ -27,28 +29,11 @@ using testing::DataRecord;
 using testing::DecodedCommands;
 using testing::FailedCells;
 using testing::HexText;
+using testing::Increments;
+using testing::Join;
 using testing::kEndRecord;
 using testing::Lines;
 using testing::Program;
-
-// Increment Address from `first` up to, not including, `last`.
-Lines Increments(unsigned first, unsigned last) {
-    Lines lines;
-    for (unsigned a = first; a < last; ++a) {
-        char line[16];
-        std::snprintf(line, sizeof line, "06 at %04X", a);
-        lines.emplace_back(line);
-    }
-    return lines;
-}
-
-Lines Join(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const Lines& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
 
 // Two program words, the configuration word(s), one data EEPROM byte.
 std::string SmallFile(uint16_t config1, std::optional<uint16_t> config2) {
@@ -106,55 +91,60 @@ INSTANTIATE_TEST_SUITE_P(
                           Increments(0x2000, 0x2007),
                           {"01 at 2007", "07 at 2007", "08 at 2007", "01 at 2007", "07 at 2007"},
                           {"03 00FF at 0000", "0B at 0000", "08 at 0000"},
+                          testing::CheckReads(*FindDevice("PIC16F84A"), {0, 1, 0x2007, 0x2100}),
+                          {"03 005A at 0000", "08 at 0000", "05 at 0000", "06 at 0000"},
                           {"02 300A at 0000", "08 at 0000", "04 at 0000", "06 at 0000",
                            "02 300B at 0001", "08 at 0001", "04 at 0001", "06 at 0001"},
                           {"00 3FFF at 0002"},
                           Increments(0x2000, 0x2007),
-                          {"02 3FF1 at 2007", "08 at 2007", "04 at 2007", "06 at 2007"},
-                          {"03 005A at 0000", "08 at 0000", "05 at 0000", "06 at 0000"}});
+                          {"02 3FF1 at 2007", "08 at 2007", "04 at 2007", "06 at 2007"}});
                  }},
         // DS41196: from 2000H the two bulk erases, which time themselves; each
         // cell then loaded and Begin Programming 08H, without an erase.
         WireCase{"PIC16F628A", 0x3F61, std::nullopt,
                  [] {
-                     return Join({{"00 3FFF at 0000", "09 at 2000", "0B at 2000"},
-                                  {"02 300A at 0000", "08 at 0000", "04 at 0000", "06 at 0000",
-                                   "02 300B at 0001", "08 at 0001", "04 at 0001", "06 at 0001"},
-                                  {"00 3FFF at 0002"},
-                                  Increments(0x2000, 0x2007),
-                                  {"02 3F61 at 2007", "08 at 2007", "04 at 2007", "06 at 2007"},
-                                  {"03 005A at 0000", "08 at 0000", "05 at 0000", "06 at 0000"}});
+                     return Join(
+                         {{"00 3FFF at 0000", "09 at 2000", "0B at 2000"},
+                          testing::CheckReads(*FindDevice("PIC16F628A"), {0, 1, 0x2007, 0x2100}),
+                          {"03 005A at 0000", "08 at 0000", "05 at 0000", "06 at 0000"},
+                          {"02 300A at 0000", "08 at 0000", "04 at 0000", "06 at 0000",
+                           "02 300B at 0001", "08 at 0001", "04 at 0001", "06 at 0001"},
+                          {"00 3FFF at 0002"},
+                          Increments(0x2000, 0x2007),
+                          {"02 3F61 at 2007", "08 at 2007", "04 at 2007", "06 at 2007"}});
                  }},
         // DS39607: Chip Erase 1FH from 2000H; both words into the block's
         // latches, Begin Programming Only 18H, End Programming 17H; the block
         // read back from a new entry; each configuration word on its own.
-        WireCase{"PIC16F88", 0x3F38, 0x3FFC,
-                 [] {
-                     return Join({{"00 3FFF at 0000", "1F at 2000"},
-                                  {"02 300A at 0000", "06 at 0000", "02 300B at 0001", "18 at 0001",
-                                   "17 at 0001"},
-                                  {"04 at 0000", "06 at 0000", "04 at 0001"},
-                                  {"00 3FFF at 0001"},
-                                  Increments(0x2000, 0x2007),
-                                  {"02 3F38 at 2007", "18 at 2007", "17 at 2007", "04 at 2007",
-                                   "06 at 2007", "02 3FFC at 2008", "18 at 2008", "17 at 2008",
-                                   "04 at 2008", "06 at 2008"},
-                                  {"03 005A at 0000", "18 at 0000", "17 at 0000", "05 at 0000",
-                                   "06 at 0000"}});
-                 }},
+        WireCase{
+            "PIC16F88", 0x3F38, 0x3FFC,
+            [] {
+                return Join(
+                    {{"00 3FFF at 0000", "1F at 2000"},
+                     testing::CheckReads(*FindDevice("PIC16F88"), {0, 1, 0x2007, 0x2008, 0x2100}),
+                     {"03 005A at 0000", "18 at 0000", "17 at 0000", "05 at 0000", "06 at 0000"},
+                     {"02 300A at 0000", "06 at 0000", "02 300B at 0001", "18 at 0001",
+                      "17 at 0001"},
+                     {"04 at 0000", "06 at 0000", "04 at 0001"},
+                     {"00 3FFF at 0001"},
+                     Increments(0x2000, 0x2007),
+                     {"02 3F38 at 2007", "18 at 2007", "17 at 2007", "04 at 2007", "06 at 2007",
+                      "02 3FFC at 2008", "18 at 2008", "17 at 2008", "04 at 2008", "06 at 2008"}});
+            }},
         // DS39603: the PIC16F87/88's sequence with one configuration word.
         WireCase{
             "PIC16F819", 0x3F38, std::nullopt,
             [] {
                 return Join(
                     {{"00 3FFF at 0000", "1F at 2000"},
+                     testing::CheckReads(*FindDevice("PIC16F819"), {0, 1, 0x2007, 0x2100}),
+                     {"03 005A at 0000", "18 at 0000", "17 at 0000", "05 at 0000", "06 at 0000"},
                      {"02 300A at 0000", "06 at 0000", "02 300B at 0001", "18 at 0001",
                       "17 at 0001"},
                      {"04 at 0000", "06 at 0000", "04 at 0001"},
                      {"00 3FFF at 0001"},
                      Increments(0x2000, 0x2007),
-                     {"02 3F38 at 2007", "18 at 2007", "17 at 2007", "04 at 2007", "06 at 2007"},
-                     {"03 005A at 0000", "18 at 0000", "17 at 0000", "05 at 0000", "06 at 0000"}});
+                     {"02 3F38 at 2007", "18 at 2007", "17 at 2007", "04 at 2007", "06 at 2007"}});
             }},
         // DS41287: the calibration word at 2009H read, the two bulk erases
         // from 2000H, the calibration word read again (unchanged: not
@@ -168,13 +158,15 @@ INSTANTIATE_TEST_SUITE_P(
                          {calibration,
                           {"00 3FFF at 0000", "09 at 2000", "0B at 2000"},
                           calibration,
+                          testing::CheckReads(*FindDevice("PIC16F887"),
+                                              {0, 1, 0x2007, 0x2008, 0x2100}),
+                          {"03 005A at 0000", "08 at 0000", "05 at 0000", "06 at 0000"},
                           {"02 300A at 0000", "06 at 0000", "02 300B at 0001", "08 at 0001"},
                           {"04 at 0000", "06 at 0000", "04 at 0001"},
                           {"00 3FFF at 0001"},
                           Increments(0x2000, 0x2007),
                           {"02 20F2 at 2007", "08 at 2007", "04 at 2007", "06 at 2007",
-                           "02 3EFF at 2008", "08 at 2008", "04 at 2008", "06 at 2008"},
-                          {"03 005A at 0000", "08 at 0000", "05 at 0000", "06 at 0000"}});
+                           "02 3EFF at 2008", "08 at 2008", "04 at 2008", "06 at 2008"}});
                  }}),
     [](const auto& info) { return std::string(info.param.device); });
 
@@ -265,8 +257,7 @@ TEST(Pic16F88xCalibration, TheWordSurvivesEraseAndProgram) {
         EXPECT_EQ(Program(bench, SmallFile(0x3FFE, 0x3FFF)).outcome, jobs::Outcome::Success)
             << name;
         EXPECT_EQ(bench.chip.Word(0x2009), 0x2C71) << name;
-        const jobs::ReadResult read =
-            jobs::ReadWholeChip(bench.link, device, bench.view);
+        const jobs::ReadResult read = jobs::ReadWholeChip(bench.link, device, bench.view);
         EXPECT_EQ(read.image.Config(0x2009), 0x2C71) << name;
     }
 }

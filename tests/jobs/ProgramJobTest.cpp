@@ -67,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
 // clock. The chip decodes the sequences of Microchip DS39589:
 //   erase:   Load Configuration, so that Chip Erase 1FH takes the IDs and the
 //            configuration word too; then a new entry into programming mode;
+//   check:   every other erasable cell read back (it must be blank);
 //   words:   Load Data for Program Memory into the latch the counter selects,
 //            Increment Address between them; the block written while the
 //            counter is still in it: Begin Programming 18H, End Programming 17H;
@@ -83,11 +84,15 @@ TEST(ProgramJob, Pic16F87xaChipDecodesMicrochipsProgrammingSequence) {
     EXPECT_EQ(sim::MemoryDump(bench.chip),
               (Lines{"pm 0000 300A", "pm 0001 300B", "cfg 2007 3F72"}));
     EXPECT_EQ(FailedCells(bench.chip), Lines{});
-    Lines expected = {"00 3FFF at 0000", "1F at 2000",                    // erase
-                      "02 300A at 0000", "06 at 0000", "02 300B at 0001", // words
-                      "18 at 0001",      "17 at 0001",                    // the block
-                      "04 at 0000",      "06 at 0000", "04 at 0001",      // verify
-                      "00 3FFF at 0001"};                                 // config
+    Lines expected = {"00 3FFF at 0000", "1F at 2000"}; // erase
+    const Lines check = testing::CheckReads(*FindDevice("PIC16F877A"), {0, 1, 0x2007});
+    expected.insert(expected.end(), check.begin(), check.end());
+    for (const char* line : {"02 300A at 0000", "06 at 0000", "02 300B at 0001", // words
+                             "18 at 0001", "17 at 0001",                         // the block
+                             "04 at 0000", "06 at 0000", "04 at 0001",           // verify
+                             "00 3FFF at 0001"}) {                               // config
+        expected.emplace_back(line);
+    }
     for (int a = 0x2000; a < 0x2007; ++a) {
         char line[16];
         std::snprintf(line, sizeof line, "06 at %04X", a);
@@ -100,15 +105,20 @@ TEST(ProgramJob, Pic16F87xaChipDecodesMicrochipsProgrammingSequence) {
 }
 
 // A worn cell: the job names it, with what was written and what came back,
-// on both kinds of algorithm, and leaves the chip running.
+// on both kinds of algorithm, says what the chip holds (one word at a time,
+// the job stops at the cell; through latches, all are written before the
+// read-back), and leaves the chip running.
 TEST(ProgramJob, VerifyNamesTheWordThatDidNotTake) {
-    for (const char* name : {"PIC16F877", "PIC16F877A"}) {
+    for (const auto& [name, written] : {std::pair{"PIC16F877", "2"}, {"PIC16F877A", "3"}}) {
         testing::SimulatedBench bench(*FindDevice(name));
         bench.chip.SetStuck(0x0009);
         const jobs::JobResult result =
             Program(bench, HexText({DataRecord(0x0010, {0x0001, 0x0002, 0x0003}), kEndRecord}));
         EXPECT_EQ(result.outcome, jobs::Outcome::VerifyFailed) << name;
-        EXPECT_EQ(result.message, "verify failed at 0009H: wrote 0002H, read 3FFFH") << name;
+        EXPECT_EQ(result.message, std::string("verify failed at 0009H: wrote 0002H, read 3FFFH; "
+                                              "the chip is erased and ") +
+                                      written + " of 3 words are written")
+            << name;
         ASSERT_TRUE(result.firstFailing) << name;
         EXPECT_EQ(*result.firstFailing, 0x0009) << name;
         EXPECT_EQ(bench.chip.Mode(), sim::TargetMode::Running) << name;
@@ -123,27 +133,44 @@ TEST(ProgramJob, BlankCellsAreReadBackButNotWritten) {
         const jobs::JobResult result = Program(
             bench, HexText({DataRecord(0x0000, {0x3FFF, 0x1234, 0x3FFF, 0x3FFF}), kEndRecord}));
         ASSERT_EQ(result.outcome, jobs::Outcome::Success) << name << ": " << result.message;
-        EXPECT_EQ(result.message, "programmed 4 words and verified them") << name;
+        EXPECT_EQ(result.message,
+                  "programmed 4 words and verified them; the data EEPROM was erased")
+            << name;
         EXPECT_EQ(sim::MemoryDump(bench.chip), (Lines{"pm 0001 1234"})) << name;
-        // One load of a word into program memory: the one that is not blank
-        // (an erase may load the blank word for itself).
-        const Lines log = testing::DecodedCommands(bench.chip);
+        // One load of program memory: the one word that is not blank (the
+        // erase's own loads are at 2007H).
+        const auto& log = bench.chip.Log();
         EXPECT_EQ(std::count_if(log.begin(), log.end(),
-                                [](const std::string& c) {
-                                    return c.rfind("02 ", 0) == 0 && c.rfind("02 3FFF", 0) != 0;
+                                [](const sim::DecodedCommand& c) {
+                                    return c.code == 0x02 && c.counter < 0x2000;
                                 }),
                   1)
             << name;
     }
 }
 
+// A view that asks to stop once `words` words are programmed.
+struct StopAfterWords : testing::RecordingView {
+    explicit StopAfterWords(int words) : words(words) {}
+    void Progress(std::string_view step, int32_t done, int32_t) override {
+        programmed = step == "Programming" ? done : programmed;
+    }
+    bool StopRequested() override { return programmed >= words; }
+    int words;
+    int32_t programmed = 0;
+};
+
 // Asked to stop, the job stops between cells, says what the chip holds, and
 // leaves the target running.
 TEST(ProgramJob, AStopLeavesTheChipRunningAndSaysWhatItHolds) {
     testing::SimulatedBench bench;
-    bench.view.stopAfter = 3;
-    const jobs::JobResult result = Program(
-        bench, HexText({DataRecord(0x0000, {0x0001, 0x0002, 0x0003, 0x0004, 0x0005}), kEndRecord}));
+    StopAfterWords view(3);
+    const jobs::JobResult result = jobs::ProgramChip(
+        bench.link, WindowDevice(),
+        testing::ImageOf(
+            HexText({DataRecord(0x0000, {0x0001, 0x0002, 0x0003, 0x0004, 0x0005}), kEndRecord}),
+            WindowDevice()),
+        view);
     EXPECT_EQ(result.outcome, jobs::Outcome::Interrupted);
     EXPECT_EQ(result.message,
               "interrupted at word 4 of 5, 3 done: the chip was erased and is partly written");

@@ -26,8 +26,7 @@ TEST(ReadJob, AStoppedReadSaysHowFarItGotOfTheCellsItReads) {
             testing::SimulatedBench bench(device);
             ProgressView view;
             view.stopAfter = read;
-            const jobs::ReadResult result =
-                jobs::ReadWholeChip(AlgorithmFor(device), *bench.state, view);
+            const jobs::ReadResult result = jobs::ReadWholeChip(bench.link, device, view);
             EXPECT_EQ(result.result.outcome, jobs::Outcome::Interrupted) << name;
             EXPECT_EQ(view.lastDone, read) << name;
             // The whole read is the device's: more than its program memory.

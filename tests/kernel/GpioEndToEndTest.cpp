@@ -2,10 +2,10 @@
 // korvex-cli on a GPIO chip's lines, with the stand-in playing the kernel's
 // GPIO character device under the real libgpiod: program, verify and read; a
 // line another program holds; a refused open; the line test, and Ctrl+C in it.
-#include "TextFiles.h"
 #include "ReferenceHex.h"
 #include "RunTool.h"
 #include "TempDir.h"
+#include "TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,8 @@ TEST_F(ThroughGpio, ProgramVerifyAndReadOnEitherWiring) {
         const auto programmed = Run("program '" + kFixture + "'", "", wiring, wiring);
         ASSERT_EQ(programmed.exitCode, 0) << Joined(programmed.errLines);
         EXPECT_EQ(programmed.errLines,
-                  (Lines{"korvex-cli: programmed 33 words and verified them"}));
+                  (Lines{"korvex-cli: programmed 33 words and verified them; the data EEPROM "
+                         "was erased and written from the file"}));
         auto chip = testing::ReferenceWords(dir.Path("gpiochip0.hex"));
         chip.erase(0x2006);
         auto file = testing::ReferenceWords(kFixture);

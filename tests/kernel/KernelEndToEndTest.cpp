@@ -66,7 +66,8 @@ protected:
 TEST_F(ThroughTheKernel, ProgramVerifyAndReadThroughParport0) {
     const auto programmed = Run("-p lpt1 program '" + kFixture + "'");
     EXPECT_EQ(programmed.exitCode, 0) << Joined(programmed.errLines);
-    EXPECT_EQ(programmed.errLines, (Lines{"korvex-cli: programmed 33 words and verified them"}));
+    EXPECT_EQ(programmed.errLines, (Lines{"korvex-cli: programmed 33 words and verified them; the "
+                                          "data EEPROM was erased and written from the file"}));
     EXPECT_EQ(Chip(0), FileCells());
     EXPECT_EQ(Run("-p lpt1 verify '" + kFixture + "'").exitCode, 0);
     const auto read = Run("-p lpt1 read '" + dir.Path("copy.hex") + "'");
@@ -172,6 +173,51 @@ TEST_F(ThroughTheKernel, CtrlCStopsProgrammingCleanly) {
     const auto written = Chip(0);
     EXPECT_GT(written.size(), 0U);
     EXPECT_LT(written.size(), 8192U);
+}
+
+// The port lost in the middle of programming: the message says what the chip
+// holds, and the chip behind the port holds that (to within the word under
+// way when the port went).
+TEST_F(ThroughTheKernel, ALostPortSaysWhatTheChipHolds) {
+    const std::string file = dir.Write("full.hex", testing::FullChipText());
+    const auto result = Run("-p lpt1 program '" + file + "'", "eio:40000");
+    EXPECT_EQ(result.exitCode, 3);
+    ASSERT_EQ(result.errLines.size(), 3U) << Joined(result.errLines);
+    EXPECT_NE(result.errLines[0].find("stopped working"), std::string::npos);
+    const std::string& holds = result.errLines[2];
+    const std::string prefix = "korvex-cli: the chip is erased and ";
+    ASSERT_EQ(holds.rfind(prefix, 0), 0U) << holds;
+    const std::size_t written = std::stoul(holds.substr(prefix.size()));
+    EXPECT_EQ(holds.substr(prefix.size() + std::to_string(written).size()),
+              " of 8192 words are written");
+    const std::size_t held = Chip(0).size();
+    EXPECT_GT(held, 0U);
+    EXPECT_TRUE(held == written || held + 1 == written) << held << " held, " << written << " said";
+}
+
+// A read that does not end, by Ctrl+C or a lost port, leaves the file it was
+// to replace as it was, and says so; the chip was not changed.
+TEST_F(ThroughTheKernel, AReadThatDoesNotEndLeavesTheFileAsItWas) {
+    ASSERT_EQ(Run("-p lpt1 program '" + kFixture + "'").exitCode, 0);
+    const std::string only = dir.Write("only.hex", "the only copy\n");
+    const auto stopped = RunToolWithErrors("LD_PRELOAD='" + kStandIn + "' KORVEX_STANDIN_DIR='" +
+                                           dir.Path("") + "' " + kCli + " -p lpt1 read '" + only +
+                                           "' & sleep 0.5; kill -INT $!; wait $!");
+    EXPECT_EQ(stopped.exitCode, 130);
+    ASSERT_EQ(stopped.errLines.size(), 2U) << Joined(stopped.errLines);
+    EXPECT_EQ(stopped.errLines[0].rfind("korvex-cli: interrupted at cell ", 0), 0U)
+        << stopped.errLines[0];
+    EXPECT_EQ(stopped.errLines[1], "korvex-cli: " + only + " is as it was before this command");
+    EXPECT_EQ(testing::Slurp(only), "the only copy\n");
+
+    const auto lost = Run("-p lpt1 read '" + only + "'", "eio:20000");
+    EXPECT_EQ(lost.exitCode, 3);
+    const std::string said = Joined(lost.errLines);
+    EXPECT_NE(said.find("stopped working"), std::string::npos) << said;
+    EXPECT_NE(said.find("the chip was not changed"), std::string::npos) << said;
+    EXPECT_NE(said.find(only + " is as it was before this command"), std::string::npos) << said;
+    EXPECT_EQ(testing::Slurp(only), "the only copy\n");
+    EXPECT_EQ(Chip(0), FileCells());
 }
 
 // The probe's one request under the stand-in, on /dev/parport0 or, after

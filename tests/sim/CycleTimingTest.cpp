@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The programmer's own operations, with their own waits, on a simulated chip
-// that keeps the time each cycle needs: with the waits as they are the cell
-// takes; cut too short, the chip leaves it half written or not written at all,
-// marks it as a failed write and its verify fails. Nothing here says how long
-// a wait is: the operations wait what they wait, and the chip judges it.
+// The programmer's own operations on a simulated chip that keeps the time each
+// cycle needs, as the documents give it: with the operations' own waits the
+// cell takes, on a typical part and on a worst-case one (the programmer waits
+// the longest time); every wait set to the documents' typical time is enough
+// for a typical part and a little less is not; a worst-case part needs the
+// longest time. Cut shorter still, the chip leaves the cell half written or
+// not written at all, marks it as a failed write and its verify fails.
 #include "Algorithm.h"
 #include "BitBangLink.h"
 #include "BuiltInAdapters.h"
@@ -30,7 +32,8 @@ using Chip = sim::SimulatedChip;
 
 // A simulated chip of a device behind the adapter, on the chip's clock, driven
 // in programming mode from a state as the window leaves it, and by the
-// device's algorithm over a link to it.
+// device's algorithm over a link to it (its sleeps cut short where a test
+// asks).
 struct ClockedChip {
     explicit ClockedChip(const char* device, int32_t delay = 1)
         : chip(*sim::FindSheet(device)), adapter(chip), state(testing::StartupState(delay)),
@@ -64,8 +67,10 @@ struct TimedCase {
     bool eeprom;      // the cell is a data EEPROM byte
     uint16_t address; // the cell the operation writes or erases
     uint16_t target;  // what the operation is to leave in it
-    uint32_t halfUs;  // a wait too short by less than half: the cell half written
-    uint32_t noneUs;  // shorter than half the time the cycle needs: the cell unchanged
+    // The time the cycle needs, as the device's documents give it: typical, and
+    // at the longest (the same where they give one figure).
+    uint32_t typicalUs;
+    uint32_t longestUs;
     friend void PrintTo(const TimedCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -73,24 +78,20 @@ void Blank(Chip&) {}
 void Programmed(Chip& chip) {
     chip.SetWord(0x0000, 0x0000);
 }
-
-bool ProgramWordOf87x(Ops o) {
-    ProgramWord(o.s, 0x12, 0x34);
-    return VerifyWord(o.s, 0x12, 0x34);
+void ProgrammedAndProtected(Chip& chip) {
+    chip.SetWord(0x0000, 0x0000);
+    chip.SetEepromByte(0x00, 0x00);
+    chip.Protect();
 }
 
-bool ConfigurationWordOf87xa(Ops o) {
+// Each after the algorithm's own entry into programming mode.
+bool ConfigurationWordOf(Ops o) {
     o.a.Enter();
     o.a.WriteConfigurationWord(0x2007, 0x3F72);
     return VerifyWord(o.s, 0x3F, 0x72);
 }
 
-bool EepromByte(Ops o) {
-    ProgramDataByte(o.s, 0x5A);
-    return VerifyDataByte(o.s, 0x5A);
-}
-
-// A family's own write (after its own entry into programming mode) of one program word (through the latch the counter
+// A family's own write of one program word (through the latch the counter
 // selects) or of one data EEPROM byte, then its verify.
 bool ProgramWordOf(Ops o) {
     o.a.Enter();
@@ -110,17 +111,13 @@ bool EraseOf(Ops o) {
     return VerifyWord(o.s, 0x3F, 0xFF);
 }
 
+constexpr char k877[] = "PIC16F877";
 constexpr char k877a[] = "PIC16F877A";
 constexpr char k84a[] = "PIC16F84A";
 constexpr char k628a[] = "PIC16F628A";
 constexpr char k88[] = "PIC16F88";
 constexpr char k819[] = "PIC16F819";
 constexpr char k887[] = "PIC16F887";
-
-bool EraseOf87x(Ops o) {
-    EraseDevice(o.s);
-    return VerifyWord(o.s, 0x3F, 0xFF);
-}
 
 class CycleTiming : public ::testing::TestWithParam<TimedCase> {
 protected:
@@ -152,94 +149,168 @@ protected:
         return c.eeprom ? chip.EepromByte(static_cast<uint8_t>(c.address)) : chip.Word(c.address);
     }
 
+    void ExpectTaken(const Outcome& o) const {
+        EXPECT_EQ(o.after, GetParam().target);
+        EXPECT_FALSE(o.failed);
+        EXPECT_TRUE(o.verified);
+    }
+    void ExpectNotTaken(const Outcome& o) const {
+        EXPECT_NE(o.after, GetParam().target);
+        EXPECT_TRUE(o.failed);
+        EXPECT_FALSE(o.verified);
+    }
+
+    // Short enough to miss a time, long enough that the few port operations
+    // before the next clock edge do not make up for it.
+    static constexpr uint32_t kShortUs = 200;
+
     ClockedChip bench;
     Chip& chip;
     testing::ShortenedSleeps& waits;
 };
 
 TEST_P(CycleTiming, TheOperationsOwnWaitLetsTheCellTake) {
-    const Outcome o = Run(std::nullopt);
-    EXPECT_EQ(o.after, GetParam().target);
-    EXPECT_FALSE(o.failed);
-    EXPECT_TRUE(o.verified);
+    ExpectTaken(Run(std::nullopt));
     // Nothing else was left half written or half erased either.
     for (uint16_t a = 0; a < chip.ProgramWords(); ++a) {
         ASSERT_FALSE(chip.WriteFailed(a)) << std::hex << a;
     }
 }
 
+// The programmer waits the longest time, so a worst-case part takes it too.
+TEST_P(CycleTiming, TheOperationsOwnWaitLetsAWorstCasePartTake) {
+    chip.SetWorstCase(true);
+    ExpectTaken(Run(std::nullopt));
+}
+
+TEST_P(CycleTiming, TheTypicalTimeIsEnoughForATypicalPart) {
+    ExpectTaken(Run(GetParam().typicalUs));
+}
+
+TEST_P(CycleTiming, AWaitShorterThanTheTypicalTimeFails) {
+    ExpectNotTaken(Run(GetParam().typicalUs - kShortUs));
+}
+
+TEST_P(CycleTiming, AWorstCasePartNeedsTheLongestTime) {
+    chip.SetWorstCase(true);
+    ExpectNotTaken(Run(GetParam().longestUs - kShortUs));
+}
+
+TEST_P(CycleTiming, TheLongestTimeIsEnoughForAWorstCasePart) {
+    chip.SetWorstCase(true);
+    ExpectTaken(Run(GetParam().longestUs));
+}
+
 TEST_P(CycleTiming, AWaitCutShortLeavesTheCellHalfWrittenAndFailed) {
-    const Outcome o = Run(GetParam().halfUs);
+    const Outcome o = Run(GetParam().typicalUs * 3 / 4);
     EXPECT_NE(o.after, o.before);
-    EXPECT_NE(o.after, GetParam().target);
-    EXPECT_TRUE(o.failed);
-    EXPECT_FALSE(o.verified);
+    ExpectNotTaken(o);
 }
 
 TEST_P(CycleTiming, AWaitOfLessThanHalfTheCycleLeavesTheCellAsItWas) {
-    const Outcome o = Run(GetParam().noneUs);
+    const Outcome o = Run(GetParam().typicalUs / 4);
     EXPECT_EQ(o.after, o.before);
-    EXPECT_TRUE(o.failed);
-    EXPECT_FALSE(o.verified);
+    ExpectNotTaken(o);
 }
 
+// The times from each family's documents (see ChipSheets.h for the sources).
 INSTANTIATE_TEST_SUITE_P(
     EveryFamily, CycleTiming,
     ::testing::Values(
-        // Begin Programming Only, then the next command.
-        TimedCase{"Pic16F877ProgramWord", "PIC16F877", Blank, ProgramWordOf87x, false, 0x0000,
-                  0x1234, 1200, 500},
-        // Begin Programming, then End Programming.
-        TimedCase{"Pic16F877aProgramBlock", "PIC16F877A", Blank, ProgramWordOf, false, 0x0000,
-                  0x1234, 600, 200},
-        // Begin Erase/Program Cycle of the configuration word.
-        TimedCase{"Pic16F877aConfigurationWord", "PIC16F877A", Blank, ConfigurationWordOf87xa,
-                  false, 0x2007, 0x3F72, 5000, 3000},
-        TimedCase{"Pic16F877EepromByte", "PIC16F877", Blank, EepromByte, true, 0x00, 0x5A, 5000,
-                  3000},
-        TimedCase{"Pic16F877aEepromByte", "PIC16F877A", Blank, EepromByteOf, true, 0x00,
-                  0x5A, 5000, 3000},
-        // The erase through the configuration word, then the bulk erase after it.
-        TimedCase{"Pic16F877Erase", "PIC16F877", Programmed, EraseOf87x, false, 0x0000, 0x3FFF,
-                  5000, 2000},
+        // DS39025F Table 6-1: tprog 2 ms typical, 4 ms at most.
+        TimedCase{"Pic16F877ProgramWord", k877, Blank, ProgramWordOf, false, 0x0000, 0x1234, 2000,
+                  4000},
+        // DS30292 D122: 4 ms typical, 8 ms at most.
+        TimedCase{"Pic16F877EepromByte", k877, Blank, EepromByteOf, true, 0x00, 0x5A, 4000, 8000},
+        // An unprotected chip: the bulk erases, tera 2 ms typical, 4 ms at most.
+        TimedCase{"Pic16F877Erase", k877, Programmed, EraseOf, false, 0x0000, 0x3FFF, 2000, 4000},
+        // A protected chip: the code-protect disable procedure, 8 ms.
+        TimedCase{"Pic16F877ProtectedErase", k877, ProgrammedAndProtected, EraseOf, false, 0x0000,
+                  0x3FFF, 8000, 8000},
+        // Begin Programming, then End Programming: 1 ms (DS39589C).
+        TimedCase{"Pic16F877aProgramBlock", k877a, Blank, ProgramWordOf, false, 0x0000, 0x1234,
+                  1000, 1000},
+        // Begin Erase/Program Cycle of the configuration word: DS39582B 4 ms
+        // typical; DS39589C 10 ms at most.
+        TimedCase{"Pic16F877aConfigurationWord", k877a, Blank, ConfigurationWordOf, false, 0x2007,
+                  0x3F72, 4000, 10000},
+        TimedCase{"Pic16F877aEepromByte", k877a, Blank, EepromByteOf, true, 0x00, 0x5A, 4000,
+                  10000},
         // Chip Erase, then out of programming mode.
-        TimedCase{"Pic16F877aChipErase", "PIC16F877A", Programmed, EraseOf, false, 0x0000,
-                  0x3FFF, 5000, 2000},
-        // Begin Erase Programming Cycle, timed by the chip.
-        TimedCase{"Pic16F84aProgramWord", k84a, Blank, ProgramWordOf, false, 0x0000, 0x1234,
-                  5000, 3000},
-        TimedCase{"Pic16F84aEepromByte", k84a, Blank, EepromByteOf, true, 0x00, 0x5A, 5000,
+        TimedCase{"Pic16F877aChipErase", k877a, Programmed, EraseOf, false, 0x0000, 0x3FFF, 4000,
+                  10000},
+        // Begin Erase Programming Cycle, timed by the chip: 8 ms (DS30262, DS35007).
+        TimedCase{"Pic16F84aProgramWord", k84a, Blank, ProgramWordOf, false, 0x0000, 0x1234, 8000,
+                  8000},
+        TimedCase{"Pic16F84aEepromByte", k84a, Blank, EepromByteOf, true, 0x00, 0x5A, 8000, 8000},
+        // The code-protect disable procedure: 10 ms (DS30262A).
+        TimedCase{"Pic16F84aErase", k84a, Programmed, EraseOf, false, 0x0000, 0x3FFF, 10000, 10000},
+        // DS41196: TPROG 4 ms, TDPROG 6 ms, TERA 6 ms.
+        TimedCase{"Pic16F628aProgramWord", k628a, Blank, ProgramWordOf, false, 0x0000, 0x1234, 4000,
+                  4000},
+        TimedCase{"Pic16F628aEepromByte", k628a, Blank, EepromByteOf, true, 0x00, 0x5A, 6000, 6000},
+        TimedCase{"Pic16F628aBulkErase", k628a, Programmed, EraseOf, false, 0x0000, 0x3FFF, 6000,
+                  6000},
+        // DS39607: TPROG1 1 ms, then End Programming; Chip Erase TPROG4 10 ms.
+        TimedCase{"Pic16F88ProgramBlock", k88, Blank, ProgramWordOf, false, 0x0000, 0x1234, 1000,
+                  1000},
+        TimedCase{"Pic16F88EepromByte", k88, Blank, EepromByteOf, true, 0x00, 0x5A, 1000, 1000},
+        TimedCase{"Pic16F88ChipErase", k88, Programmed, EraseOf, false, 0x0000, 0x3FFF, 10000,
+                  10000},
+        // DS39603: TPROG1 1 ms; Chip Erase TPROG4 8 ms.
+        TimedCase{"Pic16F819ProgramBlock", k819, Blank, ProgramWordOf, false, 0x0000, 0x1234, 1000,
+                  1000},
+        TimedCase{"Pic16F819ChipErase", k819, Programmed, EraseOf, false, 0x0000, 0x3FFF, 8000,
+                  8000},
+        // DS41287: Begin Programming (001000) TPROG1 3 ms; a data EEPROM byte and
+        // each bulk erase 6 ms.
+        TimedCase{"Pic16F887ProgramBlock", k887, Blank, ProgramWordOf, false, 0x0000, 0x1234, 3000,
                   3000},
-        // The code-protect disable procedure.
-        TimedCase{"Pic16F84aErase", k84a, Programmed, EraseOf, false, 0x0000, 0x3FFF, 6000,
-                  3000},
-        // Begin Programming (001000), timed by the chip.
-        TimedCase{"Pic16F628aProgramWord", k628a, Blank, ProgramWordOf, false, 0x0000,
-                  0x1234, 2500, 1500},
-        TimedCase{"Pic16F628aEepromByte", k628a, Blank, EepromByteOf, true, 0x00, 0x5A, 4000,
-                  2000},
-        // Bulk Erase Program Memory, timing itself.
-        TimedCase{"Pic16F628aBulkErase", k628a, Programmed, EraseOf, false, 0x0000, 0x3FFF,
-                  4000, 2000},
-        // Begin Programming Only Cycle, then End Programming.
-        TimedCase{"Pic16F88ProgramBlock", k88, Blank, ProgramWordOf, false, 0x0000, 0x1234,
-                  600, 200},
-        TimedCase{"Pic16F88EepromByte", k88, Blank, EepromByteOf, true, 0x00, 0x5A, 600, 200},
-        // Chip Erase.
-        TimedCase{"Pic16F88ChipErase", k88, Programmed, EraseOf, false, 0x0000, 0x3FFF, 6000,
-                  3000},
-        TimedCase{"Pic16F819ProgramBlock", k819, Blank, ProgramWordOf, false, 0x0000, 0x1234,
-                  600, 200},
-        TimedCase{"Pic16F819ChipErase", k819, Programmed, EraseOf, false, 0x0000, 0x3FFF,
-                  5000, 2000},
-        // Begin Programming (001000), timed by the chip.
-        TimedCase{"Pic16F887ProgramBlock", k887, Blank, ProgramWordOf, false, 0x0000, 0x1234,
-                  2000, 1000},
-        TimedCase{"Pic16F887EepromByte", k887, Blank, EepromByteOf, true, 0x00, 0x5A, 4000,
-                  2000},
-        TimedCase{"Pic16F887BulkErase", k887, Programmed, EraseOf, false, 0x0000, 0x3FFF,
-                  4000, 2000}),
+        TimedCase{"Pic16F887EepromByte", k887, Blank, EepromByteOf, true, 0x00, 0x5A, 6000, 6000},
+        TimedCase{"Pic16F887BulkErase", k887, Programmed, EraseOf, false, 0x0000, 0x3FFF, 6000,
+                  6000}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The window's design waits 2 ms after each word of a PIC16F877: enough for a
+// typical part, which needs 2 ms, not for a worst-case one, which needs 4 ms.
+TEST(CycleTimingOfTheWindow, ItsProgramWordTakesOnATypicalPartOnlyAsDesigned) {
+    for (const bool worstCase : {false, true}) {
+        ClockedChip bench("PIC16F877");
+        bench.chip.SetWorstCase(worstCase);
+        ScopedPort installed(&bench.adapter, &bench.clock);
+        EnterProgramMode(*bench.state);
+        ProgramWord(*bench.state, 0x12, 0x34);
+        EXPECT_EQ(VerifyWord(*bench.state, 0x12, 0x34), !worstCase) << worstCase;
+        EXPECT_EQ(bench.chip.WriteFailed(0x0000), worstCase) << worstCase;
+    }
+}
+
+// TDIS, about 100 us by public readings of the documents: after End
+// Programming the next command waits for the programming voltage to
+// discharge. Sooner, the words the cycle wrote are left half written.
+TEST(CycleTimingOfEndProgramming, ANextCommandSoonerThanTdisLeavesTheWordHalfWritten) {
+    struct Family {
+        const char* device;
+        uint8_t begin; // Begin Programming, timed by the programmer
+        uint8_t end;   // End Programming
+    };
+    for (const Family& f : {Family{"PIC16F877A", 0x18, 0x17}, Family{"PIC16F88", 0x18, 0x17},
+                            Family{"PIC16F819", 0x18, 0x17}, Family{"PIC16F887", 0x18, 0x0A}}) {
+        for (const auto& [waitUs, taken] : {std::pair{50U, false}, std::pair{150U, true}}) {
+            ClockedChip bench(f.device, 0);
+            ScopedPort installed(&bench.adapter, &bench.clock);
+            ProgrammerState& s = *bench.state;
+            EnterProgramMode(s);
+            SendCommand(s, icsp::LoadDataProgram, 0x1234, kModeWithData);
+            SendCommand(s, f.begin, 0, kModeCommandOnly);
+            Sleep(3); // the cycle itself has its time
+            SendCommand(s, f.end, 0, kModeCommandOnly);
+            DelayUnits(static_cast<int32_t>(waitUs * 1000 / sim::SimClock::kDelayUnitNs));
+            EXPECT_EQ(VerifyWord(s, 0x12, 0x34), taken) << f.device << " " << waitUs;
+            EXPECT_EQ(bench.chip.WriteFailed(0x0000), !taken) << f.device << " " << waitUs;
+        }
+    }
+}
 
 // An erase cut short leaves blank cells blank and marks nothing: the window's
 // erase ends with a bulk erase followed at once by the next command, on a

@@ -4,8 +4,8 @@
 // wrong number on either side fails instead of being repeated on the other.
 #include "AdapterWiring.h"
 #include "ChipSheets.h"
-#include "DeviceTable.h"
 #include "Configuration.h"
+#include "DeviceTable.h"
 #include "MemoryMap.h"
 #include "SimulatedChip.h"
 #include "Wiring.h"

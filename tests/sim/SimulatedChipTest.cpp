@@ -52,17 +52,31 @@ protected:
     std::unique_ptr<ProgrammerState> state;
 };
 
-TEST_F(ChipFixture, EraseClearsEveryMemoryAndLeavesProgrammingModeAtZero) {
+// The window's erase, the code-protect disable procedure (DS39025F Section
+// 2.5.1), takes every memory of a protected chip; an unprotected chip keeps its
+// data EEPROM, which the document erases with Bulk Erase Data Memory instead.
+TEST_F(ChipFixture, EraseClearsEveryMemoryOfAProtectedChipAndLeavesProgrammingModeAtZero) {
     chip.SetWord(0x0000, 0x0123);
     chip.SetWord(0x1FFF, 0x0000);
     chip.SetWord(0x2001, 0x0005);
     chip.SetWord(Chip::kConfigWordAddress, 0x3F32);
     chip.SetEepromByte(0x10, 0x42);
+    chip.Protect();
     EraseDevice(*state);
     EXPECT_TRUE(sim::MemoryDump(chip).empty());
     EXPECT_EQ(chip.Word(Chip::kDeviceIdAddress), 0x09A0);
     EXPECT_EQ(chip.Mode(), sim::TargetMode::Programming);
     EXPECT_EQ(chip.Counter(), 0);
+    ExpectNoFaults();
+}
+
+TEST_F(ChipFixture, EraseOfAnUnprotectedChipKeepsItsDataEeprom) {
+    chip.SetWord(0x0000, 0x0123);
+    chip.SetWord(0x2001, 0x0005);
+    chip.SetWord(Chip::kConfigWordAddress, 0x3F32);
+    chip.SetEepromByte(0x10, 0x42);
+    EraseDevice(*state);
+    EXPECT_EQ(sim::MemoryDump(chip), (std::vector<std::string>{"ee 10 42"}));
     ExpectNoFaults();
 }
 

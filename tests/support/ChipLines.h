@@ -4,10 +4,13 @@
 // memory dump (MemoryDump.h) a file asks for, read by an independent reader.
 #pragma once
 
+#include "DeviceTable.h"
 #include "ReferenceHex.h"
 #include "SimulatedChip.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,60 @@ inline Lines DecodedCommands(const sim::SimulatedChip& chip) {
         }
         lines.emplace_back(line);
     }
+    return lines;
+}
+
+// Increment Address from `first` up to, not including, `last`, as DecodedCommands
+// writes it.
+inline Lines Increments(unsigned first, unsigned last) {
+    Lines lines;
+    for (unsigned a = first; a < last; ++a) {
+        char line[16];
+        std::snprintf(line, sizeof line, "06 at %04X", a);
+        lines.emplace_back(line);
+    }
+    return lines;
+}
+
+inline Lines Join(std::initializer_list<Lines> parts) {
+    Lines all;
+    for (const Lines& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+// What a check that a chip erased puts on the wire, as DecodedCommands shows
+// it: every erasable cell that `set` (a file's addresses) does not hold read
+// once, with Increment Address (06H) from one to the next. Program memory from
+// 0 with Read Data (04H); the data EEPROM from a new entry, from 0, with Read
+// Data from Data Memory (05H); the ID locations and configuration words from
+// another, after Load Configuration (00H) with a blank word.
+inline Lines CheckReads(const Device& device, const std::set<unsigned>& set) {
+    Lines lines;
+    char line[32];
+    const auto space = [&](unsigned first, unsigned last, unsigned counter, const char* read,
+                           unsigned offset, bool loadConfiguration) {
+        bool entered = false;
+        for (unsigned a = first; a <= last; ++a) {
+            if (set.contains(a) || (a > 0x2003 && a < 0x2007)) {
+                continue;
+            }
+            if (!entered && loadConfiguration) {
+                lines.emplace_back("00 3FFF at 0000");
+            }
+            entered = true;
+            for (; counter < a - offset; ++counter) {
+                std::snprintf(line, sizeof line, "06 at %04X", counter);
+                lines.emplace_back(line);
+            }
+            std::snprintf(line, sizeof line, "%s at %04X", read, counter);
+            lines.emplace_back(line);
+        }
+    };
+    space(0, device.programWords - 1U, 0, "04", 0, false);
+    space(0x2100, 0x2100U + device.eepromBytes - 1U, 0, "05", 0x2100, false);
+    space(0x2000, 0x2007U + device.configWords - 1U, 0x2000, "04", 0, true);
     return lines;
 }
 

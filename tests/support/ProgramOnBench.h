@@ -4,10 +4,10 @@
 #pragma once
 
 #include "DeviceImage.h"
-#include "TextFiles.h"
 #include "IntelHexReader.h"
 #include "ProgramJob.h"
 #include "SimulatedBench.h"
+#include "TextFiles.h"
 
 #include <gtest/gtest.h>
 

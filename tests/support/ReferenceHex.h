@@ -46,4 +46,18 @@ inline std::map<uint32_t, uint16_t> ReferenceWords(const std::string& path) {
     return words;
 }
 
+// What a file asks the chip to hold, by word address: 14-bit words, EEPROM
+// bytes in the low byte of their word, blank cells left out (a read file
+// leaves them out).
+inline std::map<uint32_t, uint16_t> Cells(const std::string& path) {
+    std::map<uint32_t, uint16_t> cells;
+    for (auto [address, word] : ReferenceWords(path)) {
+        word = static_cast<uint16_t>(address >= 0x2100 ? word & 0xFF : word & 0x3FFF);
+        if (word != (address >= 0x2100 ? 0xFF : 0x3FFF)) {
+            cells[address] = word;
+        }
+    }
+    return cells;
+}
+
 } // namespace korvex::testing

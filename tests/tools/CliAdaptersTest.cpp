@@ -2,6 +2,7 @@
 // korvex-cli with other adapters: the built-in ones by name, a user's own by
 // its file, a simulated board wired otherwise, and the line test; Korvex's own
 // adapter, named or not, puts the window's traffic on the wire.
+#include "ReplayedWire.h"
 #include "RunTool.h"
 #include "TempDir.h"
 #include "TextFiles.h"
@@ -215,8 +216,9 @@ TEST_F(CliAdapters, WrongNamesAndCombinationsAreUsageErrors) {
 }
 
 // Korvex's own adapter, by name or as a file of its pins, writes exactly what
-// the default does, and that ends with the window's Program traffic.
-TEST_F(CliAdapters, KorvexsOwnAdapterPutsTheWindowsTrafficOnTheWire) {
+// the default does, and that writes the words of the window's Program (each
+// memory in its order, CliTest.cpp) into a chip that then holds the same.
+TEST_F(CliAdapters, KorvexsOwnAdapterWritesTheWindowsWords) {
     const std::string file = dir.Write("mine.conf", "run = 3\nvpp = 5\nclock = 2\ndata-out = 1\n"
                                                     "data-in = 10\n");
     Lines window;
@@ -229,6 +231,7 @@ TEST_F(CliAdapters, KorvexsOwnAdapterPutsTheWindowsTrafficOnTheWire) {
         }
     }
     ASSERT_GT(window.size(), 1000U);
+    const testing::ReplayedWire windows = testing::ReplayWire(window);
     std::string first;
     for (const std::string& adapter :
          {std::string(), std::string("--adapter korvex"), "--adapter " + Quote(file)}) {
@@ -243,9 +246,11 @@ TEST_F(CliAdapters, KorvexsOwnAdapterPutsTheWindowsTrafficOnTheWire) {
             first = wire;
         }
         EXPECT_EQ(wire, first) << adapter;
-        const Lines lines = testing::SplitLines(wire);
-        ASSERT_GT(lines.size(), window.size());
-        EXPECT_TRUE(std::equal(window.rbegin(), window.rend(), lines.rbegin())) << adapter;
+        const testing::ReplayedWire cli = testing::ReplayWire(testing::SplitLines(wire));
+        EXPECT_EQ(cli.memory, windows.memory) << adapter;
+        for (const char* region : {"pm", "ee", "cfg"}) {
+            EXPECT_EQ(WritesTo(cli, region), WritesTo(windows, region)) << region << adapter;
+        }
     }
 }
 

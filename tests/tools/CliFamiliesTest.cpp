@@ -4,11 +4,11 @@
 // programmed, verified and read back (the read file parsed by an independent
 // reader), each device found by --device auto, the 16F88X's calibration word
 // shown and kept, the files that do not fit refused, and the doctor's notes.
-#include "TextFiles.h"
 #include "HexRecords.h"
 #include "ReferenceHex.h"
 #include "RunTool.h"
 #include "TempDir.h"
+#include "TextFiles.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -32,19 +32,7 @@ std::string Quote(const std::string& path) {
     return "'" + path + "'";
 }
 
-// What a file asks the chip to hold, by word address: 14-bit words, EEPROM
-// bytes in the low byte of their word, blank cells left out (a read file
-// leaves them out).
-std::map<uint32_t, uint16_t> Cells(const std::string& path) {
-    std::map<uint32_t, uint16_t> cells;
-    for (auto [address, word] : testing::ReferenceWords(path)) {
-        word = static_cast<uint16_t>(address >= 0x2100 ? word & 0xFF : word & 0x3FFF);
-        if (word != (address >= 0x2100 ? 0xFF : 0x3FFF)) {
-            cells[address] = word;
-        }
-    }
-    return cells;
-}
+using testing::Cells;
 
 struct FamilyFile {
     const char* device;

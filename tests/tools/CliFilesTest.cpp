@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // korvex-cli and the user's files: no file of a command line is written over
-// another of them, a link is written through and a FIFO never replaced, a file
-// without data programs nothing, a trace that cannot be written leaves the old
-// one and still says what the chip holds, and a command waiting for a
-// simulated chip's file can be interrupted.
+// another of them, a read that is not whole replaces no file, a link is written through and a FIFO
+// never replaced, a file without data programs nothing, a trace that cannot be written leaves the
+// old one and still says what the chip holds, and a command waiting for a simulated chip's file can
+// be interrupted.
 #include "RunTool.h"
 #include "TempDir.h"
 #include "TextFiles.h"
@@ -104,6 +104,62 @@ TEST_F(CliFiles, ALinkIsWrittenThroughAndAFifoIsNeverReplaced) {
     }
 }
 
+// A read that is not whole never replaces a file that is there: a protected
+// chip's zeros, or no chip at all, leave the user's only copy as it was, and
+// the message says so; --force (alone, for read) writes the zeros; into a new
+// file a protected chip's zeros are written, and the message says what it holds.
+TEST_F(CliFiles, AReadThatIsNotWholeNeverReplacesAFile) {
+    const struct {
+        const char* name;
+        std::string arguments;
+        const char* says;
+        const char* outcome; // in --json
+    } cases[] = {
+        {"protected", "--fault protected read",
+         "program memory 0000H-1FFFH and the data EEPROM are protected and read as zeros: ",
+         "protected"},
+        {"no chip", "--fault absent read", "nothing answers on the cable", "no-chip"},
+        {"no programming voltage", "--fault no-vpp read", "the chip does not enter programming",
+         "no-chip"},
+    };
+    for (const auto& c : cases) {
+        const std::string only = dir.Write("only.hex", Slurp(firmware));
+        const auto result = RunToolWithErrors(chip + c.arguments + " " + Quote(only));
+        EXPECT_EQ(result.exitCode, 1) << c.name;
+        EXPECT_EQ(Slurp(only), Slurp(firmware)) << c.name;
+        const std::string said = Joined(result.errLines);
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_TRUE(said.find(only + " was not replaced by those zeros (--force writes them)") !=
+                        std::string::npos ||
+                    said.find(only + " is as it was before this command") != std::string::npos)
+            << said;
+        const auto json = RunToolWithErrors(chip + "--json " + c.arguments + " " + Quote(only));
+        ASSERT_EQ(json.lines.size(), 1U) << c.name;
+        const auto report = nlohmann::json::parse(json.lines[0]);
+        EXPECT_EQ(report["outcome"], c.outcome) << c.name;
+        EXPECT_NE(report.dump().find(only), std::string::npos) << report.dump();
+        EXPECT_EQ(Slurp(only), Slurp(firmware)) << c.name;
+    }
+    const std::string only = dir.Write("only.hex", Slurp(firmware));
+    const auto forced = RunToolWithErrors(chip + "--force --fault protected read " + Quote(only));
+    EXPECT_EQ(forced.exitCode, 1);
+    EXPECT_NE(Joined(forced.errLines).find("the file holds those zeros"), std::string::npos)
+        << Joined(forced.errLines);
+    EXPECT_NE(Slurp(only), Slurp(firmware));
+    EXPECT_NE(Slurp(only).find(":1000000000000000000000000000000000000000F0"), std::string::npos);
+    const std::string fresh = dir.Path("new.hex");
+    const auto made = RunToolWithErrors(chip + "--fault protected read " + Quote(fresh));
+    EXPECT_EQ(made.exitCode, 1);
+    EXPECT_NE(Joined(made.errLines)
+                  .find("into " + fresh +
+                        "; but program memory 0000H-1FFFH and "
+                        "the data EEPROM are protected and read as zeros: the "
+                        "file holds those zeros, not the chip's contents"),
+              std::string::npos)
+        << Joined(made.errLines);
+    EXPECT_TRUE(std::filesystem::exists(fresh));
+}
+
 // A file whose records hold no data would only erase the chip: refused, the
 // chip as it was.
 TEST_F(CliFiles, AFileWithoutDataIsRefusedAndTheChipKept) {
@@ -144,7 +200,7 @@ TEST_F(CliFiles, ATraceThatCannotBeWrittenLeavesTheOldOneAndSaysWhatTheChipHolds
     EXPECT_EQ(result.errLines[0], "korvex-cli: cannot write the trace " + trace +
                                       ": File too large (the file is as it was before this "
                                       "command); the command itself succeeded: programmed 23 "
-                                      "words and verified them");
+                                      "words and verified them; the data EEPROM was erased");
     EXPECT_EQ(Slurp(trace), "an old trace\n");
     // A script reading the JSON finds the same: the outcome, and a message of it.
     const auto json = RunToolWithErrors("trap '' XFSZ; ulimit -f 64; " + chip + "--json --trace " +
@@ -156,7 +212,7 @@ TEST_F(CliFiles, ATraceThatCannotBeWrittenLeavesTheOldOneAndSaysWhatTheChipHolds
     EXPECT_EQ(report["message"], "cannot write the trace " + trace +
                                      ": File too large (the file is as it was before this "
                                      "command); the command itself succeeded: programmed 23 words "
-                                     "and verified them");
+                                     "and verified them; the data EEPROM was erased");
     EXPECT_EQ(RunToolWithErrors(chip + "verify " + Quote(firmware)).exitCode, 0);
 }
 

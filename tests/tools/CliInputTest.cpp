@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"Bits14And15", ":08000000FFFFFFFF0A30FFFFC4\r\n:00000001FF\r\n", 0,
                   "bits 14-15 set (the first at 0000H, line 1)"},
         InputCase{"FullChipIn8ByteRecords", FullChipIn8ByteRecords(), 0,
-                  "programmed 8192 words and verified them"}),
+                  "programmed 8192 words and verified them; the data EEPROM was erased"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliInput, ProgramReadsStandardInput) {
@@ -113,7 +113,8 @@ TEST(CliInput, ProgramReadsStandardInput) {
     const auto result = RunToolWithErrors("cat " + Quote(kFixtures + "/blink-inhx32.hex") + " | " +
                                           kCli + " -p sim:" + Quote(state) + " program -");
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.errLines, (Lines{"korvex-cli: programmed 23 words and verified them"}));
+    EXPECT_EQ(result.errLines, (Lines{"korvex-cli: programmed 23 words and verified them; the "
+                                      "data EEPROM was erased"}));
     const auto bad = RunToolWithErrors("printf 'junk' | " + kCli + " -p sim program -");
     EXPECT_EQ(bad.exitCode, 2);
     ASSERT_FALSE(bad.errLines.empty());

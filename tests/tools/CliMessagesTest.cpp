@@ -213,10 +213,11 @@ TEST_F(CliOnAChip, NotesGoToStandardErrorUnderJson) {
     ASSERT_EQ(result.lines.size(), 1U);
     const nlohmann::json json = nlohmann::json::parse(result.lines[0]);
     ASSERT_EQ(json["notes"].size(), 1U);
-    EXPECT_EQ(result.errLines, (Lines{"korvex-cli: note: " + json["notes"][0].get<std::string>(),
-                                      "korvex-cli: programmed 1 word and verified it"}));
+    EXPECT_EQ(result.errLines,
+              (Lines{"korvex-cli: note: " + json["notes"][0].get<std::string>(),
+                     "korvex-cli: programmed 1 word and verified it; the data EEPROM was erased"}));
     EXPECT_NE(json["notes"][0].get<std::string>().find("bits 14-15 set"), std::string::npos);
-    EXPECT_EQ(json["message"], "programmed 1 word and verified it");
+    EXPECT_EQ(json["message"], "programmed 1 word and verified it; the data EEPROM was erased");
     const auto quiet = RunToolWithErrors(chip + "--json -q program " + Quote(file));
     EXPECT_EQ(quiet.exitCode, 0);
     EXPECT_TRUE(quiet.errLines.empty()) << Joined(quiet.errLines);

@@ -47,9 +47,10 @@ TEST_P(CcsFile, ProgramsAndVerifiesOnAPic16F877) {
     const std::size_t words = testing::ReferenceWords(kCcs).size();
     const auto programmed = RunToolWithErrors(kCli + chip + " program " + Quote(kCcs));
     EXPECT_EQ(programmed.exitCode, 0);
-    EXPECT_EQ(programmed.errLines,
-              (Lines{PassedOver(kCcs), "korvex-cli: programmed " + std::to_string(words) +
-                                           " words and verified them"}));
+    EXPECT_EQ(
+        programmed.errLines,
+        (Lines{PassedOver(kCcs), "korvex-cli: programmed " + std::to_string(words) +
+                                     " words and verified them; the data EEPROM was erased"}));
     const auto verified = RunToolWithErrors(kCli + chip + " verify " + Quote(kCcs));
     EXPECT_EQ(verified.exitCode, 0);
     EXPECT_EQ(verified.errLines, (Lines{PassedOver(kCcs), "korvex-cli: verified " +

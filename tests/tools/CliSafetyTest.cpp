@@ -2,14 +2,20 @@
 // korvex-cli with the only copy of a firmware: a simulated chip's file is
 // locked for a command's whole length and replaced whole or not at all, faults
 // never reach it, and every command first checks that the chip it is about to
-// work on answers and is the device it is taken for.
+// work on answers and is the device it is taken for; program checks its erase,
+// keeps the data EEPROM when asked, and says what a configuration word does
+// before it writes it.
+#include "HexRecords.h"
+#include "ReferenceHex.h"
 #include "RunTool.h"
 #include "TempDir.h"
 #include "TextFiles.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -171,6 +177,118 @@ TEST(CliChipCheck, EraseSaysTheChipIsBlank) {
     EXPECT_EQ(erased.exitCode, 0);
     EXPECT_EQ(erased.errLines,
               (Lines{"korvex-cli: erased the chip and checked that all 8453 cells are blank"}));
+}
+
+// A PIC16F877 holding old code at 0100H-013FH, taken for a PIC16F877A (whose
+// Chip Erase it does not know): program stops before its first write, names
+// the first cell that did not erase, and the old code is all still there.
+TEST_F(StateFile, ProgramChecksItsEraseBeforeTheFirstWrite) {
+    std::vector<uint16_t> old;
+    for (uint16_t a = 0; a < 64; ++a) {
+        old.push_back(static_cast<uint16_t>(0x2000 + a));
+    }
+    std::string text;
+    for (std::size_t i = 0; i < old.size(); i += 8) {
+        text += testing::DataRecord(static_cast<uint16_t>(0x0200 + i * 2),
+                                    {old.begin() + static_cast<std::ptrdiff_t>(i),
+                                     old.begin() + static_cast<std::ptrdiff_t>(i + 8)}) +
+                "\n";
+    }
+    const std::string oldCode = dir.Write("old.hex", text + ":00000001FF\n");
+    ASSERT_EQ(Cli("program " + Quote(oldCode)), 0);
+    const std::string one = dir.Write("one.hex", ":020000000A28CC\n:00000001FF\n");
+    const auto result =
+        RunToolWithErrors(kCli + chip + " --fault device:0E21 program " + Quote(one));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.errLines,
+              (Lines{"korvex-cli: the erase did not blank the chip: 0100H reads 2000H, not 3FFFH; "
+                     "nothing was written, and the chip holds what the erase left of its old "
+                     "contents"}));
+    const auto json = nlohmann::json::parse(
+        RunTool(kCli + " --json" + chip + " --fault device:0E21 program " + Quote(one))
+            .lines.at(0));
+    EXPECT_EQ(json["outcome"], "not-blank");
+    EXPECT_EQ(json["first_failing_address"], "0100H");
+    EXPECT_EQ(Cli("verify " + Quote(oldCode)), 0) << "the old code is all there";
+    EXPECT_EQ(Cli("verify " + Quote(one)), 1) << "nothing was written";
+}
+
+// --keep-eeprom: program and erase leave the data EEPROM as it was, and say
+// so; without it, every program says what became of the data EEPROM. JSON's
+// eeprom says the same. A protected data EEPROM cannot be kept: the chip is
+// left as it was.
+TEST_F(StateFile, KeepEepromLeavesTheDataEepromAsItWas) {
+    const std::string eeprom = kFixtures + "/eeprom-inhx32.hex";
+    ASSERT_EQ(Cli("program " + Quote(eeprom)), 0);
+    const auto kept = RunToolWithErrors(kCli + chip + " --keep-eeprom program " + Quote(kBlink));
+    EXPECT_EQ(kept.exitCode, 0);
+    EXPECT_EQ(kept.errLines,
+              (Lines{"korvex-cli: programmed 23 words and verified them; the data EEPROM is as it "
+                     "was (its 256 bytes read first, written back and verified)"}));
+    const auto eepromOf = [](const std::string& path) {
+        std::map<uint32_t, uint16_t> bytes;
+        for (const auto& [address, word] : testing::ReferenceWords(path)) {
+            if (address >= 0x2100) {
+                bytes[address] = static_cast<uint16_t>(word & 0xFF);
+            }
+        }
+        return bytes;
+    };
+    const std::string copy = dir.Path("copy.hex");
+    ASSERT_EQ(Cli("read " + Quote(copy)), 0);
+    EXPECT_EQ(eepromOf(copy), eepromOf(eeprom));
+    EXPECT_FALSE(eepromOf(eeprom).empty());
+    EXPECT_EQ(Cli("verify " + Quote(kBlink)), 0);
+
+    const auto fate = [this](const std::string& arguments) {
+        const auto json = RunTool(kCli + " --json" + chip + " " + arguments);
+        return nlohmann::json::parse(json.lines.at(0)).value("eeprom", "");
+    };
+    EXPECT_EQ(fate("--keep-eeprom erase"), "kept");
+    ASSERT_EQ(Cli("read " + Quote(copy)), 0);
+    EXPECT_EQ(eepromOf(copy), eepromOf(eeprom));
+    EXPECT_EQ(fate("--keep-eeprom program " + Quote(eeprom)), "kept");
+    EXPECT_EQ(fate("program " + Quote(eeprom)), "written");
+    EXPECT_EQ(fate("program " + Quote(kBlink)), "erased");
+    ASSERT_EQ(Cli("read " + Quote(copy)), 0);
+    EXPECT_TRUE(eepromOf(copy).empty()) << "erased: a read leaves blank bytes out";
+    EXPECT_EQ(fate("erase"), "erased");
+
+    ASSERT_EQ(Cli("program " + Quote(eeprom)), 0);
+    const std::string before = Slurp(state);
+    const auto refused = RunToolWithErrors(
+        kCli + chip + " --fault protected --keep-eeprom program " + Quote(kBlink));
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.errLines,
+              (Lines{"korvex-cli: the data EEPROM is protected and reads as zeros, so it cannot "
+                     "be kept: the chip was not changed"}));
+    EXPECT_EQ(Slurp(state), before);
+    const auto usage = RunToolWithErrors(kCli + chip + " --keep-eeprom verify " + Quote(kBlink));
+    EXPECT_EQ(usage.exitCode, 2);
+    ASSERT_FALSE(usage.errLines.empty());
+    EXPECT_EQ(usage.errLines.front(),
+              "korvex-cli: --keep-eeprom: only program and erase change the data EEPROM");
+}
+
+// A configuration word that bites is said before the first write, on
+// standard error and in JSON's notes; the file is programmed all the same.
+TEST_F(StateFile, AConfigurationWordThatBitesIsSaidBeforeTheFirstWrite) {
+    // A PIC16F84A's unprotected configuration word on a PIC16F877: LVP on.
+    const std::string file =
+        dir.Write("fw84a.hex", ":020000000A28CC\n:02400E00F13F80\n:00000001FF\n");
+    const std::string note = "note: 2007H (3FF1H) turns low-voltage programming on: the PGM pin "
+                             "is then no I/O pin, and the chip enters programming mode whenever "
+                             "it is high; hold it low in the circuit";
+    ASSERT_EQ(RunTool(kCli + chip + " erase").exitCode, 0); // the chip made first
+    const auto result = RunToolWithErrors(kCli + chip + " program " + Quote(file));
+    EXPECT_EQ(result.exitCode, 0);
+    ASSERT_EQ(result.errLines.size(), 2U) << testing::Joined(result.errLines);
+    EXPECT_EQ(result.errLines[0], "korvex-cli: " + note);
+    EXPECT_EQ(result.errLines[1].rfind("korvex-cli: programmed 2 words", 0), 0U);
+    const auto json = nlohmann::json::parse(
+        RunTool(kCli + " --json" + chip + " program " + Quote(file) + " 2>/dev/null").lines.at(0));
+    EXPECT_EQ(json["outcome"], "success");
+    EXPECT_EQ(json["notes"], nlohmann::json::array({note.substr(6)}));
 }
 
 } // namespace

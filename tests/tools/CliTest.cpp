@@ -3,6 +3,7 @@
 // a HEX file between commands.
 #include "DeviceTable.h"
 #include "ReferenceHex.h"
+#include "ReplayedWire.h"
 #include "RunTool.h"
 #include "TempDir.h"
 #include "TextFiles.h"
@@ -51,12 +52,15 @@ TEST_P(RealFileRoundTrip, ProgramThenReadGivesTheFileAndProgramsTheSameChip) {
         RunToolWithErrors(kCli + " -p sim:" + chip + " program " + Quote(Fixture()));
     ASSERT_EQ(programmed.exitCode, 0);
     EXPECT_TRUE(programmed.lines.empty()) << "data goes to standard output, messages do not";
+    const auto cells = Cells(Fixture());
+    const bool eeprom = cells.lower_bound(0x2100) != cells.end();
     // The chip's file did not exist: said, so that a mistyped name is noticed.
     EXPECT_EQ(programmed.errLines,
               (Lines{"korvex-cli: note: the simulated chip's file " + dir.Path("chip.hex") +
                          " does not exist: it is made, holding a new blank PIC16F877",
-                     "korvex-cli: programmed " + std::to_string(Cells(Fixture()).size()) +
-                         " words and verified them"}));
+                     "korvex-cli: programmed " + std::to_string(cells.size()) +
+                         " words and verified them; the data EEPROM was erased" +
+                         (eeprom ? " and written from the file" : "")}));
 
     const std::string copy = dir.Path("copy.hex");
     ASSERT_EQ(RunTool(kCli + " -p sim:" + chip + " read " + Quote(copy)).exitCode, 0);
@@ -138,12 +142,15 @@ TEST(Cli, VerifyListsEachDifferenceWithItsAddress) {
     EXPECT_EQ(json["differences"], 2);
 }
 
-// The wire of korvex-cli's program is the window's, as korvex-trace shows it,
-// from the erase onwards: before it korvex-cli only reads (the cable check and
-// the device ID), whether the device is given or found. That holds for files
-// the window's walk and korvex-cli's reader take alike; it does not for a file
-// with blank words, which korvex-cli does not write, nor for a bad file, which
-// the window starts to program and korvex-cli refuses untouched.
+// korvex-cli's program writes the words the window's Program writes, each
+// memory in the window's order, and leaves the chip holding the same: the
+// chips behind both traces (korvex-trace's for the window) replayed. Its own
+// order differs where it must: the data EEPROM first, the configuration word
+// last, so that a protected image still verifies; and before the first write
+// it checks the erase (reads only). Before the erase korvex-cli only reads (the
+// cable check and the device ID), whether the device is given or found. A
+// blank word korvex-cli reads back but does not write; a bad file it refuses
+// untouched, where the window starts to program.
 Lines WireOf(const std::string& trace) {
     Lines wire;
     for (const std::string& line : testing::SplitLines(trace)) {
@@ -156,30 +163,39 @@ Lines WireOf(const std::string& trace) {
     return wire;
 }
 
-bool EndsWith(const Lines& all, const Lines& tail) {
-    return all.size() > tail.size() && std::equal(tail.rbegin(), tail.rend(), all.rbegin());
+Lines WindowWire(const std::string& arguments) {
+    std::string text;
+    for (const auto& l : RunTool(kTrace + " " + arguments).lines) {
+        text += l + "\n";
+    }
+    return WireOf(text);
 }
 
-TEST(Cli, ProgramPutsTheWindowsTrafficOnTheWire) {
+TEST(Cli, ProgramWritesTheWindowsWordsInEachMemorysOrder) {
     testing::TempDir dir;
     const std::string fixture = Quote(kFixtures + "/eeprom-inhx8m.hex");
     for (const char* delay : {"0", "1", "3"}) {
-        const Lines window = WireOf([&] {
-            std::string text;
-            for (const auto& l :
-                 RunTool(kTrace + " --delay " + delay + " program " + fixture).lines) {
-                text += l + "\n";
-            }
-            return text;
-        }());
-        ASSERT_GT(window.size(), 1000U);
+        const testing::ReplayedWire window = testing::ReplayWire(
+            WindowWire(std::string("--delay ") + delay + " program " + fixture));
+        ASSERT_EQ(window.writes.size(), Cells(kFixtures + "/eeprom-inhx8m.hex").size());
         for (const char* device : {" --device PIC16F877", ""}) {
             const std::string wire = dir.Path(std::string("wire") + delay);
             ASSERT_EQ(RunTool(kCli + " -q -p sim" + device + " -d " + delay + " --trace " +
                               Quote(wire) + " program " + fixture)
                           .exitCode,
                       0);
-            EXPECT_TRUE(EndsWith(WireOf(Slurp(wire)), window)) << "Delay " << delay << device;
+            const testing::ReplayedWire cli = testing::ReplayWire(WireOf(Slurp(wire)));
+            EXPECT_EQ(cli.memory, window.memory) << "Delay " << delay << device;
+            for (const char* region : {"pm", "ee", "cfg"}) {
+                EXPECT_EQ(WritesTo(cli, region), WritesTo(window, region))
+                    << region << ", Delay " << delay << device;
+            }
+            const Lines order = {cli.writes.front().substr(0, 3), cli.writes.back().substr(0, 3)};
+            EXPECT_EQ(order, (Lines{"ee ", "cfg"})) << "Delay " << delay << device;
+            // Each word waits the longest programming time, 4 ms; the window waits 2 ms.
+            const std::string trace = Slurp(wire);
+            EXPECT_NE(trace.find("\nsleep 4\n"), std::string::npos);
+            EXPECT_EQ(trace.find("\nsleep 2\n"), std::string::npos);
         }
     }
     // A blank word: korvex-cli reads it back but does not write it.
@@ -189,11 +205,9 @@ TEST(Cli, ProgramPutsTheWindowsTrafficOnTheWire) {
                       " program " + Quote(blank))
                   .exitCode,
               0);
-    std::string windowText;
-    for (const auto& l : RunTool(kTrace + " program " + Quote(blank)).lines) {
-        windowText += l + "\n";
-    }
-    EXPECT_FALSE(EndsWith(WireOf(Slurp(cliWire)), WireOf(windowText)));
+    EXPECT_EQ(testing::ReplayWire(WindowWire("program " + Quote(blank))).writes,
+              (Lines{"pm 0000 3FFF", "pm 0001 300A"}));
+    EXPECT_EQ(testing::ReplayWire(WireOf(Slurp(cliWire))).writes, (Lines{"pm 0001 300A"}));
     // A bad checksum: the window erases and programs; korvex-cli sends nothing.
     const std::string bad = dir.Write("bad.hex", ":040000000A300B3088\r\n:00000001FF\r\n");
     const std::string badWire = dir.Path("bad-cli");
@@ -479,9 +493,11 @@ TEST(Cli, WornCellStopsProgramAndShowsInVerify) {
     ASSERT_EQ(RunTool(kCli + " -q -p sim:" + Quote(dir.Path("chip.hex")) + " erase").exitCode, 0);
     const auto programmed = RunToolWithErrors(kCli + chip + " program " + fixture);
     EXPECT_EQ(programmed.exitCode, 1);
-    // Timing is not the cause: no advice about the Delay.
+    // Timing is not the cause: no advice about the Delay. The message says what
+    // the chip holds: the cell before it, and the failed one.
     EXPECT_EQ(programmed.errLines,
-              (Lines{"korvex-cli: verify failed at 0001H: wrote 2900H, read 3FFFH"}));
+              (Lines{"korvex-cli: verify failed at 0001H: wrote 2900H, read 3FFFH; the chip is "
+                     "erased and 2 of 29 words are written"}));
     const auto verified = RunToolWithErrors(kCli + chip + " verify " + fixture);
     EXPECT_EQ(verified.exitCode, 1);
     ASSERT_FALSE(verified.lines.empty());

@@ -3,7 +3,6 @@
 // port and the Delay of Options and reports in its dialog; Program works on the
 // device chosen in Tools > Device, and with the default it is the design's run,
 // byte for byte.
-#include "PortLines.h"
 #include "Application.h"
 #include "ChipSheets.h"
 #include "DeviceTable.h"
@@ -15,6 +14,7 @@
 #include "OpenCommand.h"
 #include "Options.h"
 #include "PaletteColours.h"
+#include "PortLines.h"
 #include "ProgramCommand.h"
 #include "RecordingDialogs.h"
 #include "SilentView.h"
@@ -196,7 +196,9 @@ private slots:
         QCOMPARE(dialogs.messages.size(), 1);
         QVERIFY2(dialogs.messages[0].startsWith(QStringLiteral("PIC16F877A: programmed ")),
                  qPrintable(dialogs.messages[0]));
-        QVERIFY(dialogs.messages[0].endsWith(QStringLiteral("words and verified them")));
+        QVERIFY2(dialogs.messages[0].contains(
+                     QStringLiteral("words and verified them; the data EEPROM was erased")),
+                 qPrintable(dialogs.messages[0]));
         QCOMPARE(Form1->Gau1->Progress(), 100);
 
         Action("Verify1")->trigger();

@@ -290,7 +290,11 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
             ""))
         ->type_name("auto|NAME");
     app.add_flag("--force", options.force,
-                 "go on with the device given by --device even when the chip's ID names another");
+                 "go on with the device given by --device even when the chip's ID names another; "
+                 "with read, write the file even when the chip is protected and reads as zeros");
+    app.add_flag("--keep-eeprom", options.keepEeprom,
+                 "with program or erase: keep the data EEPROM as it was (read first, written "
+                 "back and verified; the file's data EEPROM bytes are not written)");
     app.add_flag("-q,--quiet", options.quiet, "print only errors");
     app.add_flag("--json", options.json, "print the outcome as one JSON object");
     CLI::Option* trace =
@@ -315,8 +319,8 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
         sub->callback([&options, name] { options.command = name; });
     };
     command("program",
-            "check FILE against the device, erase the chip, write and verify every word, "
-            "then let the chip run",
+            "check FILE against the device, erase the chip and check the erase, write and verify "
+            "every word (the configuration words last), then let the chip run",
             "the Intel HEX file; - reads standard input");
     command("verify", "compare every cell FILE gives with the chip",
             "the Intel HEX file; - reads standard input");
@@ -411,7 +415,12 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
         parsed.error = "--adapter: an adapter's name or an adapter file's path";
         return parsed;
     }
-    if (options.force && IsAuto(device)) {
+    if (options.keepEeprom && options.command != "program" && options.command != "erase") {
+        parsed.exitStatus = kExitUsage;
+        parsed.error = "--keep-eeprom: only program and erase change the data EEPROM";
+        return parsed;
+    }
+    if (options.force && IsAuto(device) && options.command != "read") {
         parsed.exitStatus = kExitUsage;
         parsed.error = "--force: it takes the device --device names; give --device NAME";
         return parsed;

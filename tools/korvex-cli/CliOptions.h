@@ -17,7 +17,9 @@ struct CliOptions {
     bool autoDelay = false;          // --delay auto: the doctor's timing check picks it
     std::vector<std::string> faults; // of the simulated chip
     const Device* device = nullptr;  // --device NAME; null: auto, by the device ID
-    bool force = false;              // a chip whose ID names another device is still taken
+    bool force = false;      // a chip whose ID names another device is still taken; read: a file
+                             // is written even from a read that is not whole
+    bool keepEeprom = false; // program, erase: the data EEPROM as it was before
     bool quiet = false;
     bool json = false;
     std::string trace;   // every port operation and wait written here when set

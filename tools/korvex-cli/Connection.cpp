@@ -30,13 +30,13 @@ PortArgument ParsePort(const std::string& text) {
     return port;
 }
 
-Connection::Connection(PortArgument port, const sim::FaultSet& faults, const Device* named, Adapter adapter,
-               const Adapter& board)
-    : port_(std::move(port)), faults_(faults), named_(named), precise_(&scheduling_),
+Connection::Connection(PortArgument port, const sim::FaultSet& faults, const Device* named,
+                       Adapter adapter, const Adapter& board)
+    : port_(std::move(port)), faults_(faults), named_(named), wiredAs_(std::move(adapter)),
+      precise_(&scheduling_),
       adapter_(chip_, wiring::kLpt1Base,
                port_.kind == PortArgument::Kind::Sim ? tools::SimulatedWiring(board)
-                                                     : sim::kKorvexWiring),
-      wiredAs_(std::move(adapter)) {
+                                                     : sim::kKorvexWiring) {
     adapter_.SetClock(&clock_);
     if (port_.kind == PortArgument::Kind::Gpio) {
         gpio_.emplace(port_.device, wiredAs_);
@@ -56,7 +56,7 @@ Connection::Connection(PortArgument port, const sim::FaultSet& faults, const Dev
 }
 
 bool Connection::Load(std::string& error, const std::function<void()>& waiting,
-                  const std::function<bool()>& stop) {
+                      const std::function<bool()>& stop) {
     if (!Simulated()) {
         return true;
     }

@@ -6,6 +6,7 @@
 #include "BuiltInAdapters.h"
 #include "ChipCheck.h"
 #include "ChipJobs.h"
+#include "Connection.h"
 #include "ConsoleView.h"
 #include "DeviceImage.h"
 #include "Doctor.h"
@@ -16,7 +17,6 @@
 #include "LinesJob.h"
 #include "MemoryMap.h"
 #include "ProgramJob.h"
-#include "Connection.h"
 #include "WireRecorder.h"
 
 #include <cerrno>
@@ -267,6 +267,15 @@ void FailedAtTheEnd(Report& report, const std::string& why) {
                           : why + "; the command itself succeeded: " + report.Message());
 }
 
+// A read that wrote nothing says that the file it would have replaced is kept.
+void LeftAsItWas(Report& report, const std::string& file) {
+    struct stat info {};
+    if (report.Outcome() != jobs::OutcomeName(Outcome::Protected) &&
+        ::stat(file.c_str(), &info) == 0) {
+        report.Also(file + " is as it was before this command");
+    }
+}
+
 // The command's work once the port is had.
 class ChipCommand {
 public:
@@ -307,7 +316,7 @@ public:
         } else if (o_.command == "read") {
             Read(device, *output);
         } else if (o_.command == "erase") {
-            End(report_, jobs::EraseWithBlankCheck(link_, device, view_));
+            Erase(device);
         } else if (o_.command == "reset") {
             End(report_, jobs::ResetChip(link_));
         } else {
@@ -417,14 +426,30 @@ private:
     }
 
     void Program(const Device& device, const jobs::DeviceImage& image) {
-        const JobResult result = jobs::ProgramChip(link_, device, image, view_);
+        const jobs::ProgramChoices choices{.keepEeprom = o_.keepEeprom};
+        const JobResult result = jobs::ProgramChip(link_, device, image, view_, choices);
         view_.Finish();
+        if (const std::string eeprom = jobs::EepromAfter(device, image, choices);
+            result.Succeeded() && !eeprom.empty()) {
+            report_.Detail("eeprom", eeprom);
+        }
         End(report_, result);
         if (result.outcome == Outcome::VerifyFailed) {
             if (const auto advice = jobs::TimingAdvice(link_)) {
                 report_.Also(*advice);
             }
         }
+    }
+
+    void Erase(const Device& device) {
+        const bool keep = o_.keepEeprom && device.eepromBytes > 0;
+        const JobResult result = keep ? jobs::EraseKeepingEeprom(link_, device, view_)
+                                      : jobs::EraseWithBlankCheck(link_, device, view_);
+        view_.Finish();
+        if (result.Succeeded() && device.eepromBytes > 0) {
+            report_.Detail("eeprom", keep ? "kept" : "erased");
+        }
+        End(report_, result);
     }
 
     void Verify(const Device& device, const jobs::DeviceImage& image, uint16_t configuration) {
@@ -448,6 +473,9 @@ private:
         End(report_, result);
     }
 
+    // A read that is not whole (a protected chip's zeros) replaces no file
+    // that exists, unless --force; into a new file it is written, and says what
+    // the file holds. A read that did not end writes nothing.
     void Read(const Device& device, platform::AtomicFile& output) {
         const jobs::ReadResult read = jobs::ReadWholeChip(link_, device, view_);
         view_.Finish();
@@ -455,11 +483,20 @@ private:
             End(report_, read.result);
             return;
         }
+        struct stat info {};
+        if (read.result.outcome == Outcome::Protected && !o_.force &&
+            ::stat(o_.file.c_str(), &info) == 0) {
+            EndWith(report_, Outcome::Protected,
+                    read.protection.ReadsAsZeros() + ": " + o_.file +
+                        " was not replaced by those zeros (--force writes them)");
+            return;
+        }
         std::string error;
         if (!output.Commit(WriteInhx32(read.image), error)) {
             EndWith(report_, Outcome::FileError, "cannot write " + o_.file + ": " + error);
             return;
         }
+        wroteFile_ = true;
         if (device.calibrationWords > 0) {
             std::vector<uint16_t> calibration;
             for (uint16_t i = 1; i <= device.calibrationWords; ++i) {
@@ -527,10 +564,16 @@ private:
         report_.End("success", 0, "", 0); // the identity is the output
     }
 
+public:
+    // Whether read replaced or made its file.
+    bool WroteFile() const { return wroteFile_; }
+
+private:
     const CliOptions& o_;
     Report& report_;
     Link& link_;
     ConsoleView& view_;
+    bool wroteFile_ = false;
 };
 
 // The pins as JSON: {"vpp": "~5", ...}, a line the adapter lacks left out.
@@ -718,6 +761,7 @@ void RunSession(const CliOptions& o, Report& report) {
             return;
         }
     }
+    bool wroteFile = false;
     {
         if (!o.trace.empty()) {
             connection.Trace([&trace](std::string_view line) { trace.Line(line); });
@@ -730,18 +774,15 @@ void RunSession(const CliOptions& o, Report& report) {
             EndWith(report, Outcome::PortRefused, *refusal);
         } else {
             if (o.command == "doctor") {
-                report.Out(
-                    jobs::Check{jobs::Check::Verdict::Ok, "port", connection.Place() + " can be used"}
-                        .Line());
+                report.Out(jobs::Check{jobs::Check::Verdict::Ok, "port",
+                                       connection.Place() + " can be used"}
+                               .Line());
             }
             Link& link = connection.LinkAt(o.delay);
-            ChipCommand(o, report, link, view).Run(data, output);
+            ChipCommand work(o, report, link, view);
+            work.Run(data, output);
             view.Finish();
-            if (unfit && report.Outcome() != jobs::OutcomeName(Outcome::BadFile)) {
-                const std::string unnamed = report.Message(); // why the chip is not known
-                EndWith(report, Outcome::BadFile, *unfit);
-                report.Also("the chip could not be identified: " + unnamed);
-            }
+            wroteFile = work.WroteFile();
             if (const int signal = InterruptSignal(); signal != 0) {
                 if (!link.Fault() && o.command != "lines") { // the line test left them all off
                     link.Release();                          // the lines as the window leaves them
@@ -759,6 +800,9 @@ void RunSession(const CliOptions& o, Report& report) {
             EndWith(report, Outcome::BadFile, *unfit);
             report.Also("the chip could not be identified: " + unnamed);
         }
+    }
+    if (o.command == "read" && !wroteFile) {
+        LeftAsItWas(report, o.file);
     }
     if (!view.Notes().empty()) {
         report.Detail("notes", view.Notes());
