@@ -803,11 +803,6 @@ void RunSession(const CliOptions& o, Report& report) {
             work.Run(data, output);
             view.Finish();
             wroteFile = work.WroteFile();
-            if (unfit && report.Outcome() != jobs::OutcomeName(Outcome::BadFile)) {
-                const std::string unnamed = report.Message(); // why the chip is not known
-                EndWith(report, Outcome::BadFile, *unfit);
-                report.Also("the chip could not be identified: " + unnamed);
-            }
             if (const int signal = InterruptSignal(); signal != 0) {
                 if (!PortFault() && o.command != "lines") { // the line test left them all off
                     jobs::ReleaseLines(*state);             // the lines as the window leaves them
