@@ -10,6 +10,7 @@
 #include "ChipJobs.h"
 #include "DeviceImage.h"
 #include "Doctor.h"
+#include "FileJobs.h"
 #include "Gauge.h"
 #include "GaugeJobView.h"
 #include "HexText.h"
@@ -327,10 +328,10 @@ void TForm1::VerifyClick() {
         jobs::ChipFound found;
         if (FindChipFor(tool.link, &report, choice_ == DeviceChoice::Named ? named_ : nullptr,
                         found)) {
-            const jobs::ImageBuilt built = jobs::BuildImage(*reading.data, *found.device);
+            const jobs::FileImage built = jobs::ImageOfFile(*reading.data, *found.device);
             if (!built.image) {
                 report.AddLine(Mark::Fail, Q(std::string("The file does not fit the ") +
-                                             found.device->name + ": " + built.error.Text()));
+                                             found.device->name + ": " + built.error));
             } else {
                 for (const std::string& note : built.notes) {
                     report.AddLine(Mark::Note, Q(note));
@@ -370,33 +371,27 @@ void TForm1::ProgramForDevice() {
         return;
     }
     // A file that does not fit the device named is refused before the port is used.
-    std::optional<jobs::ImageBuilt> built;
-    if (choice_ == DeviceChoice::Named) {
-        built = jobs::BuildImage(*reading.data, *named_);
-        if (!built->image) {
-            ShowMessage(std::string("The file does not fit the ") + named_->name + ":\n\r" +
-                        built->error.Text());
-            return;
-        }
+    if (const jobs::FileFit fit = jobs::CheckFileFits(*reading.data, named_); fit.refusal) {
+        ShowMessage(std::string("The file does not fit the ") + named_->name + ":\n\r" +
+                    *fit.refusal);
+        return;
     }
     jobs::ChipFound found;
     if (!FindChipFor(tool.link, nullptr, named_, found)) {
         return;
     }
     const Device& device = *found.device;
-    if (!built) {
-        built = jobs::BuildImage(*reading.data, device);
-        if (!built->image) {
-            ShowMessage(std::string("The file does not fit the ") + device.name +
-                        " in the socket:\n\r" + built->error.Text());
-            return;
-        }
+    const jobs::FileImage built = jobs::ImageOfFile(*reading.data, device);
+    if (!built.image) {
+        ShowMessage(std::string("The file does not fit the ") + device.name +
+                    (named_ != nullptr ? ":\n\r" : " in the socket:\n\r") + built.error);
+        return;
     }
     GaugeJobView view(*this);
     SetGauge(0);
-    const jobs::JobResult result = jobs::ProgramChip(tool.link, device, *built->image, view);
+    const jobs::JobResult result = jobs::ProgramChip(tool.link, device, *built.image, view);
     std::string message = std::string(device.name) + ": " + result.message;
-    for (const std::string& note : built->notes) {
+    for (const std::string& note : built.notes) {
         message += "\n\r" + note; // what the file's reading noticed
     }
     for (const std::string& note : view.Notes()) {

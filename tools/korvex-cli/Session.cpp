@@ -10,6 +10,7 @@
 #include "ConsoleView.h"
 #include "DeviceImage.h"
 #include "Doctor.h"
+#include "FileJobs.h"
 #include "HexText.h"
 #include "HexWriter.h"
 #include "IntelHexReader.h"
@@ -117,16 +118,14 @@ std::string Shown(const std::string& path) {
 // The file's image for `device`, or nothing with the report's end set.
 std::optional<jobs::DeviceImage> ImageFor(const HexData& data, const Device& device,
                                           const std::string& file, Report& report,
-                                          jobs::JobView* view) {
-    jobs::ImageBuilt built = jobs::BuildImage(data, device);
+                                          jobs::JobView& view) {
+    jobs::FileImage built = jobs::ImageOfFile(data, device);
     if (!built.image) {
-        EndWith(report, Outcome::BadFile, Shown(file) + ": " + built.error.Text());
+        EndWith(report, Outcome::BadFile, Shown(file) + ": " + built.error);
         return std::nullopt;
     }
-    if (view != nullptr) {
-        for (const std::string& note : built.notes) {
-            view->Note(Shown(file) + ": " + note);
-        }
+    for (const std::string& note : built.notes) {
+        view.Note(Shown(file) + ": " + note);
     }
     return std::move(built.image);
 }
@@ -138,25 +137,14 @@ std::optional<jobs::DeviceImage> ImageFor(const HexData& data, const Device& dev
 // is then the refusal for a chip that cannot be named.
 bool FitsBeforeTouching(const HexData& data, const Device* named, const std::string& file,
                         Report& report, std::optional<std::string>& unfit) {
-    if (named != nullptr) {
-        return ImageFor(data, *named, file, report, nullptr).has_value();
+    const jobs::FileFit fit = jobs::CheckFileFits(data, named);
+    if (fit.refusal) {
+        EndWith(report, Outcome::BadFile, Shown(file) + ": " + *fit.refusal);
+        return false;
     }
-    // Fits none: said for the device that takes the most of it (the file is
-    // checked in address order; of equals, the largest), and that none takes all.
-    std::optional<jobs::ImageBuilt> furthest;
-    const Device* chosen = nullptr;
-    for (const Device& device : kDevices) {
-        jobs::ImageBuilt built = jobs::BuildImage(data, device);
-        if (built.image) {
-            return true;
-        }
-        if (!furthest || built.failedAt > furthest->failedAt ||
-            (built.failedAt == furthest->failedAt && device.programWords > chosen->programWords)) {
-            furthest = std::move(built);
-            chosen = &device;
-        }
+    if (fit.fitsNone) {
+        unfit = Shown(file) + ": " + *fit.fitsNone;
     }
-    unfit = Shown(file) + ": " + furthest->error.Text() + "; it fits no device Korvex programs";
     return true;
 }
 
@@ -304,7 +292,7 @@ public:
         const Device& device = *found.device;
         report_.Detail("device", device.name);
         if (o_.command == "program" || o_.command == "verify") {
-            const auto image = ImageFor(*data, device, o_.file, report_, &view_);
+            const auto image = ImageFor(*data, device, o_.file, report_, view_);
             if (!image) {
                 return;
             }
