@@ -14,6 +14,7 @@ constexpr std::array<LineNames, kLineCount> kNames = {{
     {"run", "run"},
     {"vdd", "Vdd"},
     {"vpp", "Vpp"},
+    {"mclr", "MCLR"},
     {"pgm", "PGM"},
     {"clock", "clock"},
     {"data-out", "data out"},

@@ -8,6 +8,9 @@
 //   run       the target's supply on and MCLR released (Korvex's own adapter)
 //   vdd       the target's supply alone, where the adapter switches it
 //   vpp       the programming voltage on MCLR
+//   mclr      MCLR at logic level: active holds it low (the chip in reset, or
+//             entered by the low-voltage key), inactive lets it go high; for an
+//             adapter without a programming voltage
 //   pgm       RB3/PGM, held low for high-voltage programming
 //   clock     RB6/PGC
 //   data-out  RB7/PGD as the PC drives it; without a direction line it is open
@@ -26,10 +29,10 @@
 namespace korvex {
 
 // In the order the line test drives them (data-in last: it is only read).
-enum class Line : uint8_t { Run, Vdd, Vpp, Pgm, Clock, DataOut, DataDirection, DataIn };
-inline constexpr std::size_t kLineCount = 8;
+enum class Line : uint8_t { Run, Vdd, Vpp, Mclr, Pgm, Clock, DataOut, DataDirection, DataIn };
+inline constexpr std::size_t kLineCount = 9;
 inline constexpr std::array<Line, kLineCount> kAllLines = {
-    Line::Run,   Line::Vdd,     Line::Vpp,           Line::Pgm,
+    Line::Run,   Line::Vdd,     Line::Vpp,           Line::Mclr,  Line::Pgm,
     Line::Clock, Line::DataOut, Line::DataDirection, Line::DataIn};
 
 // The key of the line in an adapter file: "run", "vpp", "data-out", ...

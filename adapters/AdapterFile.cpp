@@ -134,13 +134,19 @@ std::string Check(const Adapter& adapter, PortKind kind, const Places& places) {
             }
         }
     }
-    for (Line needed : {Line::Vpp, Line::Clock, Line::DataOut, Line::DataIn}) {
+    for (Line needed : {Line::Clock, Line::DataOut, Line::DataIn}) {
         if (!adapter.Has(needed)) {
             return std::string("no ") + LineKey(needed) + " line: give it as " + LineKey(needed) +
                    " = PIN";
         }
     }
-    if (!adapter.Has(Line::Run) && !adapter.Has(Line::Vdd)) {
+    if (!adapter.Has(Line::Vpp) && !adapter.Has(Line::Mclr)) {
+        return "no line reaches MCLR: give vpp = PIN (the programming voltage) or mclr = PIN "
+               "(MCLR at logic level, for entry by the low-voltage key)";
+    }
+    // An adapter that drives MCLR at logic level may leave the supply to the
+    // target itself.
+    if (!adapter.Has(Line::Run) && !adapter.Has(Line::Vdd) && !adapter.Has(Line::Mclr)) {
         return "no line switches the target's supply: give run = PIN (supply and MCLR) or "
                "vdd = PIN";
     }

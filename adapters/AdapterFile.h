@@ -10,9 +10,10 @@
 //   data-in  = 10
 //   pgm      = none      # a line the adapter does not have
 //
-// The keys are name and the lines of Adapter.h (run, vdd, vpp, pgm, clock,
-// data-out, data-dir, data-in); `#` starts a comment. vpp, clock, data-out,
-// data-in and one of run and vdd are needed. The pins are DB25 pin numbers for
+// The keys are name and the lines of Adapter.h (run, vdd, vpp, mclr, pgm,
+// clock, data-out, data-dir, data-in); `#` starts a comment. clock, data-out
+// and data-in are needed, one of vpp and mclr, and one of run and vdd unless
+// mclr is given (the target may have its own supply). The pins are DB25 pin numbers for
 // a parallel port, line offsets for a GPIO chip, where data-in may be data-out's
 // own line. Every mistake is refused with the number of its line.
 #pragma once

@@ -15,18 +15,15 @@ LinkAbilities BitBangLink::Abilities() const {
     const Adapter& a = lines_.Description();
     return {.programmingVoltage = a.Has(Line::Vpp),
             .switchesVdd = a.Has(Line::Vdd),
-            .holdsMclrLow = false};
+            .holdsMclrLow = a.Has(Line::Mclr)};
 }
 
 void BitBangLink::Step(bool supply, bool vpp, bool clock) {
     supply_ = supply;
     vpp_ = vpp;
     // The programming voltage first where it drops with the supply.
-    const LineLevel step[] = {{Line::Vpp, vpp},
-                              {Line::Vdd, supply},
-                              {Line::Run, supply},
-                              {Line::Pgm, false},
-                              {Line::Clock, clock}};
+    const LineLevel step[] = {{Line::Vpp, vpp},       {Line::Vdd, supply}, {Line::Run, supply},
+                              {Line::Mclr, mclrLow_}, {Line::Pgm, false},  {Line::Clock, clock}};
     lines_.Drive(step);
 }
 
@@ -43,6 +40,13 @@ void BitBangLink::Pause(int32_t times) {
 }
 
 void BitBangLink::PowerDown() {
+    if (mclrLow_) {
+        // Entered by key: MCLR let go ends programming mode; the supply stays.
+        mclrLow_ = false;
+        Step(supply_, false, false);
+        Pause(1);
+        return;
+    }
     // The supply drops before the programming voltage.
     Step(false, true, false);
     Pause(1);
@@ -50,12 +54,28 @@ void BitBangLink::PowerDown() {
     Pause(1);
 }
 
-void BitBangLink::Enter(Entry entry, const KeySequence* /*key*/) {
+void BitBangLink::EnterByKey(const KeySequence& key) {
+    Data(false);
+    mclrLow_ = true; // held in reset, with its supply
+    Step(true, false, false);
+    Pause(1);
+    Bits(key.key, key.bits, key.msbFirst);
+    Bits(0, key.clocksAfter, false, true);
+    Pause(1);
+    programming_ = true;
+}
+
+void BitBangLink::Enter(Entry entry, const KeySequence* key) {
     if (programming_) {
         PowerDown();
         Step(true, false, false);
         Pause(1);
     }
+    if (entry == Entry::Key && key != nullptr) {
+        EnterByKey(*key);
+        return;
+    }
+    mclrLow_ = false;
     Data(false);
     Step(false, false, false);
     Pause(1);
@@ -78,14 +98,17 @@ void BitBangLink::Leave() {
 }
 
 void BitBangLink::Reset() {
+    mclrLow_ = true;
     Step(false, false, false); // held in reset
     lines_.ReleaseData();
+    mclrLow_ = false;
     Step(true, false, false);
     programming_ = false;
 }
 
 void BitBangLink::Release() {
     lines_.ReleaseData();
+    mclrLow_ = false;
     Step(true, false, true);
     programming_ = false;
 }

@@ -7,7 +7,10 @@
 // holds the data line low, drops every line, then raises the supply and the
 // programming voltage in the entry's order, a Delay's pause after each step;
 // from programming mode the supply drops first, then the programming voltage.
-// Waits go to the waiting service as they come: nothing is kept.
+// Entry by the low-voltage key (an adapter with an mclr line, no Vpp needed):
+// the supply on with MCLR held low, then the key's bits and any clocks after
+// them; MCLR stays low while the chip is in programming mode, and leaving lets
+// it go. Waits go to the waiting service as they come: nothing is kept.
 #pragma once
 
 #include "LineBackend.h"
@@ -41,6 +44,7 @@ private:
     // The supply (run and Vdd), the programming voltage and the clock in one
     // step; PGM held low.
     void Step(bool supply, bool vpp, bool clock);
+    void EnterByKey(const KeySequence& key);
     void Data(bool high);
     void Bits(uint32_t bits, uint8_t count, bool msbFirst, bool clockOnly = false);
     void PowerDown();
@@ -50,6 +54,7 @@ private:
     int32_t delay_;
     bool supply_ = false;
     bool vpp_ = false;
+    bool mclrLow_ = false; // entered by key: MCLR held low
     bool programming_ = false;
 };
 

@@ -27,9 +27,21 @@ namespace {
     std::abort();
 }
 
+// The device the state is read as: the one its device ID names, or the
+// window's PIC16F877 where it names none.
+const Device& DeviceOf(const ChipState& state) {
+    const Device* named = state.deviceId ? IdentifyDevice(*state.deviceId) : nullptr;
+    return named != nullptr ? *named : WindowDevice();
+}
+
 void CheckCells(const ChipState& state) {
+    const Device& device = DeviceOf(state);
+    const uint16_t space = memory::ConfigSpace(device);
     for (const auto& [address, value] : state.words) {
-        if (address >= memory::kEepromFirst || address == memory::kDeviceId) {
+        const bool inConfigSpace =
+            address >= space && address < space + memory::ConfigSpaceWords(device);
+        if ((address >= device.programWords && !inConfigSpace) ||
+            address == memory::DeviceIdAddress(device)) {
             Fail("a word outside the program and configuration space", address);
         }
         if (value > memory::kWordMask) {
@@ -39,31 +51,29 @@ void CheckCells(const ChipState& state) {
     if (state.deviceId && *state.deviceId > memory::kWordMask) {
         Fail("a device ID wider than 14 bits", *state.deviceId);
     }
-    if (!state.eeprom.empty() && state.eeprom.rbegin()->first >= memory::kEepromMostBytes) {
-        Fail("an EEPROM byte beyond 256", state.eeprom.rbegin()->first);
+    if (!state.eeprom.empty() && state.eeprom.rbegin()->first >= device.eepromBytes) {
+        Fail("an EEPROM byte beyond the device's", state.eeprom.rbegin()->first);
     }
 }
 
-// The state's cells that a chip image can hold, and the image; blank cells are
-// what a state file leaves out.
+// The state's cells in an image of its device, and those a state file keeps
+// (blank cells are what a state file leaves out).
 ChipState Representable(const ChipState& state, ChipImage& image) {
-    image.program.assign(memory::kConfigSpace, memory::kBlankWord); // 0000H-1FFFH
-    image.eeprom.assign(memory::kEepromMostBytes, memory::kBlankByte);
+    const Device& device = DeviceOf(state);
+    image = ChipImage::BlankFor(device);
     ChipState kept;
     for (const auto& [address, value] : state.words) {
-        const bool config = address >= memory::kConfigSpace &&
-                            address < memory::kConfigSpace + memory::kConfigSpaceWords;
-        if (address < memory::kConfigSpace) {
+        if (address < device.programWords) {
             image.program[address] = value;
-        } else if (config) {
+        } else {
             image.Config(address) = value;
         }
-        if ((address < memory::kConfigSpace || config) && value != memory::kBlankWord) {
+        if (value != memory::kBlankWord) {
             kept.words[address] = value;
         }
     }
     if (state.deviceId) {
-        image.Config(memory::kDeviceId) = *state.deviceId;
+        image.Config(memory::DeviceIdAddress(device)) = *state.deviceId;
         if (*state.deviceId != memory::kBlankWord) {
             kept.deviceId = state.deviceId;
         }
@@ -83,7 +93,7 @@ bool Same(const ChipState& a, const ChipState& b) {
 
 ChipState Parsed(const std::string& text, const char* what) {
     std::string error;
-    const auto state = ParseChipState(text, error);
+    const auto state = ParseChipState(text, WindowDevice(), error);
     if (!state) {
         std::fprintf(stderr, "%s\n%s", error.c_str(), text.c_str());
         Fail(what, 0);
@@ -91,11 +101,10 @@ ChipState Parsed(const std::string& text, const char* what) {
     return *state;
 }
 
-// A chip of the state's device (a PIC16F877 where it names none) loaded, saved
-// and loaded again, as korvex-cli's sim:FILE does from one command to the next.
+// A chip of the state's device loaded, saved and loaded again, as korvex-cli's
+// sim:FILE does from one command to the next.
 void CheckChipRoundTrip(const ChipState& state) {
-    const Device* device = state.deviceId ? IdentifyDevice(*state.deviceId) : nullptr;
-    const sim::ChipSheet* named = device != nullptr ? sim::FindSheet(device->name) : nullptr;
+    const sim::ChipSheet* named = sim::FindSheet(DeviceOf(state).name);
     const sim::ChipSheet& sheet = named != nullptr ? *named : sim::DefaultSheet();
     sim::SimulatedChip first(sheet);
     tools::Restore(first, state);
@@ -112,7 +121,7 @@ void CheckChipRoundTrip(const ChipState& state) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string error;
-    const auto state = ParseChipState(text, error);
+    const auto state = ParseChipState(text, WindowDevice(), error);
     if (!state) {
         if (error.empty()) {
             Fail("a refusal without a reason", 0);

@@ -51,17 +51,14 @@ void CheckRefusal(const HexError& error, int32_t lines) {
 
 // The cells an image of the device holds, as the chip image HexWriter writes.
 ChipImage ChipImageOf(const jobs::DeviceImage& image, const Device& device) {
-    ChipImage chip;
-    chip.program.assign(device.programWords, memory::kBlankWord);
-    chip.eeprom.assign(device.eepromBytes, memory::kBlankByte);
-    chip.configWords = device.configWords;
+    ChipImage chip = ChipImage::BlankFor(device);
     for (const auto& [address, value] : image.cells) {
         switch (memory::RegionOf(device, address)) {
         case Region::Program:
             chip.program[address] = value;
             break;
         case Region::Eeprom:
-            chip.eeprom[address - memory::kEepromFirst] = static_cast<uint8_t>(value);
+            chip.eeprom[address - memory::EepromFirst(device)] = static_cast<uint8_t>(value);
             break;
         default:
             chip.Config(address) = value;
@@ -118,7 +115,7 @@ void CheckRewritten(const jobs::DeviceImage& image, const Device& device) {
     // HexWriter leaves blank cells out: they are what an erase leaves. The
     // configuration words are written whatever they hold.
     std::map<uint16_t, uint16_t> written;
-    for (uint16_t a = memory::kConfigFirst; a <= memory::ConfigLast(device); ++a) {
+    for (uint16_t a = memory::ConfigFirst(device); a <= memory::ConfigLast(device); ++a) {
         written[a] = memory::kBlankWord;
     }
     for (const auto& [address, value] : image.cells) {

@@ -7,6 +7,7 @@
 #include "IcspCommands.h"
 #include "NoWaits.h"
 #include "OpenCommand.h"
+#include "PortLines.h"
 #include "ProgramCommand.h"
 #include "SilentView.h"
 #include "SimulatedAdapter.h"
@@ -148,8 +149,9 @@ void Check(const Chip& chip, const Text& text, bool completed) {
         // The configuration word's bits the chip does not implement read as 1.
         const uint16_t implemented =
             a == 0x2007U ? chip.Sheet().family->configBits[0] : uint16_t{0x3FFF};
-        const uint16_t stands = static_cast<uint16_t>(
-            (image.last.count(a) != 0 ? image.last.at(a) & implemented : 0) | (0x3FFF & ~implemented));
+        const uint16_t stands =
+            static_cast<uint16_t>((image.last.count(a) != 0 ? image.last.at(a) & implemented : 0) |
+                                  (0x3FFF & ~implemented));
         if (completed && image.writes.count(a) != 0 && image.writes.at(a) == 1 && w != stands) {
             Fail("config word differs from the file", a);
         }

@@ -36,6 +36,9 @@ TargetPin TargetPinOf(Line line, const Device& device) {
         return {On("VDD", pins(&Package::vdd), device), "about 5 V", "about 0 V"};
     case Line::Vpp:
         return {On("MCLR", pins(&Package::mclr), device), "about 13 V", "about 0 V"};
+    case Line::Mclr:
+        return {On("MCLR", pins(&Package::mclr), device), "low (0 V: held in reset)",
+                "high (about 5 V, released)"};
     case Line::Pgm:
         if (p != nullptr && p->pgm == nullptr) {
             return {std::string("no pin: a ") + device.name +

@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
     Mistakes, BadAdapterFile,
     ::testing::Values(
         BadFile{"UnknownKey", "vpp = ~5\n# the clock\nclok = 3\n", PortKind::Parallel,
-                "line 3: unknown key 'clok' (the keys are name, run, vdd, vpp, pgm, clock, "
+                "line 3: unknown key 'clok' (the keys are name, run, vdd, vpp, mclr, pgm, "
+                "clock, "
                 "data-out, data-dir and data-in)"},
         BadFile{"PinUsedTwice", "vpp = ~5\nvdd = ~4\nclock = 4\n", PortKind::Parallel,
                 "line 3: clock: pin 4 is already vdd (line 2)"},
@@ -123,8 +124,22 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 5: data-in shares data-out's line 2 (line 4) and must be "
                 "marked as it is"},
         BadFile{"GpioLineTwice", "vpp = 4\nvdd = 4\n", PortKind::Gpio,
-                "line 2: vdd: pin 4 is already vpp (line 1)"}),
+                "line 2: vdd: pin 4 is already vpp (line 1)"},
+        BadFile{"NothingReachesMclr", "vdd = 17\nclock = 3\ndata-out = 2\ndata-in = 2\n",
+                PortKind::Gpio,
+                "no line reaches MCLR: give vpp = PIN (the programming voltage) or mclr = PIN "
+                "(MCLR at logic level, for entry by the low-voltage key)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A board for entry by the low-voltage key: MCLR at logic level, no Vpp, and
+// the target's own supply (no vdd line).
+TEST(AdapterFile, ALowVoltageBoardNeedsNoProgrammingVoltageNorSupplyLine) {
+    const AdapterReading read =
+        ReadAdapterFile("mclr = 4\nclock = 3\ndata-out = 2\ndata-in = 2\n", PortKind::Gpio, "lv");
+    ASSERT_TRUE(read.adapter) << read.error;
+    EXPECT_TRUE(read.adapter->Has(Line::Mclr));
+    EXPECT_FALSE(read.adapter->Has(Line::Vpp));
+}
 
 TEST(AdapterFile, AGpioAdapterMayReadOnItsDataOutLine) {
     const AdapterReading read = ReadAdapterFile(

@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, CliBadAdapter,
     ::testing::Values(
         BadAdapter{"UnknownKey", "vpp = ~5\nvdd = ~4\nclk = 3\n",
-                   "line 3: unknown key 'clk' (the keys are name, run, vdd, vpp, pgm, clock, "
+                   "line 3: unknown key 'clk' (the keys are name, run, vdd, vpp, mclr, pgm, clock, "
                    "data-out, data-dir and data-in)"},
         BadAdapter{"PinUsedTwice", "vpp = ~5\nvdd = ~4\nclock = 3\ndata-out = 3\n",
                    "line 4: data-out: pin 3 is already clock (line 3)"},
