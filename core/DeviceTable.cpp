@@ -2,6 +2,8 @@
 #include "DeviceTable.h"
 
 #include <cctype>
+#include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,14 @@ std::string DeviceList(const std::function<bool(const Device&)>& only) {
         list += names[i];
     }
     return list;
+}
+
+std::string UnknownDeviceText(uint16_t deviceIdWord) {
+    char id[8];
+    std::snprintf(id, sizeof id, "%04XH", static_cast<unsigned>(deviceIdWord));
+    return std::string("unknown device (device ID ") + id + "): it is none of the " +
+           std::to_string(std::size(kDevices)) +
+           " devices Korvex programs (korvex-cli --list devices names them)";
 }
 
 std::string DeviceNameError(std::string_view name) {

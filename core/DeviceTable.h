@@ -91,6 +91,11 @@ std::string DeviceNameError(std::string_view name);
 // ... and PIC16F887"; or only those `only` picks.
 std::string DeviceList(const std::function<bool(const Device&)>& only = {});
 
+// What a device ID word that no device has means: "unknown device (device ID
+// 1234H): it is none of the 21 devices Korvex programs (korvex-cli --list
+// devices names them)".
+std::string UnknownDeviceText(uint16_t deviceIdWord);
+
 // What a device ID word read from the chip means when no device has it: the data
 // line stayed high (3FFFH) or low (0000H) through the whole read, so no chip
 // answered at all.

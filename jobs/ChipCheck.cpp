@@ -48,9 +48,8 @@ ChipFound FindChip(Link& link, const Device* named, bool force) {
     const Device* device = IdentifyDevice(id);
     if (named == nullptr) {
         if (device == nullptr) {
-            return Failed(Outcome::UnknownDevice, "unknown device (device ID " + HexH(id) +
-                                                      "): Korvex programs the " + DeviceList() +
-                                                      "; korvex-cli doctor tells more");
+            return Failed(Outcome::UnknownDevice,
+                          UnknownDeviceText(id) + "; korvex-cli doctor tells more");
         }
         found.device = device;
         return found;

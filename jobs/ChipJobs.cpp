@@ -168,9 +168,8 @@ Identification IdentifyChip(Link& link, const Identity& identity) {
     id.device = IdentifyDevice(identity.deviceId);
     id.configurationWords = {identity.configuration};
     if (id.device == nullptr) {
-        id.result = JobResult::Failure(Outcome::UnknownDevice,
-                                       "unknown device (device ID " + HexH(identity.deviceId) +
-                                           "): Korvex programs the " + DeviceList());
+        id.result =
+            JobResult::Failure(Outcome::UnknownDevice, UnknownDeviceText(identity.deviceId));
         return id;
     }
     Algorithm algorithm(link, *id.device);

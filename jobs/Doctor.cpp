@@ -28,10 +28,12 @@ std::optional<Identity> AgreeingReads(Link& link) {
 const char* kLowAdvice =
     "Check the target's supply and look for a short of the data line (RB7) to ground.";
 
-const char* kNoProgrammingMode =
-    "the adapter is there (the data line follows the PC), but no chip answers at any Delay: "
-    "the chip does not enter programming mode. Check the programming voltage (about 13 V) at "
-    "MCLR and the target's supply.";
+// Where the data line follows the PC but no chip answers `at`.
+std::string NoProgrammingMode(const std::string& at) {
+    return "the adapter is there (the data line follows the PC), but no chip answers " + at +
+           ": the chip does not enter programming mode. Check the programming voltage (about "
+           "13 V) at MCLR and the target's supply";
+}
 
 } // namespace
 
@@ -106,10 +108,7 @@ Check NoAnswerCheck(const Identity& identity, int32_t delay) {
     const std::string at = "at Delay " + std::to_string(delay);
     if (identity.deviceId == 0x3FFF) {
         return {Check::Verdict::Fail, "chip",
-                "the adapter is there (the data line follows the PC), but no chip answers " + at +
-                    ": the chip does not enter programming mode. Check the programming voltage "
-                    "(about 13 V) at MCLR and the target's supply; korvex-cli doctor tries "
-                    "every Delay."};
+                NoProgrammingMode(at) + "; korvex-cli doctor tries every Delay."};
     }
     return {Check::Verdict::Fail, "chip",
             "the data line stays low while the chip should answer " + at +
@@ -164,7 +163,7 @@ Diagnosis Diagnose(Link& link, JobView* view, const Device* named,
                          " up: the chip is slower than this PC at Delay " + std::to_string(chosen) +
                          " (see timing).");
     } else if (first.deviceId == 0x3FFF) {
-        fail("chip", kNoProgrammingMode);
+        fail("chip", NoProgrammingMode("at any Delay") + ".");
         if (named != nullptr) {
             powerNote(named);
         } else if (const auto note = PowerOrderCheckOfAll(link)) {
@@ -187,8 +186,7 @@ Diagnosis Diagnose(Link& link, JobView* view, const Device* named,
 
     const Device* device = IdentifyDevice(identity.deviceId);
     if (device == nullptr) {
-        fail("device", "unknown device (device ID " + HexDigits(identity.deviceId) +
-                           "H): Korvex programs the " + DeviceList() + ".");
+        fail("device", UnknownDeviceText(identity.deviceId) + ".");
     } else {
         std::string text = std::string(device->name) + " revision " +
                            std::to_string(device->Revision(identity.deviceId)) + " (device ID " +

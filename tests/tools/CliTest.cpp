@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -437,8 +438,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "it, and the window with Tools > Device",
                    0},
         DoctorCase{"device:1234",
-                   "[fail] device: unknown device (device ID 1234H): Korvex programs the " +
-                       DeviceList() + ".",
+                   "[fail] device: unknown device (device ID 1234H): it is none of the " +
+                       std::to_string(std::size(kDevices)) +
+                       " devices Korvex programs (korvex-cli --list devices names them).",
                    1}),
     [](const auto& info) {
         std::string name = *info.param.fault ? info.param.fault : "none";
