@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the trace lines a command is expected to put on the wire, from the
 // protocol's own description: each bit is a wait of Delay x 75 units, the
-// control write of the inverted bit, then clock high (0BH) and low (0AH).
+// control write of the inverted bit, then clock high (0BH) and low (0AH). The
+// erase, a long fixed sequence, comes from a recording.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -62,14 +65,35 @@ public:
         lines.push_back(line);
         return *this;
     }
-    // The whole erase sequence.
+    // The whole erase sequence, as recorded in the fixture window-erase.wire.
     ExpectedWire& Erase() {
-        Control(1).Enter().CommandWithData(0x00, 0x3FF9);
-        for (int i = 0; i < 7; ++i) {
-            Command(0x06);
+        std::ifstream recorded(KORVEX_FIXTURES_DIR "/window-erase.wire");
+        if (!recorded) {
+            throw std::runtime_error("window-erase.wire is missing");
         }
-        Command(0x01).Command(0x07).Command(0x08).Sleep(10).Command(0x01).Command(0x07);
-        return Leave().Spin(delay_).Enter().Command(0x09).Command(0x18).Spin(delay_);
+        std::string word;
+        while (recorded >> word) {
+            if (word[0] == '#') {
+                std::getline(recorded, word);
+            } else if (word == "out") {
+                std::string offset;
+                std::string value;
+                recorded >> offset >> value;
+                Out(static_cast<uint16_t>(base_ + std::stoi(offset.substr(1))),
+                    static_cast<uint8_t>(std::stoi(value, nullptr, 16)));
+            } else if (word == "spin") {
+                int units = 0;
+                recorded >> units;
+                Spin(units * delay_);
+            } else if (word == "sleep") {
+                int ms = 0;
+                recorded >> ms;
+                Sleep(ms);
+            } else {
+                throw std::runtime_error("window-erase.wire: unknown line " + word);
+            }
+        }
+        return *this;
     }
 
     std::vector<std::string> lines;
