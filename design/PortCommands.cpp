@@ -8,9 +8,8 @@
 
 namespace korvex {
 
-void TakeOptions(ProgrammerState& state, ProgrammerView& view) {
-    state.Delay = view.OptionsDelay();
-    const PortChoice port = view.OptionsPort();
+void StoreOptions(ProgrammerState& state, PortChoice port, int32_t delay) {
+    state.Delay = delay;
     if (port == PortChoice::Lpt1) {
         state.PortNumber = 1;
         state.PortBase = wiring::kLpt1Base;
@@ -18,6 +17,10 @@ void TakeOptions(ProgrammerState& state, ProgrammerView& view) {
         state.PortNumber = 2;
         state.PortBase = wiring::kLpt2Base;
     }
+}
+
+void TakeOptions(ProgrammerState& state, ProgrammerView& view) {
+    StoreOptions(state, view.OptionsPort(), view.OptionsDelay());
     view.SetStatusPanel0(PortStatusText(state.PortNumber, state.PortBase));
 }
 

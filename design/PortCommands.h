@@ -9,9 +9,16 @@
 
 namespace korvex {
 
+// The Delay the window starts with, in the state and in the Options dialog.
+inline constexpr int32_t kStartDelay = 1;
+
+// The one writer of the port and the Delay in the state: start-up, the Options
+// dialog's OK and TakeOptions all store them through it. Neither leaves the port
+// as it was.
+void StoreOptions(ProgrammerState& state, PortChoice port, int32_t delay);
 // The Delay and the port as Options has them, taken into the state; the port
 // shown in the status bar's first panel. Every command that runs a file or a
-// job starts with it.
+// job starts with it: the Options dialog owns the Delay, the run receives it.
 void TakeOptions(ProgrammerState& state, ProgrammerView& view);
 // Shows the refusal and returns false when the port at PortBase cannot be used.
 bool PortAvailable(const ProgrammerState& state, ProgrammerView& view);

@@ -3,9 +3,9 @@
 
 #include "Layout.h"
 #include "OkButton.h"
+#include "PortCommands.h"
 #include "StatusTexts.h"
 #include "Ukorvex.h"
-#include "Wiring.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -70,7 +70,7 @@ TForm2::TForm2(QWidget* parent) : ToolDialog(parent) {
     Place(SpinEdit1, 8, 40, 57, 26);
     SpinEdit1->setRange(0, 100);
     SpinEdit1->setSingleStep(1);
-    SpinEdit1->setValue(1);
+    SpinEdit1->setValue(kStartDelay);
     Label1 = new QLabel(QStringLiteral("Max   100"), GroupBox2);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(Scaled(8), Scaled(80));
@@ -107,11 +107,9 @@ TForm2::TForm2(QWidget* parent) : ToolDialog(parent) {
 void TForm2::BitBtn1Click() {
     hide();
     Form1->ReturnFromDialog();
-    const bool lpt1 = RadioButton1->isChecked();
     ProgrammerState& state = Form1->State();
-    state.PortNumber = lpt1 ? 1 : 2;
-    state.PortBase = lpt1 ? wiring::kLpt1Base : wiring::kLpt2Base;
-    state.Delay = SpinEdit1->value();
+    StoreOptions(state, RadioButton1->isChecked() ? PortChoice::Lpt1 : PortChoice::Lpt2,
+                 SpinEdit1->value());
     Form1->SetStatusPanels(PortStatusText(state.PortNumber, state.PortBase),
                            DelayStatusText(state.Delay));
 }

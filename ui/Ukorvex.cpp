@@ -238,10 +238,8 @@ void TForm1::SetStatusPanels(const std::string& panel0, const std::string& panel
 }
 
 void TForm1::FormCreate() {
-    state_->Delay = 1;
-    state_->PortBase = wiring::kLpt1Base;
+    StoreOptions(*state_, PortChoice::Lpt1, kStartDelay);
     PortOut(wiring::kLpt1Base + wiring::kControlOffset, wiring::kDataLineLow);
-    state_->PortNumber = 1;
     SetStatusPanels(PortStatusText(state_->PortNumber, state_->PortBase),
                     DelayStatusText(state_->Delay));
 }
@@ -388,7 +386,7 @@ PortChoice TForm1::OptionsPort() {
 }
 
 int32_t TForm1::OptionsDelay() {
-    return Form2 != nullptr ? Form2->SpinEdit1->value() : state_->Delay;
+    return Form2 != nullptr ? Form2->SpinEdit1->value() : kStartDelay;
 }
 
 void TForm1::SetStatusPanel0(const std::string& text) {

@@ -37,11 +37,20 @@ TEST(PortLines, ScopedPortRestoresThePreviousBackend) {
     EXPECT_EQ(outer.trace.lines, (Lines{"out 378 02"}));
 }
 
-TEST(PortLines, NothingInstalledIsHarmless) {
-    ScopedPort none(nullptr, nullptr);
-    PortOut(0x378, 3);
-    EXPECT_EQ(PortIn(0x379), 0);
+// With nothing installed, writes and waits go nowhere (not to the backend that
+// was installed before) and a read sees all lines low.
+TEST(PortLines, NothingInstalledReachesNoBackend) {
+    testing::RecordedWire outer(nullptr, 0x78);
+    {
+        ScopedPort none(nullptr, nullptr);
+        PortOut(0x378, 3);
+        EXPECT_EQ(PortIn(0x379), 0);
+        DelayUnits(5);
+        Sleep(2);
+    }
+    EXPECT_TRUE(outer.trace.lines.empty());
     DelayUnits(5);
+    EXPECT_EQ(outer.trace.lines, (Lines{"spin 5"}));
 }
 
 } // namespace
