@@ -5,7 +5,7 @@
 // own) to RB7, which the PC reads back on the input pin.
 //
 //   name           vpp  vdd  run  clock  data-out  data-in
-//   korvex          5    -    3     2      1         10
+//   korvex         the pins Wiring.h names
 //   tait           ~5   ~4    -     3      2         10
 //   tait-7406       5    4    -    ~3     ~2        ~10
 //   p16pro40        5    4    -    ~3     ~2        ~10
@@ -14,7 +14,7 @@
 //   epic           ~5   ~4    -     3      2         10
 //
 // Sources:
-//   korvex         Korvex's own wiring (engine/Wiring.h); no outside source.
+//   korvex         Korvex's own wiring (Wiring.h); no outside source.
 //   tait           two: piklab's table of direct programmers
 //                  (src/progs/direct/base/direct_prog_config.cpp, "Tait classic")
 //                  and WinPic's (WxPic's PIC_HW.cpp, "Tait, 7407(driver) + PNP
@@ -31,6 +31,8 @@
 //                  be disconnected).
 // No second independent table was found for the last four.
 #include "BuiltInAdapters.h"
+
+#include "Wiring.h"
 
 #include <utility>
 #include <vector>
@@ -74,11 +76,11 @@ const std::vector<BuiltInAdapter>& Table() {
     static const std::vector<BuiltInAdapter> table = {
         Row("korvex", "Korvex's own adapter: the run line switches the supply and releases MCLR",
             "Korvex's own wiring",
-            {{Line::Run, On(3)},
-             {Line::Vpp, On(5)},
-             {Line::Clock, On(2)},
-             {Line::DataOut, On(1)},
-             {Line::DataIn, On(10)}}),
+            {{Line::Run, On(wiring::kRunPin)},
+             {Line::Vpp, On(wiring::kProgrammingPin)},
+             {Line::Clock, On(wiring::kClockPin)},
+             {Line::DataOut, On(wiring::kDataOutPin)},
+             {Line::DataIn, On(wiring::kDataInPin)}}),
         Row("tait", "Tait classic: 7407 buffers, PNP transistors switching Vpp and Vdd",
             "piklab (Tait classic) and WinPic (Tait, 7407 + PNP transistor), which agree",
             kBuffered),

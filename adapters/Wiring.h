@@ -26,19 +26,33 @@ inline constexpr uint16_t kStatusOffset = db25::kStatusOffset;
 inline constexpr uint16_t kControlOffset = db25::kControlOffset;
 inline constexpr uint16_t kRegisters = 3; // a port is base..base+2
 
-inline constexpr uint8_t kClockLine = 0x01;
-inline constexpr uint8_t kRunLine = 0x02;
-inline constexpr uint8_t kProgrammingLine = 0x08;
+// The adapter's pins on the port's connector (Db25.h), and the register bits
+// they are.
+inline constexpr uint16_t kClockPin = 2;       // D0
+inline constexpr uint16_t kRunPin = 3;         // D1
+inline constexpr uint16_t kProgrammingPin = 5; // D3
+inline constexpr uint16_t kDataOutPin = 1;     // nStrobe
+inline constexpr uint16_t kDataInPin = 10;     // nAck
+
+// Pins 2 to 9 are data bits 0 to 7.
+constexpr uint8_t DataBitOfPin(uint16_t pin) {
+    return static_cast<uint8_t>(1U << (pin - 2));
+}
+
+inline constexpr uint8_t kClockLine = DataBitOfPin(kClockPin);
+inline constexpr uint8_t kRunLine = DataBitOfPin(kRunPin);
+inline constexpr uint8_t kProgrammingLine = DataBitOfPin(kProgrammingPin);
 // Programming mode: both lines on; a clock pulse adds the clock line.
 inline constexpr uint8_t kProgrammingMode = kRunLine | kProgrammingLine;
 inline constexpr uint8_t kClockHigh = kProgrammingMode | kClockLine;
 inline constexpr uint8_t kClockLow = kProgrammingMode;
 
-// Control values: the port inverts the strobe, so writing 1 puts a 0 on the line.
+// Control values (pin 1, control bit 0): the port inverts the strobe, so writing
+// 1 puts a 0 on the line.
 inline constexpr uint8_t kDataLineLow = 0x01;
 inline constexpr uint8_t kDataLineReleased = 0x00;
 
-inline constexpr uint8_t kDataLineIn = 0x40;
+inline constexpr uint8_t kDataLineIn = 0x40; // pin 10, status bit 6
 
 // The two ports the window offers.
 inline constexpr uint16_t kLpt1Base = 0x378;

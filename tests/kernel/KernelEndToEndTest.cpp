@@ -153,7 +153,13 @@ TEST_F(ThroughTheKernel, CtrlCStopsProgrammingCleanly) {
     const auto result =
         RunToolWithErrors("LD_PRELOAD='" + kStandIn + "' KORVEX_STANDIN_DIR='" + dir.Path("") +
                           "' " + kCli + " -p lpt1 --trace '" + trace + "' program '" + file +
-                          "' & sleep 0.5; kill -INT $!; wait $!");
+                          "' & pid=$!; "
+                          // Ctrl+C once the words are being written (the erase's part
+                          // of the trace is some 5 KB), however slow the start was.
+                          "for i in $(seq 400); do [ \"$(stat -c %s '" +
+                          trace +
+                          "' 2>/dev/null || echo 0)\" -gt 100000 ] && break; sleep 0.05; "
+                          "done; kill -INT $pid; wait $pid");
     EXPECT_EQ(result.exitCode, 130);
     ASSERT_EQ(result.errLines.size(), 1U) << Joined(result.errLines);
     EXPECT_EQ(result.errLines[0].rfind("korvex-cli: interrupted at word ", 0), 0U)
