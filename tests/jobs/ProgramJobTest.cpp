@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace korvex {
 namespace {
@@ -176,6 +177,26 @@ TEST(ProgramJob, AStopLeavesTheChipRunningAndSaysWhatItHolds) {
               "interrupted at word 4 of 5, 3 done: the chip was erased and is partly written");
     EXPECT_EQ(sim::MemoryDump(bench.chip), (Lines{"pm 0000 0001", "pm 0001 0002", "pm 0002 0003"}));
     EXPECT_EQ(bench.chip.Mode(), sim::TargetMode::Running);
+}
+
+// Two links in one process, each over its own adapter, programming at once on
+// two threads: each chip holds its own file and nothing of the other's.
+TEST(ProgramJob, TwoLinksDriveTwoAdaptersAtOnce) {
+    const std::string first = std::string(KORVEX_FIXTURES_DIR) + "/tables-inhx32.hex";
+    const std::string second = std::string(KORVEX_FIXTURES_DIR) + "/adc88-inhx32.hex";
+    testing::SimulatedBench pic877(*FindDevice("PIC16F877"), 1);
+    testing::SimulatedBench pic88(*FindDevice("PIC16F88"), 1);
+    jobs::JobResult results[2];
+    {
+        std::thread a([&] { results[0] = Program(pic877, Slurp(first)); });
+        std::thread b([&] { results[1] = Program(pic88, Slurp(second)); });
+        a.join();
+        b.join();
+    }
+    EXPECT_EQ(results[0].outcome, jobs::Outcome::Success) << results[0].message;
+    EXPECT_EQ(results[1].outcome, jobs::Outcome::Success) << results[1].message;
+    EXPECT_EQ(sim::MemoryDump(pic877.chip), testing::ExpectedDump(first));
+    EXPECT_EQ(sim::MemoryDump(pic88.chip), testing::ExpectedDump(second));
 }
 
 } // namespace
