@@ -19,7 +19,7 @@ struct BuiltInAdapter {
 std::span<const BuiltInAdapter> BuiltInAdapters();
 // The row of that name, or null.
 const BuiltInAdapter* FindBuiltInAdapter(std::string_view name);
-// Korvex's own wiring (engine/Wiring.h as pins).
+// Korvex's own wiring (Wiring.h's pins).
 const Adapter& KorvexAdapter();
 // "korvex, tait, ... and epic"
 std::string BuiltInAdapterNames();

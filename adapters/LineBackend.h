@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The target's lines as a port sets and reads them, whatever the port: the
-// engine's sequences name lines (Adapter.h), and a line backend turns them into
+// programming sequences name lines (Adapter.h), and a line backend turns them into
 // a parallel port's register writes (ParallelPortLines.h) or a GPIO chip's line
 // values (platform/GpioLines.h), as its adapter description says.
 #pragma once

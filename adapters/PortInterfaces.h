@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The two interfaces a program installs under the engine: register-level access
-// to a parallel port and the waiting service. Interfaces only, with no facts of
-// the engine's, so that the simulated adapter and chip can implement them
-// without depending on anything else of the engine.
+// The two interfaces a program gives the programmer below everything else:
+// register-level access to a parallel port and the waiting service. Interfaces
+// only, with no facts of Korvex's, so that the simulated adapter and chip can
+// implement them without depending on anything else of Korvex.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,7 @@ public:
     virtual std::optional<std::string> Fault() const { return std::nullopt; }
 };
 
-// The two ways the engine waits: a spin of delay units and a millisecond sleep.
+// The two ways the programmer waits: a spin of delay units and a millisecond sleep.
 // A command tells it when it starts and ends, so that a real waiting service
 // can prepare the thread for precise timing and give that up again afterwards.
 class WaitService {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Korvex's own adapter on a PC parallel port as register bits, and where the
-// two ports lie: the window's wiring. The engine's sequences drive lines by
-// name (WindowLines.h); this adapter's row of pins (BuiltInAdapters.cpp) gives
+// two ports lie: the window's wiring. The window's sequences drive lines by
+// name (design/WindowLines.h); this adapter's row of pins (BuiltInAdapters.cpp) gives
 // exactly these bits, which the window's own writes, korvex-trace's decoding
 // and the tests use.
 //

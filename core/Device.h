@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A device as a programmer sees it: one row of the device table (Devices.cpp),
+// A device as a programmer sees it: one row of the device table (DeviceTable.h),
 // its family's description, and the pins of its package the programming lines
 // reach.
 #pragma once

@@ -35,15 +35,6 @@ struct HexRecord {
     uint16_t WordAddress() const { return static_cast<uint16_t>(byteAddress >> 1); }
     uint8_t Low(std::size_t i) const { return static_cast<uint8_t>(words[i] & 0xFF); }
     uint8_t High(std::size_t i) const { return static_cast<uint8_t>(words[i] >> 8); }
-    // Whole and with a matching checksum: the sum of every byte from the count to
-    // the checksum is 0 modulo 256.
-    bool ChecksumMatches() const {
-        unsigned sum = count + (byteAddress >> 8) + (byteAddress & 0xFFU) + type + checksum;
-        for (uint8_t i = 0; i < wordsRead; ++i) {
-            sum += Low(i) + High(i);
-        }
-        return hasChecksum && (sum & 0xFFU) == 0;
-    }
 };
 
 // Reads the record whose first character is text[start]. Each field is two

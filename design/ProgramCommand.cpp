@@ -90,9 +90,6 @@ void ProgrammingRun::EraseChip() {
 
 void ProgrammingRun::RecordBody(uint8_t words) {
     if (words == 0) {
-        if (!BeforeCompletion()) {
-            return;
-        }
         Stop(RunOutcome::Completed);
         view_.ShowMessage(CompletionMessage(s_.TotalWords));
         return;
@@ -139,9 +136,6 @@ void ProgrammingRun::RecordBody(uint8_t words) {
         if (!written) {
             return;
         }
-    }
-    if (!RecordWordsDone()) {
-        return;
     }
     if (record_.wordsRead < words || !record_.hasChecksum) {
         BadRecord(); // nothing past the file's last character is ever used

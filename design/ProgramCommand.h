@@ -32,12 +32,10 @@ enum class RunOutcome : uint8_t {
     PortLost,       // the port stopped working during the run
 };
 
-// The PIC16F87X's run, the window's. Another device's algorithm derives from it
-// and replaces the steps that differ: the erase and how each word is written.
+// The PIC16F87X's run, the window's.
 class ProgrammingRun {
 public:
     ProgrammingRun(ProgrammerState& state, ProgrammerView& view) : s_(state), view_(view) {}
-    virtual ~ProgrammingRun() = default;
     ProgrammingRun(const ProgrammingRun&) = delete;
     ProgrammingRun& operator=(const ProgrammingRun&) = delete;
 
@@ -52,18 +50,14 @@ public:
     // The word address of a verify failure (a data EEPROM byte's as 2100H + n).
     uint16_t FailedAddress() const { return failedAddress_; }
 
-protected:
+private:
     // The erase that starts the run; leaves the target in programming mode at 0.
-    virtual void EraseChip();
+    void EraseChip();
     // Each writes one word of the file at its place and returns false when the
     // run must stop (the message shown).
-    virtual bool ProgramMemoryWord(uint8_t high, uint8_t low);
-    virtual bool ConfigurationWord(uint16_t address, uint8_t high, uint8_t low);
-    virtual bool DataEepromByte(uint16_t address, uint8_t value);
-    // After a record's words, before its checksum is tested; false stops the run.
-    virtual bool RecordWordsDone() { return true; }
-    // Before the completion message; false stops the run instead.
-    virtual bool BeforeCompletion() { return true; }
+    bool ProgramMemoryWord(uint8_t high, uint8_t low);
+    bool ConfigurationWord(uint16_t address, uint8_t high, uint8_t low);
+    bool DataEepromByte(uint16_t address, uint8_t value);
 
     void Stop(RunOutcome outcome);
     void BadRecord();

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A complete reading of an Intel HEX file, as the format defines it, for the
-// command line: every record checked before anything is used. Records may come
+// A complete reading of an Intel HEX file, as the format defines it, for
+// korvex-cli and the window's Tools menu: every record checked before anything is used. Records may come
 // in any order and carry any byte count; data records (00) give bytes at their
 // address plus the extended segment (02) or linear (04) base in force; the end
 // record (01) must come last; start-address records (03, 05) are accepted and

@@ -25,6 +25,8 @@ enum class Outcome : uint8_t {
     PortRefused,   // the port cannot be had: nothing was sent
     PortLost,      // the port stopped working during the job
     Interrupted,   // stopped on request
+    UsageError,    // the command line asks for something korvex-cli does not do
+    Diagnosed,     // the doctor or the line test found a fault (their report says which)
 };
 
 // The outcome's name in JSON: "success", "verify-error", "differences", ...

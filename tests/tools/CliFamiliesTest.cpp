@@ -4,6 +4,7 @@
 // programmed, verified and read back (the read file parsed by an independent
 // reader), each device found by --device auto, the 16F88X's calibration word
 // shown and kept, the files that do not fit refused, and the doctor's notes.
+#include "DeviceTable.h"
 #include "HexRecords.h"
 #include "ReferenceHex.h"
 #include "RunTool.h"
@@ -260,7 +261,12 @@ TEST(CliList, TheNewDevicesAreListed) {
         EXPECT_NE(std::find(devices.lines.begin(), devices.lines.end(), name), devices.lines.end())
             << name;
     }
-    EXPECT_EQ(devices.lines.size(), 21U);
+    // One line for each row of the table, nothing else.
+    std::vector<std::string> rows;
+    for (const Device& device : kDevices) {
+        rows.emplace_back(device.name);
+    }
+    EXPECT_EQ(devices.lines, rows);
     std::string help;
     for (const std::string& line : RunTool(kCli + " --help").lines) {
         help += line + " ";

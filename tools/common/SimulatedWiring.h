@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated adapter wired as an adapter's DB25 pins say: the simulated
-// bench has a description of its own (sim/AdapterWiring.h), made here from the
-// engine's, so that a chip behind a simulated Tait board is reached only
+// bench has a description of its own (sim/AdapterWiring.h), made here from
+// Korvex's (adapters/Adapter.h), so that a chip behind a simulated Tait board is reached only
 // through Tait's pins.
 #pragma once
 

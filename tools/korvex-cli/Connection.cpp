@@ -11,8 +11,6 @@
 
 namespace korvex::cli {
 
-namespace {} // namespace
-
 PortArgument ParsePort(const std::string& text) {
     PortArgument port;
     if (text == "lpt1" || text == "lpt2") {

@@ -53,10 +53,10 @@ std::string Utf8Text(const std::string& text) {
 
 Report::Report(bool json, bool quiet) : json_(json), quiet_(quiet) {}
 
-void Report::End(std::string outcome, int exitStatus, std::string message, int32_t words,
+void Report::End(jobs::Outcome outcome, std::string message, int32_t words,
                  std::optional<uint16_t> failing) {
-    outcome_ = std::move(outcome);
-    exit_ = exitStatus;
+    outcome_ = outcome;
+    exit_ = jobs::ExitStatusOf(outcome);
     message_ = std::move(message);
     words_ = words;
     failing_ = failing;
@@ -68,7 +68,7 @@ int Report::Emit(double seconds) {
             {"command", Utf8Text(command_)},
             {"port", Utf8Text(port_)},
             {"delay", delay_ ? nlohmann::json(*delay_) : nlohmann::json(nullptr)},
-            {"outcome", outcome_},
+            {"outcome", jobs::OutcomeName(outcome_)},
             {"exit_status", exit_},
             {"words", words_},
             {"message", Utf8Text(message_)},
@@ -98,7 +98,7 @@ int Report::Emit(double seconds) {
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         Say("cannot write to standard output");
-        return exit_ == 0 ? 2 : exit_;
+        return exit_ == kExitSuccess ? kExitUsage : exit_;
     }
     if (!message_.empty() && (exit_ != 0 || !quiet_)) {
         Say(message_);

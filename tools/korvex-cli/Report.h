@@ -5,6 +5,9 @@
 // JSON object on standard output, whatever the outcome.
 #pragma once
 
+#include "ExitStatus.h"
+#include "JobResult.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -29,21 +32,23 @@ public:
     void Out(std::string line) { out_.push_back(std::move(line)); }
     // More for --json.
     void Detail(const std::string& key, nlohmann::json value) { details_[key] = std::move(value); }
-    // How the command ended. `message` is printed unless it is a success under --quiet.
-    void End(std::string outcome, int exitStatus, std::string message, int32_t words = 0,
+    // How the command ended, and the exit status that outcome has. `message` is
+    // printed unless it is a success under --quiet.
+    void End(jobs::Outcome outcome, std::string message, int32_t words = 0,
              std::optional<uint16_t> failing = std::nullopt);
     // A second message after the first (advice, a failed save).
     void Also(std::string message) { also_.push_back(std::move(message)); }
     int ExitStatus() const { return exit_; }
-    const std::string& Outcome() const { return outcome_; }
+    jobs::Outcome Outcome() const { return outcome_; }
     const std::string& Message() const { return message_; }
     void SetMessage(std::string message) { message_ = std::move(message); }
-    void SetExitStatus(int exit) { exit_ = exit; }
+    // The exit status of a command stopped by `signal`.
+    void SetSignal(int signal) { exit_ = kExitSignal + signal; }
     // Another outcome for the same message: a file the command writes at its
     // end failed after the chip was done with.
-    void SetOutcome(std::string outcome, int exit) {
-        outcome_ = std::move(outcome);
-        exit_ = exit;
+    void SetOutcome(jobs::Outcome outcome) {
+        outcome_ = outcome;
+        exit_ = jobs::ExitStatusOf(outcome);
     }
 
     // Prints everything; returns the exit status (2 when standard output
@@ -58,8 +63,8 @@ private:
     std::optional<int32_t> delay_;
     std::vector<std::string> out_;
     nlohmann::json details_ = nlohmann::json::object();
-    std::string outcome_ = "success";
-    int exit_ = 0;
+    jobs::Outcome outcome_ = jobs::Outcome::Success;
+    int exit_ = kExitSuccess;
     std::string message_;
     std::vector<std::string> also_;
     int32_t words_ = 0;

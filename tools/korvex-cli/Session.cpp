@@ -39,8 +39,7 @@ using jobs::Outcome;
 constexpr std::size_t kMostDifferencesShown = 20;
 
 void End(Report& report, const JobResult& result) {
-    report.End(jobs::OutcomeName(result.outcome), jobs::ExitStatusOf(result.outcome),
-               result.message, result.cells, result.firstFailing);
+    report.End(result.outcome, result.message, result.cells, result.firstFailing);
 }
 
 void EndWith(Report& report, Outcome outcome, const std::string& message) {
@@ -245,11 +244,11 @@ std::optional<std::string> FilesCollide(const CliOptions& o, const PortArgument&
 // command did; a failure keeps its own message (it says what the chip holds)
 // and this one follows.
 void FailedAtTheEnd(Report& report, const std::string& why) {
-    if (report.ExitStatus() != 0) {
+    if (report.ExitStatus() != kExitSuccess) {
         report.Also(why);
         return;
     }
-    report.SetOutcome("file-error", 2);
+    report.SetOutcome(Outcome::FileError);
     report.SetMessage(report.Message().empty()
                           ? why
                           : why + "; the command itself succeeded: " + report.Message());
@@ -258,8 +257,7 @@ void FailedAtTheEnd(Report& report, const std::string& why) {
 // A read that wrote nothing says that the file it would have replaced is kept.
 void LeftAsItWas(Report& report, const std::string& file) {
     struct stat info {};
-    if (report.Outcome() != jobs::OutcomeName(Outcome::Protected) &&
-        ::stat(file.c_str(), &info) == 0) {
+    if (report.Outcome() != Outcome::Protected && ::stat(file.c_str(), &info) == 0) {
         report.Also(file + " is as it was before this command");
     }
 }
@@ -334,9 +332,10 @@ private:
         } else if (result.stopped) {
             EndWith(report_, Outcome::Interrupted, "interrupted: every line is off");
         } else if (result.loopback.verdict == jobs::Check::Verdict::Fail) {
-            report_.End("diagnosed", 1, result.loopback.text);
+            report_.End(Outcome::Diagnosed, result.loopback.text);
         } else {
-            report_.End("success", 0, "every line was driven on and off; " + result.loopback.text);
+            report_.End(Outcome::Success,
+                        "every line was driven on and off; " + result.loopback.text);
         }
     }
 
@@ -376,7 +375,7 @@ private:
             report_.Detail("smallest_reliable_delay", *diagnosis.timing.smallest);
             report_.Detail("recommended_delay", diagnosis.timing.Recommended());
         }
-        report_.End(diagnosis.healthy ? "success" : "diagnosed", diagnosis.healthy ? 0 : 1,
+        report_.End(diagnosis.healthy ? Outcome::Success : Outcome::Diagnosed,
                     diagnosis.healthy
                         ? "the chip answers reliably at Delay " + std::to_string(link_.Delay())
                         : verdict);
@@ -549,7 +548,7 @@ private:
         if (id.protection.Any()) {
             report_.Detail("protected", id.protection.Describe());
         }
-        report_.End("success", 0, "", 0); // the identity is the output
+        report_.End(Outcome::Success, "", 0); // the identity is the output
     }
 
 public:
@@ -614,7 +613,7 @@ void ListAdapters(Report& report) {
         listed.push_back(entry);
     }
     report.Detail("adapters", listed);
-    report.End("success", 0, "");
+    report.End(Outcome::Success, "");
 }
 
 // The adapter a command line names, or nothing with the report's end set.
@@ -625,7 +624,7 @@ std::optional<Adapter> AdapterFor(const std::string& text, const char* option, P
         return std::move(choice.adapter);
     }
     if (choice.unknownName) {
-        report.End("usage-error", 2, std::string(option) + ": " + choice.error);
+        report.End(Outcome::UsageError, std::string(option) + ": " + choice.error);
     } else {
         EndWith(report, Outcome::BadFile, choice.error);
     }
@@ -657,7 +656,7 @@ void RunSession(const CliOptions& o, Report& report) {
     }
     report.Detail("adapter", adapter->name);
     if (const auto collision = FilesCollide(o, port)) {
-        report.End("usage-error", 2, *collision);
+        report.End(Outcome::UsageError, *collision);
         return;
     }
     sim::FaultSet faults;
@@ -732,7 +731,7 @@ void RunSession(const CliOptions& o, Report& report) {
                 EndWith(report, Outcome::Interrupted,
                         "interrupted while waiting for " + port.stateFile +
                             ", which another command is using: nothing was done");
-                report.SetExitStatus(128 + signal);
+                report.SetSignal(signal);
                 return;
             }
             EndWith(report, Outcome::FileError, error);
@@ -775,15 +774,15 @@ void RunSession(const CliOptions& o, Report& report) {
                 if (!link.Fault() && o.command != "lines") { // the line test left them all off
                     link.Release();                          // the lines as the window leaves them
                 }
-                if (report.Outcome() == jobs::OutcomeName(Outcome::Interrupted)) {
-                    report.SetExitStatus(128 + signal);
+                if (report.Outcome() == Outcome::Interrupted) {
+                    report.SetSignal(signal);
                 }
             }
         }
         // A file that fits no device is refused, named for the chip where it
         // could be identified (then the refusal is the job's own).
-        if (unfit && report.Outcome() != jobs::OutcomeName(Outcome::BadFile) &&
-            report.Outcome() != jobs::OutcomeName(Outcome::Interrupted)) {
+        if (unfit && report.Outcome() != Outcome::BadFile &&
+            report.Outcome() != Outcome::Interrupted) {
             const std::string unnamed = report.Message();
             EndWith(report, Outcome::BadFile, *unfit);
             report.Also("the chip could not be identified: " + unnamed);

@@ -24,7 +24,8 @@ int ReportAsked(const ParsedCommandLine& parsed, Report& report) {
         for (const std::string& name : parsed.names) {
             std::printf("%s\n", name.c_str());
         }
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? korvex::kExitSuccess
+                                                                : korvex::kExitUsage;
     }
     report.SetCommand("", "");
     if (parsed.asked == "help" || parsed.asked == "version") {
@@ -33,7 +34,7 @@ int ReportAsked(const ParsedCommandLine& parsed, Report& report) {
         report.Detail("list", parsed.asked);
         report.Detail("names", parsed.names);
     }
-    report.End("success", 0, "");
+    report.End(korvex::jobs::Outcome::Success, "");
     return report.Emit(0.0);
 }
 
@@ -44,11 +45,11 @@ int main(int argc, char** argv) {
     const ParsedCommandLine parsed = ParseCliOptions(argc, argv);
     Report report(parsed.json, parsed.options && parsed.options->quiet);
     if (!parsed.options) {
-        if (parsed.exitStatus == 0) {
+        if (parsed.exitStatus == korvex::kExitSuccess) {
             return ReportAsked(parsed, report); // --help, --version or --list
         }
         report.SetCommand(parsed.command, "");
-        report.End("usage-error", parsed.exitStatus, parsed.error);
+        report.End(korvex::jobs::Outcome::UsageError, parsed.error);
         report.Also("run korvex-cli --help for the commands and options");
         return report.Emit(0.0);
     }
