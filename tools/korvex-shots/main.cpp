@@ -49,6 +49,12 @@ public:
         }
         report.hide();
     }
+    bool Ask(QWidget*, const QString& text, const QString&, const QString&,
+             bool yesIsDefault) override {
+        std::printf("question: %s\n", text.toLocal8Bit().constData());
+        return yesIsDefault;
+    }
+    const korvex::Device* FindDevice(QWidget*) override { return nullptr; }
     void SetSaveFile(QString file) { save_ = std::move(file); }
     std::function<void(korvex::ui::ToolReport&)> onReport;
 
