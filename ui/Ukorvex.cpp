@@ -160,7 +160,7 @@ QToolButton* TForm1::MakeToolButton(const char* name, int x, const char* hint, c
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(QString::fromLatin1(hint));
     button->setAutoRaise(true);
-    button->setIcon(QIcon(QStringLiteral(":/korvex/") + QString::fromLatin1(glyph)));
+    FollowPaletteGlyph(button, QStringLiteral(":/korvex/") + QString::fromLatin1(glyph));
     button->setIconSize(QSize(Scaled(16), Scaled(16)));
     Place(button, x, 8, 23, 22);
     return button;

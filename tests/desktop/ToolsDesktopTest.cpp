@@ -3,11 +3,11 @@
 // and the mouse through xdotool as a user drives them: the Tools menu on a
 // simulated chip that fails as a bench does, the real boxes and reports, the
 // captions the window manager draws, the two windows on the screen, the focus.
-#include "PortLines.h"
 #include "Application.h"
 #include "ChipSheets.h"
 #include "NoWaits.h"
 #include "Options.h"
+#include "PortLines.h"
 #include "SimClock.h"
 #include "SimMonitor.h"
 #include "SimWindows.h"
