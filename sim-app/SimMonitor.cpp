@@ -491,6 +491,12 @@ void SimMonitor::Reflow(int width) {
     const QRect wrapped = Lines->fontMetrics().boundingRect(QRect(0, 0, std::max(room, 1), 100000),
                                                             Qt::TextWordWrap, longest);
     Lines->setMinimumHeight(wrapped.height() + 2);
+    // The log's summary likewise, in the tab's narrower room.
+    const QRect summary = LogSummary->fontMetrics().boundingRect(
+        QRect(0, 0, std::max(room - 24, 1), 100000), Qt::TextWordWrap,
+        QStringLiteral("9999999 commands decoded; faults: 99999 cut short, 99999 clocks outside "
+                       "programming mode, 99999 unknown commands"));
+    LogSummary->setMinimumHeight(summary.height() + 2);
     // Tabs that do not fit side by side take their short names, and if even
     // those do not fit, stand one above the other on the left: never cut short.
     static const QString kNames[][2] = {
