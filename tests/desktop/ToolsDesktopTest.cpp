@@ -359,7 +359,7 @@ private slots:
         }
 
         // A run's text never clips a line nor moves what is below it.
-        const auto whole = [this](QLabel* label) {
+        const auto whole = [](QLabel* label) {
             return label->height() >= label->heightForWidth(label->width());
         };
         const int mapTop = monitor->ProgramMapScroll->mapTo(monitor, QPoint(0, 0)).y();
