@@ -61,8 +61,7 @@ std::string UnknownDeviceText(uint16_t deviceIdWord) {
     char id[8];
     std::snprintf(id, sizeof id, "%04XH", static_cast<unsigned>(deviceIdWord));
     return std::string("unknown device (device ID ") + id + "): it is none of the " +
-           std::to_string(std::size(kDevices)) +
-           " devices Korvex programs (korvex-cli --list devices names them)";
+           std::to_string(std::size(kDevices)) + " devices Korvex programs";
 }
 
 std::string DeviceNameError(std::string_view name) {

@@ -92,8 +92,8 @@ std::string DeviceNameError(std::string_view name);
 std::string DeviceList(const std::function<bool(const Device&)>& only = {});
 
 // What a device ID word that no device has means: "unknown device (device ID
-// 1234H): it is none of the N devices Korvex programs (korvex-cli --list
-// devices names them)", N being the table's length.
+// 1234H): it is none of the N devices Korvex programs", N being the table's
+// length; in every front end's words.
 std::string UnknownDeviceText(uint16_t deviceIdWord);
 
 // What a device ID word read from the chip means when no device has it: the data

@@ -72,6 +72,14 @@ CommandScope::~CommandScope() {
     }
 }
 
+ScopedWaits::ScopedWaits(WaitService* waits) : previous_(gWaits) {
+    gWaits = waits;
+}
+
+ScopedWaits::~ScopedWaits() {
+    gWaits = previous_;
+}
+
 ScopedPort::ScopedPort(PortBackend* backend, WaitService* waits)
     : previousBackend_(gBackend), previousWaits_(gWaits) {
     gBackend = backend;

@@ -44,6 +44,19 @@ private:
     WaitService* waits_;
 };
 
+// Installs a waiting service for one scope, the backend left as it is, and
+// puts the previous one back when it ends.
+class ScopedWaits {
+public:
+    explicit ScopedWaits(WaitService* waits);
+    ~ScopedWaits();
+    ScopedWaits(const ScopedWaits&) = delete;
+    ScopedWaits& operator=(const ScopedWaits&) = delete;
+
+private:
+    WaitService* previous_;
+};
+
 // Installs a backend and a waiting service for one scope and puts the previous
 // ones back when it ends.
 class ScopedPort {

@@ -31,16 +31,13 @@ std::string AdaptersWiredSo(const LinePin& pin, const Adapter& installed) {
     return names;
 }
 
-std::string Suggestion(const std::string& names) {
-    return names.empty()
-               ? " No built-in adapter is wired so: describe the board in an adapter file "
-                 "(--adapter FILE)."
-               : " The board looks like " + names + " (--adapter NAME).";
+std::string Suggestion(const std::string& names, const FrontEndWords& words) {
+    return " " + (names.empty() ? words.DescribeAdapter() : words.NameAdapter(names));
 }
 
 } // namespace
 
-Check CheckCable(LineBackend& lines) {
+Check CheckCable(LineBackend& lines, const FrontEndWords& words) {
     const DataLine line = CheckDataLine(lines);
     const Check plain = CableCheck(line);
     if (line == DataLine::Follows) {
@@ -56,7 +53,8 @@ Check CheckCable(LineBackend& lines) {
         std::string text = "wrong adapter? the data line does not follow " + dataOut +
                            " but follows " + lines.PinPlace(pin.pin) +
                            (pin.inverted ? ", inverted." : ".");
-        return {Check::Verdict::Fail, "cable", text + Suggestion(AdaptersWiredSo(pin, adapter))};
+        return {Check::Verdict::Fail, "cable",
+                text + Suggestion(AdaptersWiredSo(pin, adapter), words)};
     }
     if (line == DataLine::Inverted) {
         const LinePin flipped{out.pin, out.inverted == adapter.Pin(Line::DataIn)->inverted};
@@ -64,7 +62,7 @@ Check CheckCable(LineBackend& lines) {
         if (!names.empty()) {
             return {Check::Verdict::Fail, "cable",
                     "wrong adapter? the data line reads the opposite of " + dataOut + "." +
-                        Suggestion(names)};
+                        Suggestion(names, words)};
         }
     }
     return plain;

@@ -8,6 +8,7 @@
 
 #include "Algorithm.h"
 #include "Doctor.h"
+#include "FrontEndWords.h"
 
 #include <optional>
 
@@ -15,8 +16,9 @@ namespace korvex::jobs {
 
 // CableCheck of CheckDataLine; a failure becomes "wrong adapter? ..." where
 // the data line follows another pin of the port, or reads the opposite of
-// data out as another adapter's polarity would. The port must be acquired.
-Check CheckCable(LineBackend& lines);
+// data out as another adapter's polarity would, in the front end's `words`.
+// The port must be acquired.
+Check CheckCable(LineBackend& lines, const FrontEndWords& words = CommandLineWords());
 
 // A note where the device needs Vpp before Vdd and the link's adapter cannot
 // switch Vdd apart; nothing otherwise.

@@ -26,9 +26,9 @@ std::optional<ChipFound> PortLostNow(const Link& link) {
 
 } // namespace
 
-ChipFound FindChip(Link& link, const Device* named, bool force) {
+ChipFound FindChip(Link& link, const Device* named, bool force, const FrontEndWords& words) {
     if (LineBackend* lines = link.Lines()) {
-        const Check cable = CheckCable(*lines);
+        const Check cable = CheckCable(*lines, words);
         if (auto lost = PortLostNow(link)) {
             return *lost;
         }
@@ -42,14 +42,19 @@ ChipFound FindChip(Link& link, const Device* named, bool force) {
         return *lost;
     }
     const uint16_t id = found.identity.deviceId;
+    const auto failed = [&found](Outcome outcome, std::string message) {
+        ChipFound kept = Failed(outcome, std::move(message));
+        kept.identity = found.identity;
+        return kept;
+    };
     if (NoChipAnswers(id)) {
-        return Failed(Outcome::NoChip, NoAnswerCheck(found.identity, link.Delay()).text);
+        return failed(Outcome::NoChip, NoAnswerCheck(found.identity, link.Delay(), words).text);
     }
     const Device* device = IdentifyDevice(id);
     if (named == nullptr) {
         if (device == nullptr) {
-            return Failed(Outcome::UnknownDevice,
-                          UnknownDeviceText(id) + "; korvex-cli doctor tells more");
+            return failed(Outcome::UnknownDevice,
+                          UnknownDeviceText(id) + "; " + words.Doctor() + " tells more");
         }
         found.device = device;
         return found;
@@ -58,10 +63,9 @@ ChipFound FindChip(Link& link, const Device* named, bool force) {
         const std::string is =
             device != nullptr ? std::string("a ") + device->name + " (device ID " + HexH(id) + ")"
                               : "of no device Korvex knows (device ID " + HexH(id) + ")";
-        return Failed(Outcome::WrongDevice,
-                      "the chip is " + is + ", not a " + named->name +
-                          ": check the chip in the socket, or give --force to treat it as a " +
-                          named->name);
+        return failed(Outcome::WrongDevice, "the chip is " + is + ", not a " + named->name +
+                                                ": check the chip in the socket, or " +
+                                                words.Force(named->name));
     }
     found.device = named;
     return found;

@@ -6,6 +6,7 @@
 
 #include "ChipReads.h"
 #include "DeviceTable.h"
+#include "FrontEndWords.h"
 #include "JobResult.h"
 #include "Link.h"
 
@@ -20,7 +21,9 @@ struct ChipFound {
 };
 
 // `named` null: the device the chip's ID names. With a device named, the ID
-// must name that one, unless `force`. The port must be acquired.
-ChipFound FindChip(Link& link, const Device* named, bool force);
+// must name that one, unless `force`. The port must be acquired. A failure
+// keeps the identity read, where one was; its advice is in `words`.
+ChipFound FindChip(Link& link, const Device* named, bool force,
+                   const FrontEndWords& words = CommandLineWords());
 
 } // namespace korvex::jobs

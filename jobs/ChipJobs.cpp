@@ -7,6 +7,7 @@
 #include "HexText.h"
 #include "MemoryMap.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace korvex::jobs {
@@ -67,13 +68,18 @@ JobResult VerifyChip(Link& link, const Device& device, const DeviceImage& image,
         const auto want = static_cast<uint16_t>(image.cells.at(cell.address) & mask);
         const auto got = static_cast<uint16_t>(cell.value & mask);
         if (want != got) {
-            if (r.differences.empty()) {
-                r.firstFailing = cell.address;
-            }
             // The file's value and the chip's as they are: the bits compared
             // are those the chip implements.
             r.differences.push_back({cell.address, image.cells.at(cell.address), cell.value});
         }
+    }
+    // Read in the order the chip's regions are reached (configuration words
+    // last); listed in the order of their addresses.
+    std::sort(
+        r.differences.begin(), r.differences.end(),
+        [](const CellDifference& a, const CellDifference& b) { return a.address < b.address; });
+    if (!r.differences.empty()) {
+        r.firstFailing = r.differences.front().address;
     }
     r.cells = static_cast<int32_t>(read.cells.size());
     const std::string unverified = hidden > 0

@@ -104,11 +104,11 @@ Check CableCheck(DataLine line) {
             "adapter, or it is wired otherwise."};
 }
 
-Check NoAnswerCheck(const Identity& identity, int32_t delay) {
+Check NoAnswerCheck(const Identity& identity, int32_t delay, const FrontEndWords& words) {
     const std::string at = "at Delay " + std::to_string(delay);
     if (identity.deviceId == 0x3FFF) {
         return {Check::Verdict::Fail, "chip",
-                NoProgrammingMode(at) + "; korvex-cli doctor tries every Delay."};
+                NoProgrammingMode(at) + "; " + words.Doctor() + " tries every Delay."};
     }
     return {Check::Verdict::Fail, "chip",
             "the data line stays low while the chip should answer " + at +
@@ -116,7 +116,7 @@ Check NoAnswerCheck(const Identity& identity, int32_t delay) {
 }
 
 Diagnosis Diagnose(Link& link, JobView* view, const Device* named,
-                   const std::function<void(const Check&)>& checked) {
+                   const std::function<void(const Check&)>& checked, const FrontEndWords& words) {
     Diagnosis d;
     using V = Check::Verdict;
     const auto add = [&d, &checked](Check check) {
@@ -141,7 +141,7 @@ Diagnosis Diagnose(Link& link, JobView* view, const Device* named,
     };
 
     if (LineBackend* lines = link.Lines()) {
-        const Check cable = CheckCable(*lines);
+        const Check cable = CheckCable(*lines, words);
         add(cable);
         if (cable.verdict == V::Fail) {
             d.healthy = false;
@@ -192,7 +192,7 @@ Diagnosis Diagnose(Link& link, JobView* view, const Device* named,
                            std::to_string(device->Revision(identity.deviceId)) + " (device ID " +
                            HexDigits(identity.deviceId) + "H)";
         if (device != &WindowDevice()) {
-            text += "; korvex-cli programs it, and the window with Tools > Device";
+            text += "; " + words.OtherDevice();
         }
         add({V::Ok, "device", text});
         powerNote(device);
@@ -213,9 +213,8 @@ Diagnosis Diagnose(Link& link, JobView* view, const Device* named,
     const std::string timing = "the smallest reliable Delay is " + std::to_string(smallest) +
                                "; use Delay " + std::to_string(recommended);
     if (chosen < smallest) {
-        fail("timing", timing + " (korvex-cli --delay " + std::to_string(recommended) +
-                           ", or Delay " + std::to_string(recommended) +
-                           " in the window's Options): this PC is too fast for the chip at Delay " +
+        fail("timing", timing + " (" + words.UseDelay(recommended) +
+                           "): this PC is too fast for the chip at Delay " +
                            std::to_string(chosen) + ".");
     } else {
         add({V::Ok, "timing", timing});

@@ -6,6 +6,7 @@
 
 #include "ChipReads.h"
 #include "DeviceTable.h"
+#include "FrontEndWords.h"
 #include "JobView.h"
 #include "Link.h"
 
@@ -43,7 +44,8 @@ Timing FindReliableDelay(Link& link, JobView* view = nullptr);
 Check CableCheck(DataLine line);
 // The chip check's failing verdict for an identity read at the state's Delay
 // that no chip gave, when no timing search has been made.
-Check NoAnswerCheck(const Identity& identity, int32_t delay);
+Check NoAnswerCheck(const Identity& identity, int32_t delay,
+                    const FrontEndWords& words = CommandLineWords());
 
 // After a cell did not take: whether the doctor's timing check blames the
 // Delay. The advice ("try a larger --delay ...") when it does, nothing otherwise.
@@ -59,8 +61,9 @@ struct Diagnosis {
 // `named` is the device the user named, if any: where no chip answers, what
 // it needs of the adapter is checked all the same. `checked`, when given, is
 // told each check as it is added, so that a front end can show the checks as
-// they finish.
+// they finish. Its advice is in the front end's `words`.
 Diagnosis Diagnose(Link& link, JobView* view = nullptr, const Device* named = nullptr,
-                   const std::function<void(const Check&)>& checked = {});
+                   const std::function<void(const Check&)>& checked = {},
+                   const FrontEndWords& words = CommandLineWords());
 
 } // namespace korvex::jobs

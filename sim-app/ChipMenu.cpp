@@ -16,14 +16,14 @@ QString Hex4(uint16_t value) {
 } // namespace
 
 QMenu* MakeChipMenu(QWidget* parent, sim::SimulatedAdapter& adapter, sim::SimulatedChip& chip,
-                    std::function<void()> changed) {
+                    std::function<void(const sim::FaultSet&)> changed) {
     auto* menu = new QMenu(QStringLiteral("&Chip"), parent);
     menu->setObjectName(QStringLiteral("ChipMenu"));
     auto faults = std::make_shared<sim::FaultSet>();
     const auto apply = [faults, &adapter, &chip, changed] {
         sim::ApplyFaults(*faults, adapter, chip);
         faults->protect = false; // done once: the chip keeps it until it is erased
-        changed();
+        changed(*faults);
     };
     const auto toggle = [menu, faults, apply](const char* name, const char* text,
                                               bool sim::SimulatedAdapter::Faults::*flag) {

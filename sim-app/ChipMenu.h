@@ -11,8 +11,9 @@
 
 namespace korvex::simapp {
 
-// `changed` runs after every change, so that the monitor can show it.
+// `changed` runs after every change with the faults now given, so that the
+// monitor can show them.
 QMenu* MakeChipMenu(QWidget* parent, sim::SimulatedAdapter& adapter, sim::SimulatedChip& chip,
-                    std::function<void()> changed);
+                    std::function<void(const sim::FaultSet&)> changed);
 
 } // namespace korvex::simapp

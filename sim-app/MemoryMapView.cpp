@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MemoryMapView.h"
 
+#include "PaletteColours.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -8,7 +10,7 @@
 namespace korvex::simapp {
 
 MemoryMapView::MemoryMapView(int columns, int rows, int cellPixels, QWidget* parent)
-    : QWidget(parent), columns_(columns), rows_(rows), cell_(cellPixels),
+    : QWidget(parent), columns_(columns), rows_(rows), leastRows_(rows), cell_(cellPixels),
       states_(static_cast<std::size_t>(columns * rows), CellState::Blank) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -31,7 +33,34 @@ QColor MemoryMapView::Colour(CellState state) {
     return Qt::black;
 }
 
+QColor MemoryMapView::Colour(CellState state, const QPalette& palette) {
+    if (!ui::IsDark(palette)) {
+        return Colour(state);
+    }
+    switch (state) {
+    case CellState::Blank:
+        return {0x4A, 0x50, 0x58};
+    case CellState::Programmed:
+        return {0x8A, 0xB4, 0xFF};
+    case CellState::Writing:
+        return {0xFF, 0xC1, 0x33};
+    case CellState::Failed:
+        return {0xFF, 0x5C, 0x5C};
+    case CellState::NoMemory:
+        return {0x2A, 0x2A, 0x2A};
+    }
+    return Qt::white;
+}
+
 void MemoryMapView::Show(std::vector<CellState> states) {
+    const int rows = std::max(
+        leastRows_, static_cast<int>((states.size() + static_cast<std::size_t>(columns_) - 1) /
+                                     static_cast<std::size_t>(columns_)));
+    if (rows != rows_) {
+        rows_ = rows;
+        updateGeometry();
+        resize(sizeHint());
+    }
     states_ = std::move(states);
     states_.resize(static_cast<std::size_t>(Cells()), CellState::Blank);
     repaint(); // no event loop runs while a command is under way
@@ -73,17 +102,25 @@ int MemoryMapView::CellAt(QPoint point) const {
 
 void MemoryMapView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Window));
-    painter.setPen(palette().color(QPalette::Mid));
-    painter.drawRect(kMargin, kMargin, columns_ * cell_ + 1, rows_ * cell_ + 1);
+    const QPalette& colours = palette();
+    painter.fillRect(rect(), colours.color(QPalette::Window));
+    // The frame as four filled strips, whole at any scale (a one-pixel pen
+    // line can fall between the screen's pixels at 1.5).
+    const QColor frame = colours.color(ui::IsDark(colours) ? QPalette::Light : QPalette::Mid);
+    const int w = columns_ * cell_ + 2;
+    const int h = rows_ * cell_ + 2;
+    painter.fillRect(kMargin, kMargin, w, 1, frame);
+    painter.fillRect(kMargin, kMargin + h - 1, w, 1, frame);
+    painter.fillRect(kMargin, kMargin, 1, h, frame);
+    painter.fillRect(kMargin + w - 1, kMargin, 1, h, frame);
     for (int i = 0; i < Cells(); ++i) {
-        painter.fillRect(CellRect(i), Colour(states_[static_cast<std::size_t>(i)]));
+        painter.fillRect(CellRect(i), Colour(states_[static_cast<std::size_t>(i)], colours));
     }
     // A cell of a few pixels is easy to miss: ring the one being written, and
     // every failed one in a wider ring. On cells of three pixels the rings lie
     // on the edges of the cells around, whose middles stay to be seen.
-    const auto ring = [this, &painter](CellState state, int width) {
-        const QColor colour = Colour(state);
+    const auto ring = [this, &painter, &colours](CellState state, int width) {
+        const QColor colour = Colour(state, colours);
         for (int i = 0; i < Cells(); ++i) {
             if (states_[static_cast<std::size_t>(i)] != state) {
                 continue;

@@ -26,12 +26,18 @@ public:
     static QSize SizeFor(int columns, int rows, int cellPixels);
     // Room around the frame for the rings of the cells on its edges.
     static constexpr int kMargin = 4;
+    // The colours on a light background (the window's own), and as `palette`
+    // has them: on a dark one, lighter where a light background has dark.
     static QColor Colour(CellState state);
+    static QColor Colour(CellState state, const QPalette& palette);
 
-    // The states to show from now on, one a cell; repaints at once.
+    // The states to show from now on, one a cell, as many rows as they fill
+    // (never fewer than the map was made with); repaints at once.
     void Show(std::vector<CellState> states);
     CellState State(int index) const { return states_[static_cast<std::size_t>(index)]; }
     int Cells() const { return columns_ * rows_; }
+    int Rows() const { return rows_; }
+    int Columns() const { return columns_; }
     // The cell at a point of the widget, or -1.
     int CellAt(QPoint point) const;
     QRect CellRect(int index) const;
@@ -50,6 +56,7 @@ protected:
 private:
     int columns_;
     int rows_;
+    int leastRows_;
     int cell_;
     std::vector<CellState> states_;
 };

@@ -2,9 +2,11 @@
 #include "SimMonitor.h"
 
 #include "ChipMenu.h"
+#include "FaultBanner.h"
 
 #include "Configuration.h"
 #include "DeviceTable.h"
+#include "PaletteColours.h"
 
 #include <QCursor>
 #include <QFontDatabase>
@@ -243,10 +245,14 @@ SimMonitor::SimMonitor(Chip& chip, sim::SimulatedAdapter& adapter, QWidget* pare
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QMenuBar(this);
-    ChipMenu = MakeChipMenu(this, adapter_, chip_, [this] { Refresh(); });
+    ChipMenu = MakeChipMenu(this, adapter_, chip_, [this](const sim::FaultSet& faults) {
+        faults_ = faults;
+        Refresh();
+    });
     bar->addMenu(ChipMenu);
     outer->setMenuBar(bar);
     scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("MonitorScroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -255,22 +261,36 @@ SimMonitor::SimMonitor(Chip& chip, sim::SimulatedAdapter& adapter, QWidget* pare
     scroll_->setWidget(content);
 
     auto* layout = new QVBoxLayout(content);
+    FaultBanner = new QLabel(content);
+    FaultBanner->setObjectName(QStringLiteral("FaultBanner"));
+    FaultBanner->setWordWrap(true);
+    FaultBanner->setMargin(4);
+    FaultBanner->setAutoFillBackground(true);
+    FaultBanner->hide();
+    layout->addWidget(FaultBanner);
     Lines = new QLabel(content);
     Lines->setObjectName(QStringLiteral("Lines"));
     Lines->setWordWrap(true);
+    Lines->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     layout->addWidget(Lines);
 
-    // 8192 words as 128 columns of 64 rows; 256 bytes as 16 x 16, as tall.
+    // 8192 words as 128 columns of 64 rows (a larger memory has more rows, and
+    // scrolls); 256 bytes as 16 x 16, as tall.
     ProgramMap = new MemoryMapView(128, 64, 3, content);
     ProgramMap->setObjectName(QStringLiteral("ProgramMap"));
     ProgramMap->hovered = [this](int index) { ShowHovered(false, index); };
+    ProgramMapScroll = new QScrollArea(content);
+    ProgramMapScroll->setObjectName(QStringLiteral("ProgramMapScroll"));
+    ProgramMapScroll->setFrameShape(QFrame::NoFrame);
+    ProgramMapScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ProgramMapScroll->setWidget(ProgramMap);
     EepromMap = new MemoryMapView(16, 16, 12, content);
     EepromMap->setObjectName(QStringLiteral("EepromMap"));
     EepromMap->hovered = [this](int index) { ShowHovered(true, index); };
     maps_ = new QBoxLayout(QBoxLayout::LeftToRight);
     for (const auto& [heading, map] :
-         {std::pair{"Program memory", ProgramMap},
-          std::pair{"Data EEPROM", static_cast<MemoryMapView*>(EepromMap)}}) {
+         {std::pair{"Program memory", static_cast<QWidget*>(ProgramMapScroll)},
+          std::pair{"Data EEPROM", static_cast<QWidget*>(EepromMap)}}) {
         auto* column = new QVBoxLayout;
         column->addWidget(Heading(heading, content));
         column->addWidget(map, 0, Qt::AlignTop | Qt::AlignLeft);
@@ -283,12 +303,6 @@ SimMonitor::SimMonitor(Chip& chip, sim::SimulatedAdapter& adapter, QWidget* pare
     Hovered->setObjectName(QStringLiteral("Hovered"));
     Hovered->setWordWrap(true);
     layout->addWidget(Hovered);
-
-    Configuration = new QLabel(content);
-    Configuration->setObjectName(QStringLiteral("Configuration"));
-    Configuration->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    Configuration->setWordWrap(true);
-    layout->addWidget(Configuration);
 
     Tabs = new QTabWidget(content);
     Tabs->setObjectName(QStringLiteral("Tabs"));
@@ -303,17 +317,44 @@ SimMonitor::SimMonitor(Chip& chip, sim::SimulatedAdapter& adapter, QWidget* pare
     logLayout->addWidget(LogSummary);
     ProgramMemory = MonoText(Tabs, "ProgramMemory");
     Eeprom = MonoText(Tabs, "Eeprom");
+    // The ID locations, the device ID and the configuration word spelled out.
+    auto* configurationPage = new QScrollArea(Tabs);
+    configurationPage->setObjectName(QStringLiteral("ConfigurationPage"));
+    configurationPage->setWidgetResizable(true);
+    configurationPage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Configuration = new QLabel(configurationPage);
+    Configuration->setObjectName(QStringLiteral("Configuration"));
+    Configuration->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    Configuration->setWordWrap(true);
+    Configuration->setMargin(4);
+    configurationPage->setWidget(Configuration);
     Tabs->addTab(logPage, QStringLiteral("Latest commands"));
     Tabs->addTab(ProgramMemory, QStringLiteral("Program memory"));
     Tabs->addTab(Eeprom, QStringLiteral("Data EEPROM"));
-    Tabs->setMinimumHeight(160);
+    Tabs->addTab(configurationPage, QStringLiteral("Configuration"));
+    Tabs->setMinimumHeight(150);
     layout->addWidget(Tabs, 1);
 
     pending_.setSingleShot(true);
     connect(&pending_, &QTimer::timeout, this, [this] { Refresh(); });
     chip_.SetChangeListener([this] { RequestRefresh(); });
-    resize(620, 760);
     Refresh();
+    resize(PreferredSize());
+}
+
+QSize SimMonitor::PreferredSize() const {
+    // The content at its widest cells, with the tabs showing a dozen lines.
+    const QWidget* content = scroll_->widget();
+    const QMargins margins = content->layout()->contentsMargins();
+    const int maps = ProgramMapScroll->sizeHint().width() + 12 + EepromMap->sizeHint().width();
+    const int width = std::max(620, maps + margins.left() + margins.right() +
+                                        scroll_->verticalScrollBar()->sizeHint().width());
+    const int tabs = Tabs->tabBar()->sizeHint().height() +
+                     12 * QFontMetrics(CommandLog->font()).lineSpacing() +
+                     2 * LogSummary->fontMetrics().lineSpacing() + 16;
+    const int height = content->layout()->sizeHint().height() - Tabs->sizeHint().height() + tabs;
+    const auto* bar = layout()->menuBar();
+    return {width, height + (bar != nullptr ? bar->sizeHint().height() : 0)};
 }
 
 SimMonitor::~SimMonitor() {
@@ -335,13 +376,21 @@ void SimMonitor::Refresh() {
     pending_.stop();
     setWindowTitle(QStringLiteral("Simulated ") + QString::fromLatin1(chip_.Sheet().name));
     lastRefresh_ = std::chrono::steady_clock::now();
+    const QString faults = FaultsText(faults_, chip_);
+    FaultBanner->setText(faults);
+    FaultBanner->setVisible(!faults.isEmpty());
     Lines->setText(LinesText(chip_) +
-                   QStringLiteral("   (%4 adapter at port %1H: data %2H, control %3H)")
+                   QStringLiteral("\n%4 adapter at port %1H: data %2H, control %3H")
                        .arg(Hex(adapter_.Base(), 3), Hex(adapter_.DataRegister(), 2),
                             Hex(adapter_.ControlRegister(), 2),
                             QString::fromStdString(adapter_.Wiring().name)));
     Configuration->setText(ConfigurationText(chip_));
+    const int rows = ProgramMap->Rows();
     ProgramMap->Show(ProgramCells(chip_));
+    if (ProgramMap->Rows() != rows) {
+        FitProgramMap();
+    }
+    KeepWritingInView();
     EepromMap->Show(EepromCells(chip_));
     const int scroll = ProgramMemory->verticalScrollBar()->value();
     ProgramMemory->setPlainText(ProgramMemoryText(chip_));
@@ -353,6 +402,33 @@ void SimMonitor::Refresh() {
     CommandLog->verticalScrollBar()->setValue(CommandLog->verticalScrollBar()->maximum());
     if (isVisible()) {
         repaint();
+    }
+}
+
+void SimMonitor::FitProgramMap() {
+    // As many rows as there are, up to kRowsInView; beyond, the map scrolls.
+    const int cell = ProgramMap->CellPixels();
+    const QSize whole = ProgramMap->sizeHint();
+    ProgramMap->resize(whole);
+    const bool scrolls = ProgramMap->Rows() > kRowsInView;
+    const int bar = scrolls ? ProgramMapScroll->verticalScrollBar()->sizeHint().width() : 0;
+    const int height =
+        scrolls ? MemoryMapView::SizeFor(ProgramMap->Columns(), kRowsInView, cell).height()
+                : whole.height();
+    ProgramMapScroll->setFixedSize(whole.width() + bar, height);
+}
+
+void SimMonitor::KeepWritingInView() {
+    if (ProgramMap->Rows() <= kRowsInView) {
+        return;
+    }
+    for (int i = 0; i < ProgramMap->Cells(); ++i) {
+        if (ProgramMap->State(i) == CellState::Writing) {
+            const QRect cell = ProgramMap->CellRect(i);
+            ProgramMapScroll->ensureVisible(cell.center().x(), cell.center().y(), 0,
+                                            4 * ProgramMap->CellPixels());
+            return;
+        }
     }
 }
 
@@ -371,12 +447,16 @@ void SimMonitor::Reflow(int width) {
     const QMargins margins = scroll_->widget()->layout()->contentsMargins();
     const int room = width - margins.left() - margins.right();
     const int spacing = maps_->spacing() > 0 ? maps_->spacing() : 6;
+    // A program map that scrolls has its scroll bar beside it.
+    const int bar = ProgramMap->Rows() > kRowsInView
+                        ? ProgramMapScroll->verticalScrollBar()->sizeHint().width()
+                        : 0;
     // Side by side at the largest cells that fit, the program map's first; when
     // even 2-pixel words beside 6-pixel bytes do not fit, one above the other.
     int program = 3;
     int eeprom = 12;
     const auto fits = [&] {
-        return MemoryMapView::SizeFor(128, 64, program).width() + spacing +
+        return MemoryMapView::SizeFor(128, 64, program).width() + bar + spacing +
                    MemoryMapView::SizeFor(16, 16, eeprom).width() <=
                room;
     };
@@ -395,17 +475,35 @@ void SimMonitor::Reflow(int width) {
     } else {
         maps_->setDirection(QBoxLayout::TopToBottom);
         const int cells = room - MemoryMapView::SizeFor(0, 0, 0).width();
-        program = std::clamp(cells / 128, 1, 3);
+        program = std::clamp((cells - bar) / 128, 1, 3);
         eeprom = std::clamp(cells / 16, 1, 12);
     }
     ProgramMap->SetCellPixels(program);
     EepromMap->SetCellPixels(eeprom);
+    FitProgramMap();
+    // The lines as tall as their longest text wraps to at this width: a
+    // change of mode or of a line's level never moves what is below them.
+    const QString longest =
+        QStringLiteral("Supply (run line): off   Programming voltage: off   Clock: high   Data: "
+                       "high\nMode: programming mode   Address counter: 0000H\n%1 adapter at "
+                       "port 000H: data 00H, control 00H")
+            .arg(QString::fromStdString(adapter_.Wiring().name));
+    const QRect wrapped = Lines->fontMetrics().boundingRect(QRect(0, 0, std::max(room, 1), 100000),
+                                                            Qt::TextWordWrap, longest);
+    Lines->setMinimumHeight(wrapped.height() + 2);
+    // The log's summary likewise, in the tab's narrower room.
+    const QRect summary = LogSummary->fontMetrics().boundingRect(
+        QRect(0, 0, std::max(room - 24, 1), 100000), Qt::TextWordWrap,
+        QStringLiteral("9999999 commands decoded; faults: 99999 cut short, 99999 clocks outside "
+                       "programming mode, 99999 unknown commands"));
+    LogSummary->setMinimumHeight(summary.height() + 2);
     // Tabs that do not fit side by side take their short names, and if even
     // those do not fit, stand one above the other on the left: never cut short.
     static const QString kNames[][2] = {
         {QStringLiteral("Latest commands"), QStringLiteral("Log")},
         {QStringLiteral("Program memory"), QStringLiteral("Program")},
-        {QStringLiteral("Data EEPROM"), QStringLiteral("EEPROM")}};
+        {QStringLiteral("Data EEPROM"), QStringLiteral("EEPROM")},
+        {QStringLiteral("Configuration"), QStringLiteral("Config")}};
     const auto name = [this](int form) {
         for (int i = 0; i < Tabs->count(); ++i) {
             Tabs->setTabText(i, kNames[i][form]);

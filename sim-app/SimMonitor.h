@@ -4,12 +4,17 @@
 // EEPROM, the configuration word spelled out, the memories in hexadecimal and
 // the latest decoded commands. It follows the chip: whenever the chip's memory
 // or mode changes it is redrawn, at most 30 times a second, also while no event
-// loop runs (a command under way) and while a message box is open. Where the
-// window is narrow its content reflows rather than scroll sideways: the maps
-// stack and their cells shrink, the text wraps, the tabs stand one above the
-// other.
+// loop runs (a command under way) and while a message box is open. A banner
+// names the faults the Chip menu gave. The window is as tall as the screen
+// allows, never taller: the tabs below the maps take what room is left, and a
+// program memory of more rows than fit scrolls within its map, following the
+// cell being written. Where the window is narrow its content reflows rather
+// than scroll sideways: the maps stack and their cells shrink, the text wraps
+// (its height kept for the longest text, so that nothing jumps), the tabs
+// stand one above the other.
 #pragma once
 
+#include "Faults.h"
 #include "MemoryMapView.h"
 #include "SimulatedAdapter.h"
 #include "SimulatedChip.h"
@@ -39,12 +44,14 @@ public:
     // Refreshes now, or as soon as the last refresh is kShortestRedraw old.
     void RequestRefresh();
 
-    QMenu* ChipMenu; // the faults of the adapter and the chip
+    QMenu* ChipMenu;     // the faults of the adapter and the chip
+    QLabel* FaultBanner; // the faults given, hidden while there are none
     QLabel* Lines;
     MemoryMapView* ProgramMap;
     MemoryMapView* EepromMap;
-    QLabel* Hovered; // the address and value under the mouse
-    QLabel* Configuration;
+    QLabel* Hovered;       // the address and value under the mouse
+    QLabel* Configuration; // in the tabs' last page
+    QScrollArea* ProgramMapScroll;
     QTabWidget* Tabs;
     QPlainTextEdit* CommandLog;
     QLabel* LogSummary; // below the log, always in view
@@ -54,12 +61,18 @@ public:
     // Lays the content out for a viewport `width` pixels wide.
     void Reflow(int width);
     bool MapsStacked() const;
+    // The size the window would like: everything in view at the widest cells.
+    QSize PreferredSize() const;
+    // The most rows of the program map in view at once; more scroll.
+    static constexpr int kRowsInView = 64;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ShowHovered(bool eeprom, int index);
+    void FitProgramMap();
+    void KeepWritingInView();
 
     sim::SimulatedChip& chip_;
     sim::SimulatedAdapter& adapter_;
@@ -67,6 +80,7 @@ private:
     QBoxLayout* maps_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     std::chrono::steady_clock::time_point lastRefresh_{};
+    sim::FaultSet faults_;
 };
 
 // What the window shows, built without widgets so that it can be checked.

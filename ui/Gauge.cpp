@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Gauge.h"
 
+#include "PaletteColours.h"
+
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -33,11 +35,20 @@ void Gauge::paintEvent(QPaintEvent*) {
     const QRect outer(0, 0, static_cast<int>(std::lround(width() * ratio)),
                       static_cast<int>(std::lround(height() * ratio)));
     const QRect inner = outer.adjusted(1, 1, -1, -1);
-    painter.fillRect(outer, Qt::black);
-    painter.fillRect(inner, Qt::white);
+    // The design's black, white and blue on a light background; on a dark one
+    // the palette's: a light frame, the field dark, the bar its highlight.
+    const QPalette& colours = palette();
+    const bool dark = IsDark(colours);
+    const QColor frame = dark ? colours.color(QPalette::WindowText) : QColor(Qt::black);
+    const QColor field = dark ? colours.color(QPalette::Base) : QColor(Qt::white);
+    const QColor filled = dark ? colours.color(QPalette::Highlight) : QColor(Qt::blue);
+    const QColor overField = dark ? TitleBlue(colours) : QColor(Qt::blue);
+    const QColor overBar = dark ? colours.color(QPalette::HighlightedText) : QColor(Qt::white);
+    painter.fillRect(outer, frame);
+    painter.fillRect(inner, field);
     const int barWidth = inner.width() * progress_ / 100;
     const QRect bar(inner.left(), inner.top(), barWidth, inner.height());
-    painter.fillRect(bar, Qt::blue);
+    painter.fillRect(bar, filled);
 
     // The text in the inverse of what lies under it: blue on white, white on blue.
     QFont scaled = font();
@@ -48,10 +59,10 @@ void Gauge::paintEvent(QPaintEvent*) {
     }
     painter.setFont(scaled);
     painter.setClipRect(inner);
-    painter.setPen(Qt::blue);
+    painter.setPen(overField);
     painter.drawText(inner, Qt::AlignCenter, Text());
     painter.setClipRect(bar);
-    painter.setPen(Qt::white);
+    painter.setPen(overBar);
     painter.drawText(inner, Qt::AlignCenter, Text());
 }
 

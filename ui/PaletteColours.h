@@ -6,6 +6,9 @@
 #include <QColor>
 #include <QPalette>
 
+class QAbstractButton;
+class QIcon;
+class QString;
 class QWidget;
 
 namespace korvex::ui {
@@ -21,5 +24,13 @@ QColor FailRed(const QPalette& palette);
 // Draws `widget`'s text in colour(palette), now and whenever its palette or
 // style changes (a dark theme chosen while the window is open).
 void FollowPalette(QWidget* widget, QColor (*colour)(const QPalette&));
+
+// A tool button's glyph (the image at `resource`) for `palette`: as drawn on a
+// light background; on a dark one its black outline in the palette's text
+// colour and its dark colours lightened, and the disabled glyph a plain grey
+// that stays visible.
+QIcon GlyphIcon(const QString& resource, const QPalette& palette);
+// Sets `button`'s glyph, now and whenever its palette or style changes.
+void FollowPaletteGlyph(QAbstractButton* button, const QString& resource);
 
 } // namespace korvex::ui

@@ -4,6 +4,7 @@
 #include "FocusFrame.h"
 #include "Layout.h"
 #include "PaletteColours.h"
+#include "WindowWords.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace korvex::ui {
 
@@ -64,14 +66,13 @@ ToolReport::ToolReport(QWidget* parent, const QString& title) : QDialog(parent) 
     outer->addLayout(buttons);
 }
 
-void ToolReport::AddLine(Mark mark, const QString& text) {
+void ToolReport::AddLine(Mark mark, const QString& given) {
+    const QString text = Sentences(given);
     lines_.push_back(QString::fromLatin1(Tag(mark)) + text);
     failed_ = failed_ || mark == Mark::Fail;
-    auto* row = new QHBoxLayout;
     auto* sign = new QLabel(this);
     sign->setObjectName(QStringLiteral("ReportMark"));
     sign->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    sign->setFixedWidth(Scaled(18));
     QFont bold = font();
     bold.setBold(true);
     sign->setFont(bold);
@@ -102,8 +103,33 @@ void ToolReport::AddLine(Mark mark, const QString& text) {
     }
     // A wrapped line as tall as its text at that width.
     label->setMinimumHeight(label->heightForWidth(label->width()));
+    AddRow(sign, label);
+}
+
+void ToolReport::AddFile(const QString& path) {
+    lines_.push_back(path);
+    auto* label = new QLabel(this);
+    label->setObjectName(QStringLiteral("ReportFile"));
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setToolTip(path);
+    const QFontMetrics metrics(label->font());
+    // The widest a line may be: the screen's width less the report's margins and marks.
+    int room = Scaled(kTextWidth);
+    if (const QScreen* s = screen(); s != nullptr) {
+        room = std::max(room, s->availableGeometry().width() - Scaled(80));
+    }
+    const int wanted = metrics.horizontalAdvance(path) + 2;
+    label->setText(wanted <= room ? path : metrics.elidedText(path, Qt::ElideMiddle, room));
+    label->setFixedWidth(std::clamp(wanted, Scaled(kTextWidth), room));
+    AddRow(new QLabel(this), label);
+}
+
+void ToolReport::AddRow(QLabel* sign, QLabel* text) {
+    sign->setFixedWidth(Scaled(18));
+    auto* row = new QHBoxLayout;
     row->addWidget(sign);
-    row->addWidget(label, 1);
+    row->addWidget(text, 1);
     rows_->addLayout(row);
     Fit();
     if (isVisible()) {

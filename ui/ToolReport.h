@@ -21,9 +21,13 @@ class ToolReport : public QDialog {
 public:
     ToolReport(QWidget* parent, const QString& title);
 
-    // Appends a line; a report on the screen is redrawn at once, since no event
-    // loop runs while the command is under way.
+    // Appends a line, its first letter a capital; a report on the screen is
+    // redrawn at once, since no event loop runs while the command is under way.
     void AddLine(Mark mark, const QString& text);
+    // A file's path on a line of its own, never wrapped: the report is widened
+    // for it as far as the screen allows, and a path wider still is cut in the
+    // middle (the whole path in its tooltip and in Lines()).
+    void AddFile(const QString& path);
     // A button left of OK that runs `action` and closes the report.
     void OfferAction(const QString& text, std::function<void()> action);
     // The lines as they read, "[ ok ] ", "[fail] " or "[note] " before each marked one.
@@ -39,6 +43,7 @@ protected:
 
 private:
     void Fit();
+    void AddRow(QLabel* sign, QLabel* text);
 
     QVBoxLayout* rows_;
     QStringList lines_;

@@ -4,10 +4,9 @@
 // that Program works on. With the default device, Program is the design's run.
 #include "AtomicFile.h"
 
-#include "BitBangLink.h"
-#include "BuiltInAdapters.h"
 #include "ChipCheck.h"
 #include "ChipJobs.h"
+#include "CommandRun.h"
 #include "DeviceImage.h"
 #include "Doctor.h"
 #include "FileJobs.h"
@@ -18,15 +17,17 @@
 #include "IntelHexReader.h"
 #include "MemoryMap.h"
 #include "Options.h"
-#include "ParallelPortLines.h"
 #include "PortCommands.h"
 #include "PortLines.h"
 #include "ProgramJob.h"
 #include "StatusTexts.h"
+#include "ToolLink.h"
 #include "ToolReport.h"
 #include "Ukorvex.h"
+#include "WindowWords.h"
 
 #include <QActionGroup>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -55,24 +56,15 @@ Mark MarkOf(jobs::Check::Verdict verdict) {
     return Mark::Note;
 }
 
-// The loaded file's text, as Open read it.
-std::string_view LoadedText(const ProgrammerState& state) {
-    return {state.HexText.data(), static_cast<std::size_t>(std::max(0, state.HexLength + 1))};
+// What Diagnose says when every check passes after a cell failed.
+QString CellVerdict(uint16_t address, bool byVerify) {
+    return QStringLiteral("The chip answers well, so the cell at %1 does not take a write "
+                          "(%2): it is worn, or protected by the configuration. Erase and "
+                          "Program again, or use another chip.")
+        .arg(QString::fromStdString(HexH(address)),
+             byVerify ? QStringLiteral("the last Verify found it changed since Program")
+                      : QStringLiteral("the last Program failed there"));
 }
-
-const char* kDiagnoseHint = "Tools > Diagnose names the cause.";
-
-// A Tools job's way to the chip, for as long as the job runs: Korvex's own
-// adapter on the port and at the Delay that Options has, over the port the
-// window has installed.
-struct ToolLink {
-    explicit ToolLink(const ProgrammerState& state)
-        : lines(KorvexAdapter(), InstalledPortBackend(), state.PortBase),
-          link(lines, InstalledWaitService(), state.Delay), command(InstalledWaitService()) {}
-    ParallelPortLines lines;
-    BitBangLink link;
-    CommandWaits command;
-};
 
 } // namespace
 
@@ -93,28 +85,16 @@ void TForm1::BuildToolsMenu() {
 
     Device1 = Tools1->addMenu(QStringLiteral("D&evice"));
     Device1->setObjectName(QStringLiteral("Device1"));
-    devices_ = new QActionGroup(Device1);
-    const auto add = [this](const QString& text, const QString& name, DeviceChoice choice,
-                            const Device* device) {
-        QAction* action = Device1->addAction(text);
-        action->setObjectName(name);
-        action->setCheckable(true);
-        action->setData(QVariant::fromValue(static_cast<int>(choice)));
-        devices_->addAction(action);
-        connect(action, &QAction::triggered, this,
-                [this, choice, device] { ChooseDevice(choice, device); });
-        return action;
-    };
-    add(QStringLiteral("PIC16F877 (&as designed)"), QStringLiteral("DeviceAsDesigned"),
-        DeviceChoice::AsDesigned, nullptr)
-        ->setChecked(true);
-    add(QStringLiteral("&Detect from the chip"), QStringLiteral("DeviceDetect"),
-        DeviceChoice::Detect, nullptr);
-    Device1->addSeparator();
-    for (const Device& device : kDevices) {
-        add(QString::fromLatin1(device.name), QStringLiteral("Device_") + device.name,
-            DeviceChoice::Named, &device);
-    }
+    devices_ = BuildDeviceMenu(
+        Device1,
+        [this](DeviceChoice choice, const Device* device) { ChooseDevice(choice, device); },
+        [this] { FindDeviceClick(); });
+    KeepEeprom1 = Tools1->addAction(QStringLiteral("&Keep the data EEPROM"));
+    KeepEeprom1->setObjectName(QStringLiteral("KeepEeprom1"));
+    KeepEeprom1->setCheckable(true);
+    KeepEeprom1->setEnabled(false); // the design's Program and Erase take the whole chip
+    KeepEeprom1->setToolTip(QStringLiteral("Program and Erase of a device chosen in Tools > "
+                                           "Device read the data EEPROM first and write it back"));
 
     const std::pair<QAction*, const char*> names[] = {
         {Identify1, "Identify1"}, {Diagnose1, "Diagnose1"}, {Read1, "Read1"}, {Verify1, "Verify1"}};
@@ -128,19 +108,40 @@ void TForm1::BuildToolsMenu() {
 void TForm1::ChooseDevice(DeviceChoice choice, const Device* named) {
     choice_ = choice;
     named_ = choice == DeviceChoice::Named ? named : nullptr;
-    for (QAction* action : devices_->actions()) {
-        const bool same = action->data().toInt() == static_cast<int>(choice) &&
-                          (choice != DeviceChoice::Named ||
-                           action->objectName() == QStringLiteral("Device_") + named->name);
-        if (same) {
-            action->setChecked(true);
-        }
+    detected_ = nullptr;
+    CheckDeviceItem(devices_, choice_, named_);
+    KeepEeprom1->setEnabled(choice_ != DeviceChoice::AsDesigned);
+    // The menu's own title names the choice too, where the caption may be cut.
+    const QString name = ChoiceName(choice_, named_, nullptr);
+    Device1->setTitle(name.isEmpty() ? QStringLiteral("D&evice")
+                                     : QStringLiteral("D&evice: ") + name);
+    ShowCaption();
+}
+
+void TForm1::FindDeviceClick() {
+    if (const Device* device = dialogs_.FindDevice(this)) {
+        ChooseDevice(DeviceChoice::Named, device);
     }
+}
+
+void TForm1::UseDelay(int32_t delay) {
+    // Options owns the Delay: every command takes it from there.
+    if (Form2 != nullptr) {
+        Form2->SpinEdit1->setValue(delay);
+    }
+    StatusPanel1->setText(QString::fromLocal8Bit(DelayStatusText(delay)));
+}
+
+void TForm1::Tell(const std::string& text) {
+    ShowMessage(Sentences(text));
 }
 
 void TForm1::ShowReport(ToolReport& report) {
     if (closed_) {
         return;
+    }
+    if (run_ != nullptr) {
+        run_->HandleEvents();
     }
     if (beforeBox_) {
         beforeBox_();
@@ -148,20 +149,31 @@ void TForm1::ShowReport(ToolReport& report) {
     dialogs_.Report(this, report);
 }
 
-bool TForm1::FindChipFor(Link& link, ToolReport* report, const Device* named,
+bool TForm1::FindChipFor(Link& link, ToolReport* report, const Device* named, const char* verb,
                          jobs::ChipFound& found) {
     const auto fail = [this, report](const std::string& text) {
         if (report != nullptr) {
             report->AddLine(Mark::Fail, Q(text));
         } else {
-            ShowMessage(text);
+            Tell(text);
         }
     };
     if (const auto refusal = AcquirePort(state_->PortBase)) {
         fail(*refusal);
         return false;
     }
-    found = jobs::FindChip(link, named, false);
+    const WindowWords& words = TheWindowsWords();
+    found = jobs::FindChip(link, named, false, words);
+    if (found.failure && found.failure->outcome == jobs::Outcome::WrongDevice) {
+        // Where korvex-cli needs --force, the window asks; No is the default.
+        if (!dialogs_.Ask(this, OtherDeviceQuestion(verb, found.identity.deviceId, *named),
+                          QStringLiteral("&Yes"), QStringLiteral("&No"), false)) {
+            fail(std::string(verb) + " stopped: the chip was not touched. " +
+                 Sentences(found.failure->message) + ".");
+            return false;
+        }
+        found = jobs::FindChip(link, named, true, words);
+    }
     if (found.failure) {
         const bool noChip = found.failure->outcome == jobs::Outcome::NoChip;
         if (report != nullptr) {
@@ -170,21 +182,24 @@ bool TForm1::FindChipFor(Link& link, ToolReport* report, const Device* named,
                 report->AddLine(Mark::Note, QString::fromLatin1(kDiagnoseHint));
             }
         } else {
-            ShowMessage(found.failure->message +
-                        (noChip ? std::string("\n\r") + kDiagnoseHint : ""));
+            Tell(found.failure->message + (noChip ? std::string("\n\r") + kDiagnoseHint : ""));
         }
         return false;
+    }
+    if (choice_ == DeviceChoice::Detect && found.device != detected_) {
+        detected_ = found.device;
+        ShowCaption();
     }
     return true;
 }
 
 void TForm1::IdentifyClick() {
     ToolReport report(this, QStringLiteral("Identify chip"));
-    {
+    RunCommand([&] {
         TakeOptions(*state_, *this);
         ToolLink tool(*state_);
         jobs::ChipFound found;
-        if (FindChipFor(tool.link, &report, nullptr, found)) {
+        if (FindChipFor(tool.link, &report, nullptr, "Identify", found)) {
             const jobs::Identification id = jobs::IdentifyChip(tool.link, found.identity);
             if (!id.result.Succeeded()) {
                 report.AddLine(Mark::Fail, Q(id.result.message));
@@ -208,15 +223,14 @@ void TForm1::IdentifyClick() {
                 }
             }
         }
-    }
-    Notify();
+    });
     ShowReport(report);
 }
 
 void TForm1::DiagnoseClick() {
     ToolReport report(this, QStringLiteral("Diagnose"));
     std::optional<int32_t> better;
-    {
+    RunCommand([&] {
         TakeOptions(*state_, *this);
         ToolLink tool(*state_);
         const int32_t delay = state_->Delay;
@@ -238,32 +252,34 @@ void TForm1::DiagnoseClick() {
                            Q(std::string("port: the port at ") + base + "H can be used"));
             GaugeJobView view(*this);
             SetGauge(0);
-            const jobs::Diagnosis diagnosis =
-                jobs::Diagnose(tool.link, &view, nullptr, [&report](const jobs::Check& check) {
+            const jobs::Diagnosis diagnosis = jobs::Diagnose(
+                tool.link, &view, nullptr,
+                [&report](const jobs::Check& check) {
                     report.AddLine(MarkOf(check.verdict), Q(check.name + ": " + check.text));
-                });
+                },
+                TheWindowsWords());
             SetGauge(100); // the timing check stops where it finds the chip
             if (const auto fault = tool.link.Fault()) {
                 report.AddLine(Mark::Fail, Q("port: " + *fault));
             } else if (diagnosis.healthy) {
                 report.AddLine(Mark::Plain,
                                QStringLiteral("The chip answers reliably at Delay %1.").arg(delay));
+                // Every check passes, which none that writes is: a cell that
+                // failed is the cell's fault, not the cable's or the Delay's.
+                if (lastCell_) {
+                    report.AddLine(Mark::Fail,
+                                   CellVerdict(lastCell_->address, lastCell_->byVerify));
+                }
             }
             if (diagnosis.timing.smallest && diagnosis.timing.Recommended() > delay) {
                 better = diagnosis.timing.Recommended();
             }
         }
-    }
+    });
     if (better) {
-        report.OfferAction(QStringLiteral("Use Delay %1").arg(*better), [this, n = *better] {
-            // Options owns the Delay: every command takes it from there.
-            if (Form2 != nullptr) {
-                Form2->SpinEdit1->setValue(n);
-            }
-            StatusPanel1->setText(QString::fromLocal8Bit(DelayStatusText(n)));
-        });
+        report.OfferAction(QStringLiteral("Use Delay %1").arg(*better),
+                           [this, n = *better] { UseDelay(n); });
     }
-    Notify();
     ShowReport(report);
 }
 
@@ -276,132 +292,120 @@ void TForm1::ReadClick() {
     const std::string path = chosen->toLocal8Bit().toStdString();
     ToolReport report(this, QStringLiteral("Read chip to file"));
     std::string error;
+    const bool existed = QFileInfo::exists(*chosen);
     // Made ready before the chip is touched: a folder that cannot take the file
     // is found first, and the old file stays as it was unless the read succeeds.
     auto output = platform::AtomicFile::Begin(path, error);
     if (!output) {
-        report.AddLine(Mark::Fail, Q("Cannot write " + path + ": " + error));
-    } else {
+        report.AddLine(Mark::Fail, QStringLiteral("Cannot write:"));
+        report.AddFile(*chosen);
+        report.AddLine(Mark::Plain, Q(error));
+        ShowReport(report);
+        return;
+    }
+    RunCommand([&] {
         TakeOptions(*state_, *this);
         ToolLink tool(*state_);
+        SetGauge(0);
         jobs::ChipFound found;
-        if (FindChipFor(tool.link, &report, choice_ == DeviceChoice::Named ? named_ : nullptr,
-                        found)) {
-            GaugeJobView view(*this);
-            SetGauge(0);
-            const jobs::ReadResult read = jobs::ReadWholeChip(tool.link, *found.device, view);
-            const Device& device = *found.device;
-            if (read.result.outcome != jobs::Outcome::Success &&
-                read.result.outcome != jobs::Outcome::Protected) {
-                report.AddLine(Mark::Fail, Q(read.result.message));
-            } else if (!output->Commit(WriteInhx32(read.image), error)) {
-                report.AddLine(Mark::Fail, Q("Cannot write " + path + ": " + error));
-            } else {
-                // A protected chip's file holds zeros where it is protected: no pass.
-                const bool whole = read.result.outcome == jobs::Outcome::Success;
-                report.AddLine(whole ? Mark::Pass : Mark::Note,
-                               Q(std::string("Read the ") + device.name + "'s " +
-                                 std::to_string(device.programWords) +
-                                 " program words, the ID locations, the configuration word" +
-                                 (device.configWords > 1 ? "s" : "") + " and " +
-                                 std::to_string(device.eepromBytes) + " EEPROM bytes into " +
-                                 path));
-                if (!whole) {
-                    report.AddLine(Mark::Fail, Q(read.result.message));
-                }
-            }
+        if (!FindChipFor(tool.link, &report, choice_ == DeviceChoice::Named ? named_ : nullptr,
+                         "Read", found)) {
+            return;
         }
-    }
-    Notify();
+        GaugeJobView view(*this);
+        const jobs::ReadResult read = jobs::ReadWholeChip(tool.link, *found.device, view);
+        const Device& device = *found.device;
+        if (read.result.outcome != jobs::Outcome::Success &&
+            read.result.outcome != jobs::Outcome::Protected) {
+            report.AddLine(Mark::Fail, Q(read.result.message));
+            return;
+        }
+        // A protected chip's file holds zeros where it is protected: no pass,
+        // and a file that was there is replaced by them only when the user says so.
+        const bool whole = read.result.outcome == jobs::Outcome::Success;
+        if (!whole && existed &&
+            !dialogs_.Ask(this,
+                          Sentences(Q(read.protection.ReadsAsZeros())) +
+                              QStringLiteral(".\nReplace %1 with those zeros?").arg(*chosen),
+                          QStringLiteral("&Yes"), QStringLiteral("&No"), false)) {
+            report.AddLine(Mark::Fail, Q(read.protection.ReadsAsZeros()) +
+                                           QStringLiteral(": the file was not replaced by "
+                                                          "those zeros, and holds what it held:"));
+            report.AddFile(*chosen);
+            return;
+        }
+        if (!output->Commit(WriteInhx32(read.image), error)) {
+            report.AddLine(Mark::Fail, QStringLiteral("Cannot write:"));
+            report.AddFile(*chosen);
+            report.AddLine(Mark::Plain, Q(error));
+            return;
+        }
+        report.AddLine(whole ? Mark::Pass : Mark::Note,
+                       Q(std::string("Read the ") + device.name + "'s " +
+                         std::to_string(device.programWords) +
+                         " program words, the ID locations, the configuration word" +
+                         (device.configWords > 1 ? "s" : "") + " and " +
+                         std::to_string(device.eepromBytes) + " EEPROM bytes into:"));
+        report.AddFile(*chosen);
+        if (!whole) {
+            report.AddLine(Mark::Fail, Q(read.result.message));
+        }
+    });
     ShowReport(report);
 }
 
 void TForm1::VerifyClick() {
     ToolReport report(this, QStringLiteral("Verify chip"));
-    report.AddLine(Mark::Plain, QStringLiteral("Against ") + lastFile_);
+    report.AddLine(Mark::Plain, QStringLiteral("Against:"));
+    report.AddFile(lastFile_);
     const HexReading reading = ReadIntelHex(LoadedText(*state_));
     if (!reading.data) {
         report.AddLine(Mark::Fail, Q("The file is not good Intel HEX: " + reading.error.Text()));
-    } else {
+        ShowReport(report);
+        return;
+    }
+    RunCommand([&] {
         TakeOptions(*state_, *this);
         ToolLink tool(*state_);
+        SetGauge(0);
         jobs::ChipFound found;
-        if (FindChipFor(tool.link, &report, choice_ == DeviceChoice::Named ? named_ : nullptr,
-                        found)) {
-            const jobs::FileImage built = jobs::ImageOfFile(*reading.data, *found.device);
-            if (!built.image) {
-                report.AddLine(Mark::Fail, Q(std::string("The file does not fit the ") +
-                                             found.device->name + ": " + built.error));
-            } else {
-                for (const std::string& note : built.notes) {
-                    report.AddLine(Mark::Note, Q(note));
-                }
-                GaugeJobView view(*this);
-                SetGauge(0);
-                const jobs::JobResult result = jobs::VerifyChip(
-                    tool.link, *found.device, *built.image, found.identity.configuration, view);
-                const Mark mark = result.outcome == jobs::Outcome::Success     ? Mark::Pass
-                                  : result.outcome == jobs::Outcome::Protected ? Mark::Note
-                                                                               : Mark::Fail;
-                report.AddLine(mark, Q(std::string(found.device->name) + ": " + result.message));
-                for (std::size_t i = 0; i < result.differences.size() && i < kMostDifferencesShown;
-                     ++i) {
-                    const jobs::CellDifference& d = result.differences[i];
-                    report.AddLine(Mark::Plain, Q(HexH(d.address) + "   file " + HexH(d.expected) +
-                                                  "   chip " + HexH(d.actual)));
-                }
-                if (result.differences.size() > kMostDifferencesShown) {
-                    report.AddLine(Mark::Plain,
-                                   QStringLiteral("and %1 more")
-                                       .arg(result.differences.size() - kMostDifferencesShown));
-                }
-            }
+        if (!FindChipFor(tool.link, &report, choice_ == DeviceChoice::Named ? named_ : nullptr,
+                         "Verify", found)) {
+            return;
         }
-    }
-    Notify();
+        const jobs::FileImage built = jobs::ImageOfFile(*reading.data, *found.device);
+        if (!built.image) {
+            report.AddLine(Mark::Fail, Q(std::string("The file does not fit the ") +
+                                         found.device->name + ": " + built.error));
+            return;
+        }
+        for (const std::string& note : built.notes) {
+            report.AddLine(Mark::Note, Q(note));
+        }
+        GaugeJobView view(*this);
+        const jobs::JobResult result = jobs::VerifyChip(tool.link, *found.device, *built.image,
+                                                        found.identity.configuration, view);
+        const Mark mark = result.outcome == jobs::Outcome::Success     ? Mark::Pass
+                          : result.outcome == jobs::Outcome::Protected ? Mark::Note
+                                                                       : Mark::Fail;
+        report.AddLine(mark, Q(std::string(found.device->name) + ": " + result.message));
+        for (std::size_t i = 0; i < result.differences.size() && i < kMostDifferencesShown; ++i) {
+            const jobs::CellDifference& d = result.differences[i];
+            report.AddLine(Mark::Plain, Q(HexH(d.address) + "   file " + HexH(d.expected) +
+                                          "   chip " + HexH(d.actual)));
+        }
+        if (result.differences.size() > kMostDifferencesShown) {
+            report.AddLine(Mark::Plain,
+                           QStringLiteral("and %1 more")
+                               .arg(result.differences.size() - kMostDifferencesShown));
+        }
+        // A cell of the file just programmed that no longer holds it.
+        if (result.outcome == jobs::Outcome::Differences && result.firstFailing &&
+            programmed_ == lastFile_) {
+            NoteCell(CellFailure{*result.firstFailing, true});
+        }
+    });
     ShowReport(report);
-}
-
-void TForm1::ProgramForDevice() {
-    TakeOptions(*state_, *this);
-    ToolLink tool(*state_);
-    const HexReading reading = ReadIntelHex(LoadedText(*state_));
-    if (!reading.data) {
-        ShowMessage("ERROR  ! \n\rThis file is not good Intel HEX: " + reading.error.Text());
-        return;
-    }
-    // A file that does not fit the device named is refused before the port is used.
-    if (const jobs::FileFit fit = jobs::CheckFileFits(*reading.data, named_); fit.refusal) {
-        ShowMessage(std::string("The file does not fit the ") + named_->name + ":\n\r" +
-                    *fit.refusal);
-        return;
-    }
-    jobs::ChipFound found;
-    if (!FindChipFor(tool.link, nullptr, named_, found)) {
-        return;
-    }
-    const Device& device = *found.device;
-    const jobs::FileImage built = jobs::ImageOfFile(*reading.data, device);
-    if (!built.image) {
-        ShowMessage(std::string("The file does not fit the ") + device.name +
-                    (named_ != nullptr ? ":\n\r" : " in the socket:\n\r") + built.error);
-        return;
-    }
-    GaugeJobView view(*this);
-    SetGauge(0);
-    const jobs::JobResult result = jobs::ProgramChip(tool.link, device, *built.image, view);
-    std::string message = std::string(device.name) + ": " + result.message;
-    for (const std::string& note : built.notes) {
-        message += "\n\r" + note; // what the file's reading noticed
-    }
-    for (const std::string& note : view.Notes()) {
-        message += "\n\r" + note; // what the file's configuration words do
-    }
-    if (result.outcome == jobs::Outcome::VerifyFailed) {
-        message += std::string("\n\r") + kDiagnoseHint;
-    }
-    Notify();
-    ShowMessage(message);
 }
 
 } // namespace korvex::ui

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Ukorvex.h"
 
+#include "CommandRun.h"
 #include "DeviceOperations.h"
 #include "FocusFrame.h"
 #include "Gauge.h"
@@ -159,7 +160,7 @@ QToolButton* TForm1::MakeToolButton(const char* name, int x, const char* hint, c
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(QString::fromLatin1(hint));
     button->setAutoRaise(true);
-    button->setIcon(QIcon(QStringLiteral(":/korvex/") + QString::fromLatin1(glyph)));
+    FollowPaletteGlyph(button, QStringLiteral(":/korvex/") + QString::fromLatin1(glyph));
     button->setIconSize(QSize(Scaled(16), Scaled(16)));
     Place(button, x, 8, 23, 22);
     return button;
@@ -249,6 +250,13 @@ void TForm1::FormClose() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (run_ != nullptr && run_->Handling()) {
+        // Asked while a command runs: refused without a word, the command goes
+        // on, and the close is offered again when it ends.
+        closeAsked_ = true;
+        event->ignore();
+        return;
+    }
     if (!closed_) {
         closed_ = true;
         FormClose();
@@ -285,28 +293,66 @@ void TForm1::Notify() {
     }
 }
 
-void TForm1::Open1Click() {
-    OpenHexFile(*state_, *this);
+void TForm1::RunCommand(const std::function<void()>& command) {
+    if (run_ != nullptr) {
+        command(); // a part of the command already running
+        return;
+    }
+    {
+        CommandRun run;
+        run_ = &run;
+        command();
+        run_ = nullptr;
+    }
     Notify();
+    if (closeAsked_ && !closed_) {
+        closeAsked_ = false;
+        if (dialogs_.Ask(this,
+                         QStringLiteral("Korvex was not closed while the command ran. "
+                                        "Close it now?"),
+                         QStringLiteral("&Yes"), QStringLiteral("&No"), true)) {
+            close();
+        }
+    }
 }
 
-void TForm1::SpeedButton1Click() {
-    if (choice_ == DeviceChoice::AsDesigned) {
-        ProgrammingRun(*state_, *this).SpeedButton1Click();
-    } else {
-        ProgramForDevice();
+void TForm1::Open1Click() {
+    OpenHexFile(*state_, *this);
+    if (choice_ != DeviceChoice::AsDesigned) {
+        SetGauge(0); // a new file: the last job's progress is not this one's
     }
     Notify();
 }
 
+void TForm1::SpeedButton1Click() {
+    RunCommand([this] {
+        if (choice_ != DeviceChoice::AsDesigned) {
+            ProgramForDevice();
+            return;
+        }
+        ProgrammingRun run(*state_, *this);
+        run.SpeedButton1Click();
+        if (run.Outcome() == RunOutcome::VerifyFailed) {
+            NoteCell(CellFailure{run.FailedAddress(), false});
+        } else if (run.Outcome() == RunOutcome::Completed) {
+            NoteCell(std::nullopt);
+            programmed_ = lastFile_;
+        }
+    });
+}
+
 void TForm1::SpeedButton3Click() {
-    EraseCommand(*state_, *this);
-    Notify();
+    RunCommand([this] {
+        if (choice_ == DeviceChoice::AsDesigned) {
+            EraseCommand(*state_, *this);
+        } else {
+            EraseForDevice();
+        }
+    });
 }
 
 void TForm1::SpeedButton5Click() {
-    ResetCommand(*state_, *this);
-    Notify();
+    RunCommand([this] { ResetCommand(*state_, *this); });
 }
 
 void TForm1::RememberFocus() {
@@ -362,7 +408,14 @@ std::optional<std::string> TForm1::ChooseFile() {
 }
 
 void TForm1::SetCaption(const std::string& text) {
-    setWindowTitle(FromText(text));
+    caption_ = text;
+    ShowCaption();
+}
+
+void TForm1::ShowCaption() {
+    const QString device = ChoiceName(choice_, named_, detected_);
+    setWindowTitle(device.isEmpty() ? FromText(caption_)
+                                    : FromText(caption_) + QStringLiteral(" - ") + device);
 }
 
 void TForm1::SetWordCount(const std::string& text) {
@@ -403,8 +456,12 @@ void TForm1::SetGauge(int32_t percent) {
 }
 
 // Once the window has closed, a command still under way shows nothing more.
+// Before a box, what the command drew is on the screen.
 void TForm1::ShowMessage(const std::string& text) {
     if (!closed_) {
+        if (run_ != nullptr) {
+            run_->HandleEvents();
+        }
         if (beforeBox_) {
             beforeBox_();
         }
@@ -414,6 +471,9 @@ void TForm1::ShowMessage(const std::string& text) {
 
 void TForm1::ShowError(const std::string& text) {
     if (!closed_) {
+        if (run_ != nullptr) {
+            run_->HandleEvents();
+        }
         if (beforeBox_) {
             beforeBox_();
         }

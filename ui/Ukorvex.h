@@ -3,6 +3,7 @@
 // bar. It owns the programmer state and routes each command to its work.
 #pragma once
 
+#include "DeviceMenu.h"
 #include "ProgrammerState.h"
 #include "ProgrammerView.h"
 #include "UserDialogs.h"
@@ -30,13 +31,9 @@ class QToolButton;
 
 namespace korvex::ui {
 
+class CommandRun;
 class Gauge;
 class ToolReport;
-
-// The device that Program works on. The design's run (for the PIC16F877) is
-// the default; otherwise the programming job for the device the chip names,
-// or for the one chosen in Tools > Device.
-enum class DeviceChoice { AsDesigned, Detect, Named };
 
 class TForm1 : public QMainWindow, public ProgrammerView {
 public:
@@ -78,6 +75,12 @@ public:
     void ChooseDevice(DeviceChoice choice, const Device* named = nullptr);
     DeviceChoice Choice() const { return choice_; }
     const Device* NamedDevice() const { return named_; }
+    // Tools > Device > Find.
+    void FindDeviceClick();
+    // Whether a command runs now (its boxes aside, it takes no input).
+    bool Running() const { return run_ != nullptr; }
+    // Options' Delay set to `delay`, as Diagnose's "Use Delay N" does.
+    void UseDelay(int32_t delay);
 
     // ProgrammerView.
     std::optional<std::string> ChooseFile() override;
@@ -127,6 +130,7 @@ public:
     QAction* Read1;
     QAction* Verify1;
     QMenu* Device1;
+    QAction* KeepEeprom1; // Program and Erase of a device chosen in Tools > Device
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -137,12 +141,31 @@ protected:
 private:
     void BuildMenu();
     void BuildToolsMenu();
-    // The job's Program for the chosen device (ToolsMenu.cpp).
+    // The jobs' Program and Erase for the chosen device (DeviceJobs.cpp).
     void ProgramForDevice();
+    void EraseForDevice();
     // The port from Options taken and had, the chip found; false when the
-    // command must stop (the report already says why).
-    bool FindChipFor(Link& link, ToolReport* report, const Device* named, jobs::ChipFound& found);
+    // command must stop (the report, or a box, already says why). Where the
+    // chip is another device than the one named, the window asks whether to
+    // `verb` ("Program") it as the one named all the same.
+    bool FindChipFor(Link& link, ToolReport* report, const Device* named, const char* verb,
+                     jobs::ChipFound& found);
     void ShowReport(ToolReport& report);
+    // A Tools message in the window's sentences.
+    void Tell(const std::string& text);
+    // Runs a command: it takes no input while it runs, answers the window
+    // manager and repaints; a close asked for meanwhile is offered at its end.
+    void RunCommand(const std::function<void()>& command);
+    // The caption: the design's (the file chosen), then the device chosen in
+    // Tools > Device unless it is the design's.
+    void ShowCaption();
+    // The cell at which the last Program failed, or whose value the last
+    // Verify of the file programmed found changed: what Diagnose tells of.
+    struct CellFailure {
+        uint16_t address;
+        bool byVerify;
+    };
+    void NoteCell(std::optional<CellFailure> failure) { lastCell_ = failure; }
     void RememberFocus();
     void BuildControls();
     QToolButton* MakeToolButton(const char* name, int x, const char* hint, const char* glyph);
@@ -157,8 +180,14 @@ private:
     QPointer<QWidget> focusBeforeDialog_;
     DeviceChoice choice_ = DeviceChoice::AsDesigned;
     const Device* named_ = nullptr;
+    const Device* detected_ = nullptr; // the device the chip named, with Detect
     QActionGroup* devices_ = nullptr;
     QString lastSaved_;
+    std::string caption_ = "Korvex";
+    CommandRun* run_ = nullptr;
+    bool closeAsked_ = false;
+    std::optional<CellFailure> lastCell_;
+    QString programmed_; // the file the last Program wrote whole
 };
 
 extern TForm1* Form1;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "UserDialogs.h"
 
+#include "DeviceFinder.h"
 #include "FocusFrame.h"
 #include "Layout.h"
 #include "ToolReport.h"
@@ -9,6 +10,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -43,11 +45,13 @@ QString ForDisplay(const QString& text) {
     return shown;
 }
 
-// Enter and Esc both press the one button. Once the window manager has framed
+// Esc presses the last button (with one button, the one that Enter presses
+// too). Once the window manager has framed
 // the box, it is widened where its title bar would cut the caption.
 class OkBox : public QDialog {
 public:
     explicit OkBox(QWidget* parent) : QDialog(parent) {
+        setResult(-1);
         framed_.setInterval(20);
         connect(&framed_, &QTimer::timeout, this, [this] { FitCaption(); });
     }
@@ -55,7 +59,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_Escape) {
-            accept();
+            done(escape_);
             return;
         }
         QDialog::keyPressEvent(event);
@@ -65,6 +69,9 @@ protected:
         tries_ = 0;
         framed_.start();
     }
+
+public:
+    int escape_ = 0; // the button Esc presses
 
 private:
     // Waits (at most a second) for the frame, then measures it once.
@@ -134,11 +141,17 @@ void KeepingFocus(const std::function<void()>& show) {
     }
 }
 
-void ShowMessageBox(QWidget* parent, const QString& caption, const QString& text) {
+namespace {
+
+// The box with `buttons` left to right, `chosen` the default; the index of the
+// one pressed (Esc: the last).
+int RunBox(QWidget* parent, const QString& caption, const QString& text, const QStringList& buttons,
+           int chosen) {
     OkBox box(parent);
     box.setWindowTitle(caption);
     box.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
     box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    box.escape_ = static_cast<int>(buttons.size()) - 1;
     auto* layout = new QVBoxLayout(&box);
     auto* label = new QLabel(ForDisplay(text), &box);
     label->setObjectName(QStringLiteral("MessageText"));
@@ -158,12 +171,19 @@ void ShowMessageBox(QWidget* parent, const QString& caption, const QString& text
         label->setFixedWidth(limit);
     }
     layout->addWidget(label);
-    auto* ok = MakeFramedButton(QStringLiteral("OK"), &box);
-    ok->setObjectName(QStringLiteral("OkButton"));
-    ok->setDefault(true);
-    ok->setAutoDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
-    layout->addWidget(ok, 0, Qt::AlignHCenter);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (int i = 0; i < buttons.size(); ++i) {
+        auto* button = MakeFramedButton(buttons[i], &box);
+        button->setObjectName(buttons.size() == 1 ? QStringLiteral("OkButton")
+                                                  : QStringLiteral("BoxButton%1").arg(i));
+        button->setDefault(i == chosen);
+        button->setAutoDefault(i == chosen);
+        QObject::connect(button, &QPushButton::clicked, &box, [&box, i] { box.done(i); });
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    layout->addLayout(row);
     // Before the frame is known, a title bar about as high as a line of text.
     const int line = metrics.height() + 4;
     const int captionWidth = CaptionWidth(caption, box.font(), QMargins(0, line, 0, 0));
@@ -175,7 +195,20 @@ void ShowMessageBox(QWidget* parent, const QString& caption, const QString& text
     }
     box.setFixedSize(size);
     CentreOnScreen(&box);
-    KeepingFocus([&box] { box.exec(); });
+    int pressed = box.escape_;
+    KeepingFocus([&box, &pressed] { pressed = box.exec(); });
+    return pressed < 0 ? box.escape_ : pressed;
+}
+
+} // namespace
+
+void ShowMessageBox(QWidget* parent, const QString& caption, const QString& text) {
+    RunBox(parent, caption, text, {QStringLiteral("OK")}, 0);
+}
+
+bool ShowQuestionBox(QWidget* parent, const QString& caption, const QString& text,
+                     const QString& yes, const QString& no, bool yesIsDefault) {
+    return RunBox(parent, caption, text, {yes, no}, yesIsDefault ? 0 : 1) == 0;
 }
 
 void QtDialogs::Message(QWidget* parent, const QString& text) {
@@ -210,6 +243,22 @@ std::optional<QString> QtDialogs::ChooseSaveFile(QWidget* parent, const QString&
 
 void QtDialogs::Report(QWidget*, ToolReport& report) {
     KeepingFocus([&report] { report.exec(); });
+}
+
+bool QtDialogs::Ask(QWidget* parent, const QString& text, const QString& yes, const QString& no,
+                    bool yesIsDefault) {
+    return ShowQuestionBox(parent, Title(), text, yes, no, yesIsDefault);
+}
+
+const Device* QtDialogs::FindDevice(QWidget* parent) {
+    DeviceFinder finder(parent);
+    const Device* chosen = nullptr;
+    KeepingFocus([&] {
+        if (finder.exec() == QDialog::Accepted) {
+            chosen = finder.Chosen();
+        }
+    });
+    return chosen;
 }
 
 } // namespace korvex::ui

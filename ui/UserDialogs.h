@@ -11,6 +11,9 @@
 
 class QWidget;
 
+namespace korvex {
+struct Device;
+}
 namespace korvex::ui {
 class ToolReport;
 }
@@ -31,6 +34,14 @@ public:
     // A Tools command's report, already filled in (it may be on the screen
     // already); returns when it is dismissed.
     virtual void Report(QWidget* parent, ToolReport& report) = 0;
+    // A box with two buttons, `yes` left of `no`: a question ("Program it as a
+    // PIC16F877A anyway?") or a message that offers an action ("Use Delay 10").
+    // True when `yes` was pressed; Enter presses the default, Esc `no`.
+    virtual bool Ask(QWidget* parent, const QString& text, const QString& yes, const QString& no,
+                     bool yesIsDefault) = 0;
+    // Tools > Device > Find: a device found by typing part of its name;
+    // nothing when cancelled.
+    virtual const Device* FindDevice(QWidget* parent) = 0;
 };
 
 // The executable's file name without its folder, cut at its first ".", every
@@ -45,6 +56,9 @@ QString ApplicationTitle(const QString& executablePath);
 // simulated chip's monitor stays live). Returns when it is dismissed, the
 // keyboard focus back where it was.
 void ShowMessageBox(QWidget* parent, const QString& caption, const QString& text);
+// The same box with two buttons, as UserDialogs::Ask has them.
+bool ShowQuestionBox(QWidget* parent, const QString& caption, const QString& text,
+                     const QString& yes, const QString& no, bool yesIsDefault);
 
 // The width a framed window needs for `caption` to be drawn whole in its title
 // bar, whose frame is `frame` (the window manager's extents): the caption in a
@@ -60,6 +74,9 @@ public:
     void Error(QWidget* parent, const QString& text) override;
     std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& previous) override;
     void Report(QWidget* parent, ToolReport& report) override;
+    bool Ask(QWidget* parent, const QString& text, const QString& yes, const QString& no,
+             bool yesIsDefault) override;
+    const Device* FindDevice(QWidget* parent) override;
 };
 
 // Runs `show` (which returns when a box is dismissed) and gives the keyboard

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window on a real X server with a window manager, where stacking, focus and
 // the platform's own key bindings come into play as they do on a user's desktop.
-#include "PortLines.h"
 #include "Application.h"
 #include "NoWaits.h"
 #include "Options.h"
+#include "PortLines.h"
 #include "RecordingDialogs.h"
 #include "SimulatedAdapter.h"
 #include "SimulatedChip.h"

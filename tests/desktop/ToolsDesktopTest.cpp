@@ -3,11 +3,12 @@
 // and the mouse through xdotool as a user drives them: the Tools menu on a
 // simulated chip that fails as a bench does, the real boxes and reports, the
 // captions the window manager draws, the two windows on the screen, the focus.
-#include "PortLines.h"
 #include "Application.h"
 #include "ChipSheets.h"
+#include "MemoryMapView.h"
 #include "NoWaits.h"
 #include "Options.h"
+#include "PortLines.h"
 #include "SimClock.h"
 #include "SimMonitor.h"
 #include "SimWindows.h"
@@ -217,10 +218,10 @@ private slots:
             const char* action;
             const char* line;
         } cases[] = {
-            {"absent", "[fail] cable: nothing answers on the cable"},
-            {"unpowered", "[fail] cable: the data line stays low"},
-            {"no-vpp", "[fail] chip: the adapter is there"},
-            {"device:1234", "[fail] device: unknown device (device ID 1234H)"},
+            {"absent", "[fail] Cable: nothing answers on the cable"},
+            {"unpowered", "[fail] Cable: the data line stays low"},
+            {"no-vpp", "[fail] Chip: the adapter is there"},
+            {"device:1234", "[fail] Device: unknown device (device ID 1234H)"},
         };
         for (const auto& c : cases) {
             QAction* fault = Fault(c.action);
@@ -257,7 +258,7 @@ private slots:
         QTest::qWait(500);
         QVERIFY2(
             StartsAny(lines, QStringLiteral(
-                                 "[fail] timing: the smallest reliable Delay is 5; use Delay 10")),
+                                 "[fail] Timing: the smallest reliable Delay is 5; use Delay 10")),
             qPrintable(lines.join(QLatin1Char('\n'))));
         QCOMPARE(Form2->SpinEdit1->value(), 10);
         Fault("slow:0")->trigger();
@@ -332,20 +333,89 @@ private slots:
                  qPrintable(QStringLiteral("%1 pixels of the caption differ").arg(differing)));
     }
 
+    // On every screen and scale: both frames whole and apart, no outer scroll
+    // bar where the content fits, no line of the monitor clipped or moved
+    // while a run changes its text, the map's frame drawn whole, and a banner
+    // that names the faults given.
     void bothWindowsAreWholeOnTheScreen() {
         QTest::qWait(500);
         const QRect screen = Form1->screen()->availableGeometry();
         const QRect main = Form1->frameGeometry();
         const QRect beside = monitor->frameGeometry();
-        qInfo("screen %dx%d: main window %d,%d %dx%d, monitor %d,%d %dx%d", screen.width(),
-              screen.height(), main.x(), main.y(), main.width(), main.height(), beside.x(),
-              beside.y(), beside.width(), beside.height());
+        qInfo("screen %dx%d (scale %.2f): main window %d,%d %dx%d, monitor %d,%d %dx%d",
+              screen.width(), screen.height(), Form1->devicePixelRatioF(), main.x(), main.y(),
+              main.width(), main.height(), beside.x(), beside.y(), beside.width(), beside.height());
         QVERIFY(screen.contains(main));
         QVERIFY(screen.contains(beside));
         QVERIFY(!main.intersects(beside));
-        auto* scroll = monitor->findChild<QScrollArea*>();
+        auto* scroll = monitor->findChild<QScrollArea*>(QStringLiteral("MonitorScroll"));
         QVERIFY(!scroll->horizontalScrollBar()->isVisible());
         QVERIFY(scroll->widget()->minimumSizeHint().width() <= scroll->viewport()->width());
+        // A scroll bar only where the content is taller than the room.
+        const bool fits = scroll->widget()->height() <= scroll->viewport()->height();
+        QCOMPARE(scroll->verticalScrollBar()->isVisible(), !fits);
+        if (screen.height() >= 768 && Form1->devicePixelRatioF() < 1.25) {
+            QVERIFY2(fits, "the monitor does not fit a screen of 768 lines");
+        }
+
+        // A run's text never clips a line nor moves what is below it.
+        const auto whole = [](QLabel* label) {
+            return label->height() >= label->heightForWidth(label->width());
+        };
+        const int mapTop = monitor->ProgramMapScroll->mapTo(monitor, QPoint(0, 0)).y();
+        QString clipped;
+        bool moved = false;
+        Form1->SetActivityListener([&] {
+            monitor->Refresh();
+            for (QLabel* label : {monitor->Lines, monitor->LogSummary, monitor->FaultBanner}) {
+                if (label->isVisible() && !whole(label) && clipped.isEmpty()) {
+                    clipped = QStringLiteral("%1: %2 px for %3: %4")
+                                  .arg(label->objectName())
+                                  .arg(label->height())
+                                  .arg(label->heightForWidth(label->width()))
+                                  .arg(label->text());
+                }
+            }
+            moved = moved || monitor->ProgramMapScroll->mapTo(monitor, QPoint(0, 0)).y() != mapTop;
+        });
+        boxes.open = QStringLiteral(KORVEX_FIXTURES_DIR "/eeprom-inhx32.hex");
+        Keys({QStringLiteral("ctrl+o")});
+        BoxWatch done([](QWidget*) { Keys({QStringLiteral("Return")}); });
+        Keys({QStringLiteral("ctrl+p")});
+        for (int i = 0; i < 100 && !done.Seen(); ++i) {
+            QTest::qWait(100);
+        }
+        simapp::ConnectMonitor(*Form1, *monitor); // its own listener back
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped));
+        QVERIFY(!moved);
+
+        // The map's frame: its outermost rows and columns drawn on every side.
+        const QImage map =
+            monitor->ProgramMap->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal ratio = map.devicePixelRatio();
+        const int m = static_cast<int>(simapp::MemoryMapView::kMargin * ratio);
+        const QRgb back = map.pixel(1, 1);
+        const int w = map.width();
+        const int h = map.height();
+        int edges = 0;
+        for (const QPoint probe : {QPoint(w / 2, m), QPoint(w / 2, h - 1 - m), QPoint(m, h / 2),
+                                   QPoint(w - 1 - m, h / 2)}) {
+            bool drawn = false;
+            for (int d = -1; d <= 1; ++d) {
+                const QPoint at = probe.y() == h / 2 ? probe + QPoint(d, 0) : probe + QPoint(0, d);
+                drawn = drawn || map.pixel(at) != back;
+            }
+            edges += drawn;
+        }
+        QCOMPARE(edges, 4);
+
+        // A fault from the Chip menu is named at the top.
+        QVERIFY(!monitor->FaultBanner->isVisible());
+        Fault("absent")->trigger();
+        QVERIFY(monitor->FaultBanner->isVisible());
+        QCOMPARE(monitor->FaultBanner->text(), QStringLiteral("Faults: nothing on the cable"));
+        Fault("absent")->trigger();
+        QVERIFY(!monitor->FaultBanner->isVisible());
     }
 
     void focusComesBackAfterOptions() {

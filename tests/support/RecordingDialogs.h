@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A UserDialogs that records every box and answers it at once; the open dialog
 // returns `nextFile`, the save dialog `nextSaveFile`; a Tools report is kept as
-// its lines and handed to `onReport` (which may press its buttons).
+// its lines and handed to `onReport` (which may press its buttons); a question
+// is kept and answered with `answer` (its default when unset); the device
+// finder returns `nextDevice`.
 #pragma once
 
 #include "ToolReport.h"
@@ -37,6 +39,18 @@ public:
         report.hide();
     }
 
+    bool Ask(QWidget*, const QString& text, const QString& yes, const QString& no,
+             bool yesIsDefault) override {
+        questions.push_back(text);
+        questionButtons.push_back({yes, no});
+        return answer.value_or(yesIsDefault);
+    }
+    const Device* FindDevice(QWidget*) override { return nextDevice; }
+
+    std::optional<bool> answer;
+    QStringList questions;
+    std::vector<std::pair<QString, QString>> questionButtons;
+    const Device* nextDevice = nullptr;
     std::optional<QString> nextFile;
     std::optional<QString> nextSaveFile;
     std::function<void(ui::ToolReport&)> onReport;

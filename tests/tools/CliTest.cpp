@@ -440,7 +440,7 @@ INSTANTIATE_TEST_SUITE_P(
         DoctorCase{"device:1234",
                    "[fail] device: unknown device (device ID 1234H): it is none of the " +
                        std::to_string(std::size(kDevices)) +
-                       " devices Korvex programs (korvex-cli --list devices names them).",
+                       " devices Korvex programs.",
                    1}),
     [](const auto& info) {
         std::string name = *info.param.fault ? info.param.fault : "none";

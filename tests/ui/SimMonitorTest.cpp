@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // korvex-sim as the user sees it: the window programs a real file into the
 // simulated chip and the monitor beside it follows the chip.
-#include "PortLines.h"
 #include "SimMonitor.h"
 #include "Application.h"
 #include "DeviceOperations.h"
 #include "MonitorPlacement.h"
 #include "NoWaits.h"
+#include "PortLines.h"
 #include "RecordedWire.h"
 #include "RecordingDialogs.h"
 #include "SerialTransfer.h"
@@ -95,7 +95,7 @@ private slots:
         QVERIFY(configuration.contains(QStringLiteral("Code protection: off")));
         QTest::qWait(2 * simapp::SimMonitor::kShortestRedraw.count()); // the reset after the box
         QVERIFY(monitor.Lines->text().contains(QStringLiteral("Mode: running")));
-        QVERIFY(monitor.Lines->text().contains(QStringLiteral("(korvex adapter at port 378H")));
+        QVERIFY(monitor.Lines->text().contains(QStringLiteral("\nkorvex adapter at port 378H")));
         ui::DestroyForms();
     }
 

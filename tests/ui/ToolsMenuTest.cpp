@@ -170,13 +170,13 @@ private slots:
         // A protected chip says so; nothing answers: the doctor is named.
         chip->Protect();
         Action("Identify1")->trigger();
-        QVERIFY(AnyLineStartsWith(dialogs.reports[1], QStringLiteral("[note] program memory")));
+        QVERIFY(AnyLineStartsWith(dialogs.reports[1], QStringLiteral("[note] Program memory")));
         sim::FaultSet absent;
         std::string error;
         QVERIFY(sim::AddFault(absent, "absent", error));
         sim::ApplyFaults(absent, *adapter, *chip);
         Action("Identify1")->trigger();
-        QVERIFY(AnyLineStartsWith(dialogs.reports[2], QStringLiteral("[fail] nothing answers")));
+        QVERIFY(AnyLineStartsWith(dialogs.reports[2], QStringLiteral("[fail] Nothing answers")));
         QVERIFY(dialogs.reports[2].contains(
             QStringLiteral("[note] Tools > Diagnose names the cause.")));
     }
@@ -268,14 +268,14 @@ private slots:
             const char* fault;
             const char* line;
         } cases[] = {
-            {"absent", "[fail] cable: nothing answers on the cable"},
-            {"unpowered", "[fail] cable: the data line stays low even when the PC lets go"},
-            {"no-vpp", "[fail] chip: the adapter is there (the data line follows the PC), but no "
+            {"absent", "[fail] Cable: nothing answers on the cable"},
+            {"unpowered", "[fail] Cable: the data line stays low even when the PC lets go"},
+            {"no-vpp", "[fail] Chip: the adapter is there (the data line follows the PC), but no "
                        "chip answers at any Delay"},
-            {"slow:3", "[fail] timing: the smallest reliable Delay is 3; use Delay 6"},
-            {"protected", "[note] protection: program memory"},
-            {"device:0E21", "[ ok ] device: PIC16F877A revision 1 (device ID 0E21H)"},
-            {"device:1234", "[fail] device: unknown device (device ID 1234H)"},
+            {"slow:3", "[fail] Timing: the smallest reliable Delay is 3; use Delay 6"},
+            {"protected", "[note] Protection: program memory"},
+            {"device:0E21", "[ ok ] Device: PIC16F877A revision 1 (device ID 0E21H)"},
+            {"device:1234", "[fail] Device: unknown device (device ID 1234H)"},
         };
         for (const auto& c : cases) {
             installed.reset(); // before the new one: a scope gives back what it found
@@ -309,7 +309,7 @@ private slots:
                      qPrintable(QString::fromLatin1(c.fault) + QStringLiteral(":\n") +
                                 lines.join(QLatin1Char('\n'))));
             QCOMPARE(lines[0], QStringLiteral("LPT1 (378H) at Delay 1"));
-            QCOMPARE(lines[1], QStringLiteral("[ ok ] port: the port at 378H can be used"));
+            QCOMPARE(lines[1], QStringLiteral("[ ok ] Port: the port at 378H can be used"));
             if (QByteArray(c.fault) != "absent" && QByteArray(c.fault) != "unpowered") {
                 QVERIFY2(linesWhileRunning >= 3, c.fault); // heading, port, cable
             }
@@ -360,21 +360,46 @@ private slots:
             qPrintable(dialogs.reports.back().join(QLatin1Char('\n'))));
         QVERIFY(sim::MemoryDump(*chip) == before); // reading and verifying write nothing
 
-        // Protected memory: the file is written, and the report says what it holds,
-        // with no pass mark on the way.
+        // Protected memory reads as zeros: the file read before is not replaced
+        // by them unless the user says so (the default is No).
         chip->Protect();
+        const std::string whole = ReadAll(path);
+        Action("Read1")->trigger();
+        QCOMPARE(dialogs.questions.size(), 1);
+        QVERIFY2(dialogs.questions[0].startsWith(QStringLiteral(
+                     "Program memory 0000H-1FFFH and the data EEPROM are protected and read as "
+                     "zeros.\n")),
+                 qPrintable(dialogs.questions[0]));
+        QVERIFY(dialogs.questions[0].endsWith(
+            QStringLiteral("Replace %1 with those zeros?").arg(QString::fromStdString(path))));
+        QVERIFY2(AnyLineStartsWith(dialogs.reports.back(),
+                                   QStringLiteral("[fail] Program memory 0000H-1FFFH and the data "
+                                                  "EEPROM are protected and read as zeros: the "
+                                                  "file was not replaced")),
+                 qPrintable(dialogs.reports.back().join(QLatin1Char('\n'))));
+        QVERIFY(ReadAll(path) == whole);
+        // Yes: the file holds the zeros, and the report says so, with no pass mark.
+        dialogs.answer = true;
         Action("Read1")->trigger();
         QVERIFY(
             AnyLineStartsWith(dialogs.reports.back(),
                               QStringLiteral("[note] Read the PIC16F877's 8192 program words")));
-        QVERIFY(AnyLineStartsWith(dialogs.reports.back(), QStringLiteral("[fail] program memory")));
+        QVERIFY(dialogs.reports.back().contains(QString::fromStdString(path)));
+        QVERIFY(AnyLineStartsWith(dialogs.reports.back(), QStringLiteral("[fail] Program memory")));
         QVERIFY(!AnyLineStartsWith(dialogs.reports.back(), QStringLiteral("[ ok ]")));
+        QVERIFY(ReadAll(path) != whole);
+        // Into a new file the zeros are written without a question.
+        dialogs.answer.reset();
+        dialogs.nextSaveFile = QString::fromStdString(dir.Path("new.hex"));
+        Action("Read1")->trigger();
+        QCOMPARE(dialogs.questions.size(), 2);
+        QVERIFY(!ReadAll(dir.Path("new.hex")).empty());
 
         // A folder that cannot take the file: refused before the chip is read.
         dialogs.nextSaveFile = QString::fromStdString(dir.Path("missing/read.hex"));
         trace.lines.clear();
         Action("Read1")->trigger();
-        QVERIFY(AnyLineStartsWith(dialogs.reports.back(), QStringLiteral("[fail] Cannot write ")));
+        QVERIFY(AnyLineStartsWith(dialogs.reports.back(), QStringLiteral("[fail] Cannot write")));
         QVERIFY(trace.lines.empty());
     }
 

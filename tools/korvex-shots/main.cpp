@@ -49,6 +49,12 @@ public:
         }
         report.hide();
     }
+    bool Ask(QWidget*, const QString& text, const QString&, const QString&,
+             bool yesIsDefault) override {
+        std::printf("question: %s\n", text.toLocal8Bit().constData());
+        return yesIsDefault;
+    }
+    const korvex::Device* FindDevice(QWidget*) override { return nullptr; }
     void SetSaveFile(QString file) { save_ = std::move(file); }
     std::function<void(korvex::ui::ToolReport&)> onReport;
 
@@ -64,6 +70,8 @@ bool Save(QWidget* window, const QString& path) {
 }
 
 } // namespace
+
+#include "Shots.h"
 
 // A file that fills most of the chip, so that the monitor shows a run sweeping
 // across program memory: 3072 words of instructions, the ID locations, the
@@ -148,12 +156,16 @@ QPalette DarkPalette() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--desktop") {
+        return ShootDesktop(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]) == "dark") ? 0 : 1;
+    }
     if (argc == 3 && QByteArray(argv[1]) == "--icons") {
         Q_INIT_RESOURCE(resources);
         return WriteIcons(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: korvex-shots OUTDIR [FILE.hex] | korvex-shots --icons DIR\n");
+        std::fprintf(stderr, "usage: korvex-shots OUTDIR [FILE.hex] | --icons DIR | --desktop "
+                             "FILE.png light|dark\n");
         return 2;
     }
     const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
