@@ -91,6 +91,7 @@ std::optional<std::string> GpioLines::Request() {
         lines_[pin->pin] = Held{output, high};
     }
     if (const int error = found_.chip->Request(settings); error != 0) {
+        found_.chip->Release(); // those it had, so that only another's are in use
         if (error == EBUSY) {
             if (std::string held = HeldBy(); !held.empty()) {
                 return held;

@@ -82,6 +82,7 @@ TEST_F(CliAdapters, AdaptersListsEachWithItsPinsAndYourOwnAfterThem) {
     // Completion gets the table's names and the user's, each one --adapter takes.
     const auto names = Run("--list adapters");
     Lines expected = kBuiltIn;
+    expected.insert(expected.end(), kBuiltInGpio.begin(), kBuiltInGpio.end());
     expected.push_back("bench");
     expected.push_back("broken");
     EXPECT_EQ(names.lines, expected);

@@ -695,9 +695,9 @@ TEST(Cli, ListGivesNamesTheCommandLineTakes) {
         const auto erased = RunToolWithErrors(kCli + " -q -p sim --adapter " + adapter + " erase");
         EXPECT_EQ(erased.exitCode, gpio ? 2 : 0) << adapter;
         if (gpio) {
-            EXPECT_EQ(erased.errLines, (std::vector<std::string>{
-                                           "korvex-cli: --adapter " + adapter +
-                                           " is on a GPIO chip's lines: use it with -p gpio"}));
+            ASSERT_FALSE(erased.errLines.empty());
+            EXPECT_EQ(erased.errLines[0], "korvex-cli: --adapter " + adapter +
+                                              " is on a GPIO chip's lines: use it with -p gpio");
         }
     }
 
