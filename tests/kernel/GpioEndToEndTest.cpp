@@ -146,8 +146,14 @@ TEST_F(ThroughGpio, LinesDrivesEachLineOnThenOff) {
                                "11 and 32 of a PIC16F877) should read about 5 V");
     EXPECT_EQ(result.lines[8], "[ ok ] loopback: data in is data out's own line (GPIO2 (line 2 "
                                "of gpiochip0)): released, it reads high, as its pull-up holds it");
-    EXPECT_EQ(SeenUntilRelease(), (Lines{"0001", "0000", "1000", "0000", "0100", "0000", "0010",
-                                         "0000", "0001", "0000", "0001", "0000", "0001"}));
+    Lines steps = {"0000", "1000", "0000", "0100", "0000", "0010",
+                   "0000", "0001", "0000", "0001", "0000", "0001"};
+    if (!testing::kLibgpiod2) {
+        // libgpiod 1.6 requests a line at a time: for a moment the data line
+        // is not yet held low.
+        steps.insert(steps.begin(), "0001");
+    }
+    EXPECT_EQ(SeenUntilRelease(), steps);
 }
 
 // Ctrl+C during the test (the stand-in raises SIGINT after a number of set

@@ -3,8 +3,10 @@
 // group that owns it, whether the user must join it or only log in again, a
 // device only its owner may use, and one whose group cannot be seen.
 #include "DeviceAccess.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace korvex::platform {
 namespace {
@@ -56,12 +58,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "$USER, then log out and in again."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The facts of a file this process owns: its group is one the process has.
+// The facts of a file this process made: its group is one the process has.
 TEST(AccessOf, SeesTheGroupOfAFileAndThatThisLoginHasIt) {
-    const DeviceAccess access = AccessOf("/proc/self/stat");
+    const testing::TempDir dir;
+    const std::string file = dir.Write("device", "");
+    ::chmod(file.c_str(), 0660);
+    const DeviceAccess access = AccessOf(file);
     ASSERT_TRUE(access.group.has_value());
+    EXPECT_TRUE(access.groupMayUse);
     EXPECT_TRUE(access.inLogin);
-    EXPECT_FALSE(AccessOf("/no/such/device").group.has_value());
+    ::chmod(file.c_str(), 0600);
+    EXPECT_FALSE(AccessOf(file).groupMayUse);
+    EXPECT_FALSE(AccessOf(dir.Path("none")).group.has_value());
 }
 
 } // namespace
