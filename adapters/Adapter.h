@@ -72,7 +72,7 @@ enum class PortKind : uint8_t { Parallel, Gpio };
 
 struct Adapter {
     std::string name;
-    std::string title; // a line of what it is, for `korvex-cli adapters`
+    std::string title;                  // a line of what it is, for `korvex-cli adapters`
     PortKind kind = PortKind::Parallel; // what its pins are numbers of
     std::array<std::optional<LinePin>, kLineCount> pins{};
     // A GPIO adapter's chips, by label (or name), in the order they are looked

@@ -13,8 +13,8 @@ namespace korvex {
 namespace {
 
 constexpr std::size_t kLongestName = 40;
-constexpr uint16_t kMostGpioOffset = 9999; // far more lines than any chip has
-constexpr std::size_t kLongestLineName = 31;  // the kernel's names end at 32 bytes
+constexpr uint16_t kMostGpioOffset = 9999;   // far more lines than any chip has
+constexpr std::size_t kLongestLineName = 31; // the kernel's names end at 32 bytes
 constexpr std::size_t kMostChips = 8;
 
 // Where each line was given: a line of the file, or 0 for an adapter made otherwise.
@@ -265,8 +265,8 @@ AdapterReading ReadAdapterFile(std::string_view text, PortKind kind, const std::
                 return reading;
             }
             if (kind != PortKind::Gpio) {
-                reading.error = At(number) +
-                                "chip: only an adapter on a GPIO chip's lines names its chip";
+                reading.error =
+                    At(number) + "chip: only an adapter on a GPIO chip's lines names its chip";
                 return reading;
             }
             adapter.chips = ChipLabels(value);

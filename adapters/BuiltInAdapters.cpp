@@ -38,8 +38,8 @@
 #include "AdapterFile.h"
 #include "BuiltInAdapterFiles.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -117,24 +117,26 @@ std::vector<BuiltInAdapter> FileRows() {
 const std::vector<BuiltInAdapter>& Table() {
     static const std::vector<BuiltInAdapter> table = [] {
         std::vector<BuiltInAdapter> parallel = {
-        Row("korvex", "Korvex's own adapter: the run line switches the supply and releases MCLR",
-            "Korvex's own wiring",
-            {{Line::Run, On(3)},
-             {Line::Vpp, On(5)},
-             {Line::Clock, On(2)},
-             {Line::DataOut, On(1)},
-             {Line::DataIn, On(10)}}),
-        Row("tait", "Tait classic: 7407 buffers, PNP transistors switching Vpp and Vdd",
-            "piklab (Tait classic) and WinPic (Tait, 7407 + PNP transistor), which agree",
-            kBuffered),
-        Row("tait-7406", "Tait with 7405/7406 inverting buffers and PNP transistors",
-            "piklab (Tait 7405/7406) and WinPic (Tait, 7406 + PNP transistor), which agree",
-            kInverting),
-        Row("p16pro40", "P16PRO40, classic (inverting buffers)", "piklab (P16PRO40 classic) only",
-            kInverting),
-        Row("p16pro40-7407", "P16PRO40 with a 7407", "piklab (P16PRO40 7407) only", kBuffered),
-        Row("propic2", "Propic2, Vpp on pin 5 (Vpp-1)", "piklab (Propic2 Vpp-1) only", kBuffered),
-        Row("epic", "EPIC+ (pin 2 of its 7407 disconnected)", "piklab (EPIC+) only", kBuffered),
+            Row("korvex",
+                "Korvex's own adapter: the run line switches the supply and releases MCLR",
+                "Korvex's own wiring",
+                {{Line::Run, On(3)},
+                 {Line::Vpp, On(5)},
+                 {Line::Clock, On(2)},
+                 {Line::DataOut, On(1)},
+                 {Line::DataIn, On(10)}}),
+            Row("tait", "Tait classic: 7407 buffers, PNP transistors switching Vpp and Vdd",
+                "piklab (Tait classic) and WinPic (Tait, 7407 + PNP transistor), which agree",
+                kBuffered),
+            Row("tait-7406", "Tait with 7405/7406 inverting buffers and PNP transistors",
+                "piklab (Tait 7405/7406) and WinPic (Tait, 7406 + PNP transistor), which agree",
+                kInverting),
+            Row("p16pro40", "P16PRO40, classic (inverting buffers)",
+                "piklab (P16PRO40 classic) only", kInverting),
+            Row("p16pro40-7407", "P16PRO40 with a 7407", "piklab (P16PRO40 7407) only", kBuffered),
+            Row("propic2", "Propic2, Vpp on pin 5 (Vpp-1)", "piklab (Propic2 Vpp-1) only",
+                kBuffered),
+            Row("epic", "EPIC+ (pin 2 of its 7407 disconnected)", "piklab (EPIC+) only", kBuffered),
         };
         for (BuiltInAdapter& row : FileRows()) {
             parallel.push_back(std::move(row));

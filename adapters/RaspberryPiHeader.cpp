@@ -11,9 +11,8 @@ constexpr std::array<std::string_view, 3> kLabels = {"pinctrl-bcm2835", "pinctrl
                                                      "pinctrl-rp1"};
 
 // The header pin of GPIO 0-27, by GPIO number.
-constexpr std::array<int, 28> kHeaderPin = {27, 28, 3,  5,  7,  29, 31, 26, 24, 21,
-                                            19, 23, 32, 33, 8,  10, 36, 11, 12, 35,
-                                            38, 40, 15, 16, 18, 22, 37, 13};
+constexpr std::array<int, 28> kHeaderPin = {27, 28, 3,  5,  7,  29, 31, 26, 24, 21, 19, 23, 32, 33,
+                                            8,  10, 36, 11, 12, 35, 38, 40, 15, 16, 18, 22, 37, 13};
 
 } // namespace
 

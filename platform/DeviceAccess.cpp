@@ -49,8 +49,7 @@ DeviceAccess AccessOf(const std::string& path) {
     return access;
 }
 
-std::string AccessAdvice(const DeviceAccess& a, const std::string& usual,
-                         const std::string& rule) {
+std::string AccessAdvice(const DeviceAccess& a, const std::string& usual, const std::string& rule) {
     const std::string refused = "No permission to open " + a.path;
     if (!a.group) {
         return refused + ". Add yourself to the group that owns it (ls -l " + a.path +

@@ -50,9 +50,8 @@ public:
                 return errno;
             }
             const int result =
-                setting.output
-                    ? gpiod_line_request_output(line, kConsumer, setting.high ? 1 : 0)
-                    : gpiod_line_request_input(line, kConsumer);
+                setting.output ? gpiod_line_request_output(line, kConsumer, setting.high ? 1 : 0)
+                               : gpiod_line_request_input(line, kConsumer);
             if (result != 0) {
                 return errno;
             }

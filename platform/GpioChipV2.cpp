@@ -130,10 +130,9 @@ private:
             const Settings settings(gpiod_line_settings_new());
             const unsigned at = offset;
             if (settings.p == nullptr ||
-                gpiod_line_settings_set_direction(settings.p, line.output
-                                                                  ? GPIOD_LINE_DIRECTION_OUTPUT
-                                                                  : GPIOD_LINE_DIRECTION_INPUT) !=
-                    0 ||
+                gpiod_line_settings_set_direction(settings.p,
+                                                  line.output ? GPIOD_LINE_DIRECTION_OUTPUT
+                                                              : GPIOD_LINE_DIRECTION_INPUT) != 0 ||
                 (line.output &&
                  gpiod_line_settings_set_output_value(settings.p, Value(line.high)) != 0) ||
                 gpiod_line_config_add_line_settings(config, &at, 1, settings.p) != 0) {

@@ -140,8 +140,7 @@ std::string GpioResolution::Place(uint16_t offset) const {
     const auto header = RaspberryPiHeaderPin(chip->Label(), offset);
     const std::string name = offset < lines.size() ? lines[offset].name : "";
     if (!name.empty() && name != "-") {
-        return name + " (" + line + (header ? ", header pin " + std::to_string(*header) : "") +
-               ")";
+        return name + " (" + line + (header ? ", header pin " + std::to_string(*header) : "") + ")";
     }
     return line + (header ? " (header pin " + std::to_string(*header) + ")" : "");
 }
@@ -178,9 +177,8 @@ GpioResolution ResolveGpioAdapter(const std::string& chipText, const Adapter& ad
             r.error = GpioOpenRefusal(path, errno);
             return r;
         }
-        if (!wanted.empty() && std::none_of(wanted.begin(), wanted.end(), [&](const auto& w) {
-                return Matches(*chip, w);
-            })) {
+        if (!wanted.empty() && std::none_of(wanted.begin(), wanted.end(),
+                                            [&](const auto& w) { return Matches(*chip, w); })) {
             Looked looked = LookAtEveryChip();
             const auto right = TakeFirst(looked, wanted);
             r.error = chip->Name() + " is labelled " + chip->Label() + ", and " +

@@ -17,10 +17,10 @@
 namespace korvex::platform {
 
 struct GpioResolution {
-    std::unique_ptr<GpioChip> chip; // open, where the adapter could be resolved
-    Adapter adapter;                // every pin an offset, the names kept
+    std::unique_ptr<GpioChip> chip;  // open, where the adapter could be resolved
+    Adapter adapter;                 // every pin an offset, the names kept
     std::vector<GpioLineInfo> lines; // the chip's lines, by offset
-    std::string error;              // why not, where `chip` is null
+    std::string error;               // why not, where `chip` is null
 
     // "gpiochip4 (pinctrl-rp1)"
     std::string ChipText() const;

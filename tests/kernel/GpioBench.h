@@ -33,8 +33,8 @@ inline const std::string kTwoDataLines =
 inline const std::string kPiBoard = "vpp = 17\nvdd = 27\nclock = 22\ndata-out = 23\ndata-in = 23\n";
 
 struct GpioSetUp {
-    std::string machine{};         // "", "pi4" or "pi5"
-    std::string fault{};           // the stand-in's
+    std::string machine{}; // "", "pi4" or "pi5"
+    std::string fault{};   // the stand-in's
     std::string board = kOneDataLine;
     std::string adapter = kOneDataLine; // a file's text, or a built-in adapter's name
     std::string port = "gpio:gpiochip0";
@@ -47,10 +47,9 @@ public:
         const std::string board = dir.Write("board.conf", set.board);
         const bool named = set.adapter.find('=') == std::string::npos;
         const std::string adapter = named ? set.adapter : dir.Write("adapter.conf", set.adapter);
-        return RunToolWithErrors(
-            Environment(set) + " KORVEX_STANDIN_GPIO_ADAPTER='" + board + "' " + kGpioCli +
-            (set.port.empty() ? "" : " -p " + set.port) + " --adapter '" + adapter + "' " +
-            arguments);
+        return RunToolWithErrors(Environment(set) + " KORVEX_STANDIN_GPIO_ADAPTER='" + board +
+                                 "' " + kGpioCli + (set.port.empty() ? "" : " -p " + set.port) +
+                                 " --adapter '" + adapter + "' " + arguments);
     }
     // The stand-in's environment, for a command of one's own.
     std::string Environment(const GpioSetUp& set) const {
@@ -80,8 +79,9 @@ public:
 };
 
 inline bool Says(const std::vector<std::string>& lines, const std::string& part) {
-    return std::any_of(lines.begin(), lines.end(),
-                       [&part](const std::string& line) { return line.find(part) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(), [&part](const std::string& line) {
+        return line.find(part) != std::string::npos;
+    });
 }
 
 } // namespace korvex::testing

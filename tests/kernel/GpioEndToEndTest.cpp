@@ -91,9 +91,10 @@ TEST_P(GpioRefusal, SaysWhatStandsInTheWayAndGivesStatus3) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, GpioRefusal,
     ::testing::Values(
-        GpioFault{"held:4",
-                  testing::kOneDataLine,
-                  {"the Vpp line, GPIO4 (line 4 of gpiochip0), is in use by \"spi0 CS0\": free it"}},
+        GpioFault{
+            "held:4",
+            testing::kOneDataLine,
+            {"the Vpp line, GPIO4 (line 4 of gpiochip0), is in use by \"spi0 CS0\": free it"}},
         // The stand-in's chips belong to plugdev, which the test's user is not in.
         GpioFault{"eacces",
                   testing::kOneDataLine,

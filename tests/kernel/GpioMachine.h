@@ -45,7 +45,7 @@ struct GpioMachine {
     std::recursive_mutex lock;
     std::vector<GpioChipModel> chips;
     std::size_t boardChip = 0;
-    std::map<int, std::size_t> chipFds;   // descriptor -> chip
+    std::map<int, std::size_t> chipFds;            // descriptor -> chip
     std::map<int, std::vector<unsigned>> requests; // descriptor -> its lines, in order
     std::string fault;
     std::optional<unsigned> held; // a line of the board's chip held by another

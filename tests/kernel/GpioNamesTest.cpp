@@ -87,8 +87,8 @@ TEST_P(OnAPi, AdaptersSaysWhereTheLinesAreHere) {
     std::filesystem::create_directories(dir.Path("config/korvex/adapters"));
     dir.Write("config/korvex/adapters/mine.conf", kPiByName);
     const GpioSetUp set{.machine = GetParam().machine};
-    const auto listed = testing::RunToolWithErrors(Environment(set) + " " + testing::kGpioCli +
-                                                   " adapters");
+    const auto listed =
+        testing::RunToolWithErrors(Environment(set) + " " + testing::kGpioCli + " adapters");
     ASSERT_EQ(listed.exitCode, 0) << Joined(listed.errLines);
     const std::string here = "               here: " + Chip() + " (" + GetParam().label + "): ";
     EXPECT_TRUE(Says(listed.lines, here + "Vdd " + Place(27, 13) + "; Vpp " + Place(17, 11)))
@@ -103,8 +103,8 @@ TEST_P(OnAPi, AdaptersSaysWhereTheLinesAreHere) {
                                        "; clock " + Place(22, 15) + "; data (out and in) " +
                                        Place(23, 16));
 
-    const auto json = testing::RunTool(Environment(set) + " " + testing::kGpioCli +
-                                       " --json adapters");
+    const auto json =
+        testing::RunTool(Environment(set) + " " + testing::kGpioCli + " --json adapters");
     const auto report = nlohmann::json::parse(json.lines.at(0));
     const auto& mine = report["adapters"].back();
     EXPECT_EQ(mine["port"], "gpio");
@@ -172,12 +172,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "the adapter adapter's clock line GPIO99 is not on gpiochip0 (korvex "
                    "stand-in): no line there has that name (gpioinfo gpiochip0 lists its lines)"},
         // On a Pi 4 the I2C lines are named for it: GPIO2 is SDA1 there.
-        Unresolved{"ANameThatIsAnotherOnAPi4",
-                   {.machine = "pi4",
-                    .adapter = "clock = 22\ndata-out = GPIO2\ndata-in = GPIO2\nvpp = 17\nvdd = 27\n"},
-                   "the adapter adapter's data out line GPIO2 is not on gpiochip0 "
-                   "(pinctrl-bcm2711): no line there has that name; line 2 is named SDA1 there: "
-                   "give data-out = 2 for it by its offset (gpioinfo gpiochip0 lists its lines)"},
+        Unresolved{
+            "ANameThatIsAnotherOnAPi4",
+            {.machine = "pi4",
+             .adapter = "clock = 22\ndata-out = GPIO2\ndata-in = GPIO2\nvpp = 17\nvdd = 27\n"},
+            "the adapter adapter's data out line GPIO2 is not on gpiochip0 "
+            "(pinctrl-bcm2711): no line there has that name; line 2 is named SDA1 there: "
+            "give data-out = 2 for it by its offset (gpioinfo gpiochip0 lists its lines)"},
         Unresolved{"TwoNamesOfOneLine",
                    {.adapter = "clock = GPIO3\ndata-out = 2\ndata-in = 2\nvpp = 3\nvdd = ~17\n"},
                    "the adapter adapter's lines on gpiochip0 (korvex stand-in): clock: pin GPIO3 "
@@ -188,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
 // command line.
 TEST(GpioNames, NamesAndALabelReachTheSameLines) {
     testing::GpioBench bench;
-    for (const std::string& port : {std::string("gpio:gpiochip0"), std::string("gpio:korvex stand-in")}) {
+    for (const std::string& port :
+         {std::string("gpio:gpiochip0"), std::string("gpio:korvex stand-in")}) {
         const auto done = bench.Cli("program '" + kFixture + "'",
                                     {.adapter = kNamedDefault, .port = "'" + port + "'"});
         EXPECT_EQ(done.exitCode, 0) << port << ": " << Joined(done.errLines);

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {GPIO_GET_CHIPINFO_IOCTL, GPIO_V2_GET_LINEINFO_IOCTL},
                   {GPIO_GET_LINEINFO_IOCTL, GPIO_GET_LINEHANDLE_IOCTL,
                    GPIO_V2_GET_LINEINFO_WATCH_IOCTL, GPIO_GET_LINEINFO_UNWATCH_IOCTL,
-                   _IOWR(0xB4, 0x05, gpioline_info), // line info with the first's size
+                   _IOWR(0xB4, 0x05, gpioline_info),       // line info with the first's size
                    _IOR(0xB4, 0x07, gpio_v2_line_request), // a line request only read
                    GPIO_V2_LINE_SET_VALUES_IOCTL}}),       // a request's, on the chip
     [](const auto& info) { return "V" + std::to_string(info.param.uapi); });
@@ -106,7 +106,7 @@ TEST(GpioRequests, EachStepIsOneSetWithLibgpiod2AndOneALineWith16) {
         EXPECT_EQ(counts["requests"], 1); // every line in one request
         EXPECT_LT(writes, changes + inputs) << "no step set several lines in one ioctl";
     } else {
-        EXPECT_EQ(counts["requests"], 4); // one a line: Vdd, Vpp, clock, data
+        EXPECT_EQ(counts["requests"], 4);    // one a line: Vdd, Vpp, clock, data
         EXPECT_EQ(writes, changes + inputs); // one a line
     }
 

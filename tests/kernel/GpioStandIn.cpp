@@ -77,29 +77,67 @@ constexpr const char* kDefaultWiring = "clock = 3\ndata-out = 2\ndata-in = 2\nvp
 
 // The lines' names on a Raspberry Pi 4's header chip, from bcm2711-rpi-4-b.dts.
 const std::vector<std::string> kPi4Names = {
-    "ID_SDA",     "ID_SCL",     "SDA1",      "SCL1",      "GPIO_GCLK", "GPIO5",
-    "GPIO6",      "SPI_CE1_N",  "SPI_CE0_N", "SPI_MISO",  "SPI_MOSI",  "SPI_SCLK",
-    "GPIO12",     "GPIO13",     "TXD1",      "RXD1",      "GPIO16",    "GPIO17",
-    "GPIO18",     "GPIO19",     "GPIO20",    "GPIO21",    "GPIO22",    "GPIO23",
-    "GPIO24",     "GPIO25",     "GPIO26",    "GPIO27",    "RGMII_MDIO", "RGMIO_MDC",
-    "CTS0",       "RTS0",       "TXD0",      "RXD0",      "SD1_CLK",   "SD1_CMD",
-    "SD1_DATA0",  "SD1_DATA1",  "SD1_DATA2", "SD1_DATA3", "PWM0_MISO", "PWM1_MOSI"};
+    "ID_SDA",     "ID_SCL",    "SDA1",      "SCL1",      "GPIO_GCLK", "GPIO5",     "GPIO6",
+    "SPI_CE1_N",  "SPI_CE0_N", "SPI_MISO",  "SPI_MOSI",  "SPI_SCLK",  "GPIO12",    "GPIO13",
+    "TXD1",       "RXD1",      "GPIO16",    "GPIO17",    "GPIO18",    "GPIO19",    "GPIO20",
+    "GPIO21",     "GPIO22",    "GPIO23",    "GPIO24",    "GPIO25",    "GPIO26",    "GPIO27",
+    "RGMII_MDIO", "RGMIO_MDC", "CTS0",      "RTS0",      "TXD0",      "RXD0",      "SD1_CLK",
+    "SD1_CMD",    "SD1_DATA0", "SD1_DATA1", "SD1_DATA2", "SD1_DATA3", "PWM0_MISO", "PWM1_MOSI"};
 // And on a Raspberry Pi 5's, the RP1's, from bcm2712-rpi-5-b.dts.
-const std::vector<std::string> kPi5Names = {
-    "ID_SDA",         "ID_SCL",          "GPIO2",          "GPIO3",
-    "GPIO4",          "GPIO5",           "GPIO6",          "GPIO7",
-    "GPIO8",          "GPIO9",           "GPIO10",         "GPIO11",
-    "GPIO12",         "GPIO13",          "GPIO14",         "GPIO15",
-    "GPIO16",         "GPIO17",          "GPIO18",         "GPIO19",
-    "GPIO20",         "GPIO21",          "GPIO22",         "GPIO23",
-    "GPIO24",         "GPIO25",          "GPIO26",         "GPIO27",
-    "PCIE_RP1_WAKE",  "FAN_TACH",        "HOST_SDA",       "HOST_SCL",
-    "ETH_RST_N",      "-",               "CD0_IO0_MICCLK", "CD0_IO0_MICDAT0",
-    "RP1_PCIE_CLKREQ_N", "-",            "CD0_SDA",        "CD0_SCL",
-    "CD1_SDA",        "CD1_SCL",         "USB_VBUS_EN",    "USB_OC_N",
-    "RP1_STAT_LED",   "FAN_PWM",         "CD1_IO0_MICCLK", "2712_WAKE",
-    "CD1_IO1_MICDAT1", "EN_MAX_USB_CUR", "-",              "-",
-    "-",              "-"};
+const std::vector<std::string> kPi5Names = {"ID_SDA",
+                                            "ID_SCL",
+                                            "GPIO2",
+                                            "GPIO3",
+                                            "GPIO4",
+                                            "GPIO5",
+                                            "GPIO6",
+                                            "GPIO7",
+                                            "GPIO8",
+                                            "GPIO9",
+                                            "GPIO10",
+                                            "GPIO11",
+                                            "GPIO12",
+                                            "GPIO13",
+                                            "GPIO14",
+                                            "GPIO15",
+                                            "GPIO16",
+                                            "GPIO17",
+                                            "GPIO18",
+                                            "GPIO19",
+                                            "GPIO20",
+                                            "GPIO21",
+                                            "GPIO22",
+                                            "GPIO23",
+                                            "GPIO24",
+                                            "GPIO25",
+                                            "GPIO26",
+                                            "GPIO27",
+                                            "PCIE_RP1_WAKE",
+                                            "FAN_TACH",
+                                            "HOST_SDA",
+                                            "HOST_SCL",
+                                            "ETH_RST_N",
+                                            "-",
+                                            "CD0_IO0_MICCLK",
+                                            "CD0_IO0_MICDAT0",
+                                            "RP1_PCIE_CLKREQ_N",
+                                            "-",
+                                            "CD0_SDA",
+                                            "CD0_SCL",
+                                            "CD1_SDA",
+                                            "CD1_SCL",
+                                            "USB_VBUS_EN",
+                                            "USB_OC_N",
+                                            "RP1_STAT_LED",
+                                            "FAN_PWM",
+                                            "CD1_IO0_MICCLK",
+                                            "2712_WAKE",
+                                            "CD1_IO1_MICDAT1",
+                                            "EN_MAX_USB_CUR",
+                                            "-",
+                                            "-",
+                                            "-",
+                                            "-"};
 
 GpioChipModel Model(const std::string& name, const std::string& label, unsigned lines,
                     std::vector<std::string> names) {
@@ -194,7 +232,8 @@ std::optional<std::size_t> ChipOfPath(GpioMachine& m, const std::string& path,
         path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) {
         return std::nullopt;
     }
-    const std::string name = path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
+    const std::string name =
+        path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
     for (std::size_t i = 0; i < m.chips.size(); ++i) {
         if (m.chips[i].name == name) {
             return i;
@@ -290,9 +329,8 @@ int GpioMachine::NewRequest(std::size_t chip, const std::vector<unsigned>& offse
     }
     std::vector<unsigned>& taken = requests[fd];
     for (std::size_t i = 0; i < offsets.size(); ++i) {
-        chips[chip].lines[offsets[i]] = {fd, outputs[i],
-                                         static_cast<uint8_t>(outputs[i] && values[i] != 0),
-                                         consumer};
+        chips[chip].lines[offsets[i]] = {
+            fd, outputs[i], static_cast<uint8_t>(outputs[i] && values[i] != 0), consumer};
         taken.push_back(offsets[i]);
     }
     ++counts.lineRequests;

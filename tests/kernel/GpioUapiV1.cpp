@@ -79,8 +79,8 @@ int LineInfo(GpioMachine& m, std::size_t chip, gpioline_info& info) {
     info.flags = 0;
     std::memset(info.consumer, 0, sizeof info.consumer);
     if (m.Used(chip, info.line_offset)) {
-        info.flags |= GPIOLINE_FLAG_KERNEL |
-                      (line.request < 0 || line.output ? GPIOLINE_FLAG_IS_OUT : 0);
+        info.flags |=
+            GPIOLINE_FLAG_KERNEL | (line.request < 0 || line.output ? GPIOLINE_FLAG_IS_OUT : 0);
         GpioCopyName(info.consumer, m.Consumer(chip, info.line_offset));
     }
     GpioCopyName(info.name, c.lineNames[info.line_offset]);
@@ -101,10 +101,10 @@ int LineHandle(GpioMachine& m, std::size_t chip, gpiohandle_request& request) {
         outputs.push_back(output);
         values.push_back(request.default_values[i]);
     }
-    const int fd = m.NewRequest(
-        chip, offsets, outputs, values,
-        std::string(request.consumer_label,
-                    strnlen(request.consumer_label, sizeof request.consumer_label)));
+    const int fd =
+        m.NewRequest(chip, offsets, outputs, values,
+                     std::string(request.consumer_label,
+                                 strnlen(request.consumer_label, sizeof request.consumer_label)));
     if (fd < 0) {
         return -1;
     }

@@ -78,8 +78,7 @@ struct Configured {
 
 // Each line's direction and value as the config sets it; EINVAL for a config
 // the stand-in does not take.
-int Configure(const gpio_v2_line_config& config, std::size_t lines,
-              std::vector<Configured>& out) {
+int Configure(const gpio_v2_line_config& config, std::size_t lines, std::vector<Configured>& out) {
     if (config.num_attrs > GPIO_V2_LINE_NUM_ATTRS_MAX || !Zero(config.padding)) {
         return EINVAL;
     }
@@ -138,8 +137,7 @@ int LineInfo(GpioMachine& m, std::size_t chip, gpio_v2_line_info& info) {
 }
 
 int LineRequest(GpioMachine& m, std::size_t chip, gpio_v2_line_request& request) {
-    if (request.num_lines == 0 || request.num_lines > GPIO_V2_LINES_MAX ||
-        !Zero(request.padding)) {
+    if (request.num_lines == 0 || request.num_lines > GPIO_V2_LINES_MAX || !Zero(request.padding)) {
         return GpioFail(EINVAL);
     }
     std::vector<Configured> lines;
@@ -153,9 +151,9 @@ int LineRequest(GpioMachine& m, std::size_t chip, gpio_v2_line_request& request)
         outputs.push_back(line.output);
         values.push_back(line.value);
     }
-    const int fd = m.NewRequest(chip, offsets, outputs, values,
-                                std::string(request.consumer,
-                                            strnlen(request.consumer, sizeof request.consumer)));
+    const int fd = m.NewRequest(
+        chip, offsets, outputs, values,
+        std::string(request.consumer, strnlen(request.consumer, sizeof request.consumer)));
     if (fd < 0) {
         return -1;
     }

@@ -68,7 +68,8 @@ TEST_F(CliAdapters, AdaptersListsEachWithItsPinsAndYourOwnAfterThem) {
     EXPECT_EQ(listed.lines[2 * kBuiltIn.size()],
               "raspberry-pi   on pinctrl-rp1, pinctrl-bcm2711 or pinctrl-bcm2835: vdd 27, vpp 17, "
               "clock 22, data-out 23, data-in 23");
-    EXPECT_EQ(listed.lines[kUserRows], "bench          vdd ~6, vpp ~5, clock 3, data-out 2, data-in 10");
+    EXPECT_EQ(listed.lines[kUserRows],
+              "bench          vdd ~6, vpp ~5, clock 3, data-out 2, data-in 10");
     EXPECT_EQ(listed.lines[kUserRows + 2], "broken         (cannot be used)");
     EXPECT_TRUE(Has(listed.errLines, "broken.conf: line 1: vpp: pin 11 (Busy) is a status pin"));
 

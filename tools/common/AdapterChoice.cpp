@@ -117,8 +117,8 @@ AdapterChoice ChooseAdapter(const std::string& text, PortKind kind) {
     choice.unknownName = true;
     choice.error =
         "no adapter is called " + text.substr(0, 64) + ": the built-in ones are " +
-        BuiltInAdapterNames() + " (on a parallel port) and " +
-        BuiltInAdapterNames(PortKind::Gpio) + " (on a GPIO chip)" +
+        BuiltInAdapterNames() + " (on a parallel port) and " + BuiltInAdapterNames(PortKind::Gpio) +
+        " (on a GPIO chip)" +
         (folder.empty() ? std::string() : ", and your own are files NAME.conf in " + folder) +
         " (korvex-cli adapters lists them)";
     return choice;

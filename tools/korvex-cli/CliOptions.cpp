@@ -25,14 +25,15 @@ constexpr const char* kCommands[] = {"program", "verify", "read",  "erase",   "r
 constexpr int kLongestHoldSeconds = 600;
 
 std::string Footer() {
-    return std::string("PORT is lpt1 (the port at 378H, the default), lpt2 (278H), a ppdev device "
-                       "such as\n/dev/parport0 (opened as it is, whatever its address), "
-                       "gpio[:CHIP], the lines of a Linux\nGPIO chip: gpio:gpiochip0, its path or "
-                       "its label (gpio:pinctrl-bcm2711), or gpio\nalone for the adapter's own "
-                       "chip (with --adapter naming a GPIO adapter), or\nsim[:FILE]: a simulated chip (a "
-                       "PIC16F877 unless --device or its file says\notherwise) whose memories "
-                       "are kept in FILE (Intel HEX) between commands.\n\nADAPTER is a built-in "
-                       "adapter's name (korvex-cli adapters lists them with their\npins): ") +
+    return std::string(
+               "PORT is lpt1 (the port at 378H, the default), lpt2 (278H), a ppdev device "
+               "such as\n/dev/parport0 (opened as it is, whatever its address), "
+               "gpio[:CHIP], the lines of a Linux\nGPIO chip: gpio:gpiochip0, its path or "
+               "its label (gpio:pinctrl-bcm2711), or gpio\nalone for the adapter's own "
+               "chip (with --adapter naming a GPIO adapter), or\nsim[:FILE]: a simulated chip (a "
+               "PIC16F877 unless --device or its file says\notherwise) whose memories "
+               "are kept in FILE (Intel HEX) between commands.\n\nADAPTER is a built-in "
+               "adapter's name (korvex-cli adapters lists them with their\npins): ") +
            BuiltInAdapterNames() + ";\non a GPIO chip " + BuiltInAdapterNames(PortKind::Gpio) +
            ";\nor NAME, a file NAME.conf of your own in $XDG_CONFIG_HOME/korvex/adapters\n"
            "(~/.config/korvex/adapters); or an adapter file's path.\n\nDevices: " +
@@ -390,8 +391,8 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
         row != nullptr && (row->adapter.kind == PortKind::Gpio) != gpio) {
         parsed.exitStatus = kExitUsage;
         if (!gpio) {
-            parsed.error = "--adapter " + options.adapter +
-                           " is on a GPIO chip's lines: use it with -p gpio";
+            parsed.error =
+                "--adapter " + options.adapter + " is on a GPIO chip's lines: use it with -p gpio";
         } else if (app.count("--adapter") == 0) {
             parsed.error = "-p " + options.port.substr(0, 64) +
                            " needs --adapter with an adapter on a GPIO chip's lines (the "

@@ -53,7 +53,7 @@ public:
     // one the PC drives, checked for the port; `board`, where the port is
     // simulated, the one its board is wired as.
     Connection(PortArgument port, const sim::FaultSet& faults, const Device* named, Adapter adapter,
-           const Adapter& board);
+               const Adapter& board);
 
     // Makes the simulated chip: the device its file keeps (or the one named, or
     // a PIC16F877), its memories, then the faults. False, with `error`, when the

@@ -606,9 +606,8 @@ void ListResolution(const Adapter& adapter, nlohmann::json& entry,
         lines += (lines.empty() ? "" : "; ") + line;
     }
     say("here: " + found.ChipText() + ": " + lines);
-    entry["here"] = {{"chip", found.chip->Name()},
-                     {"label", found.chip->Label()},
-                     {"lines", found.Found()}};
+    entry["here"] = {
+        {"chip", found.chip->Name()}, {"label", found.chip->Label()}, {"lines", found.Found()}};
 }
 
 // `korvex-cli adapters`: the built-in adapters with their pins and sources,
