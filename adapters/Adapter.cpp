@@ -34,11 +34,20 @@ const char* LineLabel(Line line) {
 
 bool Adapter::SharesDataLine() const {
     return Has(Line::DataOut) && Has(Line::DataIn) &&
-           Pin(Line::DataOut)->pin == Pin(Line::DataIn)->pin;
+           Pin(Line::DataOut)->SameLine(*Pin(Line::DataIn));
+}
+
+bool Adapter::HasUnresolvedNames() const {
+    for (const auto& pin : pins) {
+        if (pin && !pin->Resolved()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string PinText(const LinePin& pin) {
-    return (pin.inverted ? "~" : "") + std::to_string(pin.pin);
+    return (pin.inverted ? "~" : "") + (pin.name.empty() ? std::to_string(pin.pin) : pin.name);
 }
 
 std::string PinPlace(uint16_t pin, PortKind kind, const std::string& chip) {

@@ -2,7 +2,9 @@
 // An adapter as the target's lines see it: for each line, the pin of the port
 // it is on and whether it is inverted (active while the pin is electrically
 // low). On a parallel port a pin is a DB25 pin number (Db25.h); on a Linux GPIO
-// chip it is a line offset.
+// chip it is a line offset, or the line's name ("GPIO17"), which becomes its
+// offset when the port is acquired (platform/GpioResolution.h); a GPIO adapter
+// may also name the chips it is for by their labels.
 //
 // The lines:
 //   run       the target's supply on and MCLR released (Korvex's own adapter)
@@ -25,6 +27,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace korvex {
 
@@ -43,10 +47,24 @@ inline bool IsOutput(Line line) {
     return line != Line::DataIn;
 }
 
+// The pin of a GPIO line given by its name, until the name is resolved.
+inline constexpr uint16_t kUnresolvedPin = 0xFFFF;
+
 struct LinePin {
+    LinePin() = default;
+    LinePin(uint16_t offset, bool isInverted = false, std::string lineName = {})
+        : pin(offset), inverted(isInverted), name(std::move(lineName)) {}
+
     uint16_t pin = 0;
     bool inverted = false;
+    std::string name; // a GPIO line's name as the adapter gives it; empty for a number
     bool operator==(const LinePin&) const = default;
+    bool Resolved() const { return pin != kUnresolvedPin; }
+    // Whether two pins are one line: by offset once both are known, by name before.
+    bool SameLine(const LinePin& other) const {
+        return Resolved() && other.Resolved() ? pin == other.pin
+                                              : !name.empty() && name == other.name;
+    }
 };
 
 // What a pin number means.
@@ -54,8 +72,12 @@ enum class PortKind : uint8_t { Parallel, Gpio };
 
 struct Adapter {
     std::string name;
-    std::string title; // a line of what it is, for `korvex-cli adapters`
+    std::string title;                  // a line of what it is, for `korvex-cli adapters`
+    PortKind kind = PortKind::Parallel; // what its pins are numbers of
     std::array<std::optional<LinePin>, kLineCount> pins{};
+    // A GPIO adapter's chips, by label (or name), in the order they are looked
+    // for: the first that is there is the one driven. Empty: the port says.
+    std::vector<std::string> chips;
 
     const std::optional<LinePin>& Pin(Line line) const {
         return pins[static_cast<std::size_t>(line)];
@@ -66,9 +88,11 @@ struct Adapter {
     bool SharesDataLine() const;
     // The pins alone: two adapters of other names wired alike are the same.
     bool SameWiring(const Adapter& other) const { return pins == other.pins; }
+    // Whether any line is given by its name and not yet resolved.
+    bool HasUnresolvedNames() const;
 };
 
-// "5", "~5"
+// "5", "~5", "~GPIO17"
 std::string PinText(const LinePin& pin);
 // "DB25 pin 5", "line 5 of gpiochip0"
 std::string PinPlace(uint16_t pin, PortKind kind, const std::string& chip = "");

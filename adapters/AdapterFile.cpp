@@ -6,13 +6,16 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <vector>
 
 namespace korvex {
 
 namespace {
 
 constexpr std::size_t kLongestName = 40;
-constexpr uint16_t kMostGpioOffset = 9999; // far more lines than any chip has
+constexpr uint16_t kMostGpioOffset = 9999;   // far more lines than any chip has
+constexpr std::size_t kLongestLineName = 31; // the kernel's names end at 32 bytes
+constexpr std::size_t kMostChips = 8;
 
 // Where each line was given: a line of the file, or 0 for an adapter made otherwise.
 using Places = std::array<int, kLineCount>;
@@ -42,38 +45,74 @@ std::optional<Line> LineOfKey(const std::string& key) {
     return std::nullopt;
 }
 
-std::string KeyList() {
-    std::string keys = "name";
+std::string KeyList(PortKind kind) {
+    std::string keys = kind == PortKind::Gpio ? "name, chip" : "name";
     for (Line line : kAllLines) {
         keys += std::string(line == Line::DataIn ? " and " : ", ") + LineKey(line);
     }
     return keys;
 }
 
-// "5", "~5" or "none"; empty `error` when the value is one of them.
-std::optional<LinePin> PinValue(const std::string& value, std::string& error) {
+bool IsLineName(const std::string& text) {
+    return !text.empty() && text.size() <= kLongestLineName &&
+           std::isalpha(static_cast<unsigned char>(text[0])) != 0 &&
+           text.find_first_not_of(
+               "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.-") ==
+               std::string::npos;
+}
+
+// "5", "~5", a GPIO line's name ("GPIO17", "~GPIO17") or "none"; empty `error`
+// when the value is one of them.
+std::optional<LinePin> PinValue(const std::string& value, PortKind kind, std::string& error) {
     if (value == "none") {
         return std::nullopt;
     }
     const bool inverted = !value.empty() && value[0] == '~';
     const std::string digits = inverted ? value.substr(1) : value;
+    if (kind == PortKind::Gpio && IsLineName(digits)) {
+        return LinePin{kUnresolvedPin, inverted, digits};
+    }
     if (digits.empty() || digits.size() > 5 ||
         digits.find_first_not_of("0123456789") != std::string::npos) {
         if (value.size() > 1 && (value[0] == '-' || value[0] == '!') &&
             value.find_first_not_of("0123456789", 1) == std::string::npos) {
             error =
                 "'" + value + "' is not a pin: write ~" + value.substr(1) + " for an inverted pin";
-        } else {
+        } else if (IsLineName(digits)) {
             error = "'" + value +
-                    "' is not a pin: give its number, with ~ in front for an inverted one, or none";
+                    "' is a GPIO line's name: a parallel port's pins are DB25 pin numbers";
+        } else {
+            error = "'" + value + "' is not a pin: give its number" +
+                    (kind == PortKind::Gpio ? " or the line's name" : "") +
+                    ", with ~ in front for an inverted one, or none";
         }
         return std::nullopt;
     }
-    return LinePin{static_cast<uint16_t>(std::stoul(digits)), inverted};
+    return LinePin{static_cast<uint16_t>(std::stoul(digits)), inverted, ""};
+}
+
+// The labels of `chip = LABEL [LABEL...]`, split at spaces and commas.
+std::vector<std::string> ChipLabels(const std::string& value) {
+    std::vector<std::string> labels;
+    std::string label;
+    for (char c : value + " ") {
+        if (c == ' ' || c == ',' || c == '\t') {
+            if (!label.empty()) {
+                labels.push_back(label);
+            }
+            label.clear();
+        } else {
+            label += c;
+        }
+    }
+    return labels;
 }
 
 // Why the port cannot use `pin` for `line`; empty when it can.
 std::string PinError(Line line, uint16_t pin, PortKind kind) {
+    if (pin == kUnresolvedPin) {
+        return {}; // a line's name: the chip says whether it has it
+    }
     if (kind == PortKind::Gpio) {
         return pin > kMostGpioOffset ? "line offset " + std::to_string(pin) + " is too large" : "";
     }
@@ -115,7 +154,7 @@ std::string Check(const Adapter& adapter, PortKind kind, const Places& places) {
         for (std::size_t j = 0; j < i; ++j) {
             const Line earlier = order[j];
             const auto& other = adapter.Pin(earlier);
-            if (!other || other->pin != pin->pin) {
+            if (!other || !other->SameLine(*pin)) {
                 continue;
             }
             const bool sharedData =
@@ -124,13 +163,14 @@ std::string Check(const Adapter& adapter, PortKind kind, const Places& places) {
             const int otherPlace = places[static_cast<std::size_t>(earlier)];
             const std::string where =
                 otherPlace > 0 ? " (line " + std::to_string(otherPlace) + ")" : "";
+            const std::string named = pin->name.empty() ? std::to_string(pin->pin) : pin->name;
             if (!sharedData) {
-                return At(place) + LineKey(line) + ": pin " + std::to_string(pin->pin) +
-                       " is already " + LineKey(earlier) + where;
+                return At(place) + LineKey(line) + ": pin " + named + " is already " +
+                       LineKey(earlier) + where;
             }
             if (other->inverted != pin->inverted) {
                 return At(place) + LineKey(line) + " shares " + LineKey(earlier) + "'s line " +
-                       std::to_string(pin->pin) + where + " and must be marked as it is";
+                       named + where + " and must be marked as it is";
             }
         }
     }
@@ -171,8 +211,10 @@ AdapterReading ReadAdapterFile(std::string_view text, PortKind kind, const std::
     AdapterReading reading;
     Adapter adapter;
     adapter.name = name;
+    adapter.kind = kind;
     Places places{};
     int namePlace = 0;
+    int chipPlace = 0;
     int number = 0;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -216,10 +258,37 @@ AdapterReading ReadAdapterFile(std::string_view text, PortKind kind, const std::
             namePlace = number;
             continue;
         }
+        if (key == "chip") {
+            if (chipPlace > 0) {
+                reading.error = At(number) + "chip is given twice (first on line " +
+                                std::to_string(chipPlace) + ")";
+                return reading;
+            }
+            if (kind != PortKind::Gpio) {
+                reading.error =
+                    At(number) + "chip: only an adapter on a GPIO chip's lines names its chip";
+                return reading;
+            }
+            adapter.chips = ChipLabels(value);
+            for (const std::string& label : adapter.chips) {
+                if (label.size() > kLongestLineName) {
+                    reading.error = At(number) + "chip: '" + label.substr(0, 64) +
+                                    "' is longer than a chip's label can be (31)";
+                    return reading;
+                }
+            }
+            if (adapter.chips.empty() || adapter.chips.size() > kMostChips) {
+                reading.error = At(number) + "chip: give one to eight labels, such as "
+                                             "pinctrl-bcm2711, or names such as gpiochip0";
+                return reading;
+            }
+            chipPlace = number;
+            continue;
+        }
         const auto which = LineOfKey(key);
         if (!which) {
             reading.error =
-                At(number) + "unknown key '" + key + "' (the keys are " + KeyList() + ")";
+                At(number) + "unknown key '" + key + "' (the keys are " + KeyList(kind) + ")";
             return reading;
         }
         int& place = places[static_cast<std::size_t>(*which)];
@@ -230,7 +299,7 @@ AdapterReading ReadAdapterFile(std::string_view text, PortKind kind, const std::
         }
         place = number;
         std::string error;
-        adapter.Pin(*which) = PinValue(value, error);
+        adapter.Pin(*which) = PinValue(value, kind, error);
         if (!error.empty()) {
             reading.error = At(number) + key + ": " + error;
             return reading;
@@ -250,6 +319,13 @@ std::string AdapterError(const Adapter& adapter, PortKind kind) {
 
 std::string AdapterFileText(const Adapter& adapter) {
     std::string text = "name = " + adapter.name + "\n";
+    if (!adapter.chips.empty()) {
+        text += "chip =";
+        for (const std::string& label : adapter.chips) {
+            text += " " + label;
+        }
+        text += "\n";
+    }
     for (Line line : kAllLines) {
         const auto& pin = adapter.Pin(line);
         text += std::string(LineKey(line)) + " = " + (pin ? PinText(*pin) : "none") + "\n";

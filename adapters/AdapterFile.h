@@ -10,12 +10,19 @@
 //   data-in  = 10
 //   pgm      = none      # a line the adapter does not have
 //
-// The keys are name and the lines of Adapter.h (run, vdd, vpp, mclr, pgm,
+// An adapter on a GPIO chip may name its lines and its chip:
+//
+//   chip     = pinctrl-rp1 pinctrl-bcm2711   # the first chip of these labels
+//   clock    = GPIO22                        # the line of that name
+//   data-out = 23                            # or its offset
+//
+// The keys are name, chip and the lines of Adapter.h (run, vdd, vpp, mclr, pgm,
 // clock, data-out, data-dir, data-in); `#` starts a comment. clock, data-out
 // and data-in are needed, one of vpp and mclr, and one of run and vdd unless
 // mclr is given (the target may have its own supply). The pins are DB25 pin numbers for
-// a parallel port, line offsets for a GPIO chip, where data-in may be data-out's
-// own line. Every mistake is refused with the number of its line.
+// a parallel port; line offsets or names for a GPIO chip, where data-in may be
+// data-out's own line. Names are resolved on the chip when the port is
+// acquired. Every mistake is refused with the number of its line.
 #pragma once
 
 #include "Adapter.h"

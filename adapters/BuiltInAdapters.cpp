@@ -30,10 +30,18 @@
 //   epic           one: piklab ("EPIC+", which notes that pin 2 of the 7407 must
 //                  be disconnected).
 // No second independent table was found for the last four.
+//
+// The GPIO adapters are the files of data/adapters/, read as a user's file is
+// (AdapterFile.h): the file's first comment after the licence line is its title.
 #include "BuiltInAdapters.h"
 
+#include "AdapterFile.h"
+#include "BuiltInAdapterFiles.h"
 #include "Wiring.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -44,17 +52,20 @@ namespace {
 using Pins = std::vector<std::pair<Line, LinePin>>;
 
 BuiltInAdapter Row(const char* name, const char* title, const char* sources, const Pins& pins) {
-    BuiltInAdapter row{{name, title, {}}, sources};
+    BuiltInAdapter row;
+    row.adapter.name = name;
+    row.adapter.title = title;
+    row.sources = sources;
     for (const auto& [line, pin] : pins) {
         row.adapter.Pin(line) = pin;
     }
     return row;
 }
 
-constexpr LinePin On(uint16_t pin) {
+LinePin On(uint16_t pin) {
     return {pin, false};
 }
-constexpr LinePin Inverted(uint16_t pin) {
+LinePin Inverted(uint16_t pin) {
     return {pin, true};
 }
 
@@ -72,27 +83,67 @@ const Pins kInverting = {{Line::Vpp, On(5)},
                          {Line::DataOut, Inverted(2)},
                          {Line::DataIn, Inverted(10)}};
 
+// The title of a built-in adapter file: its first comment after the licence line.
+std::string FileTitle(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.rfind("# ", 0) == 0 && line.find("SPDX-License-Identifier") == std::string::npos) {
+            return std::string(line.substr(2));
+        }
+    }
+    return {};
+}
+
+std::vector<BuiltInAdapter> FileRows() {
+    std::vector<BuiltInAdapter> rows;
+    for (const BuiltInAdapterFile& file : BuiltInAdapterFiles()) {
+        AdapterReading reading = ReadAdapterFile(file.text, PortKind::Gpio, file.name);
+        if (!reading.adapter) { // a fault of the build: the file's test names it
+            std::fprintf(stderr, "korvex: data/adapters/%s.conf: %s\n", file.name,
+                         reading.error.c_str());
+            std::abort();
+        }
+        BuiltInAdapter row;
+        row.adapter = std::move(*reading.adapter);
+        row.adapter.title = FileTitle(file.text);
+        row.sources = "Korvex's own wiring for the 40-pin header";
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 const std::vector<BuiltInAdapter>& Table() {
-    static const std::vector<BuiltInAdapter> table = {
-        Row("korvex", "Korvex's own adapter: the run line switches the supply and releases MCLR",
-            "Korvex's own wiring",
-            {{Line::Run, On(wiring::kRunPin)},
-             {Line::Vpp, On(wiring::kProgrammingPin)},
-             {Line::Clock, On(wiring::kClockPin)},
-             {Line::DataOut, On(wiring::kDataOutPin)},
-             {Line::DataIn, On(wiring::kDataInPin)}}),
-        Row("tait", "Tait classic: 7407 buffers, PNP transistors switching Vpp and Vdd",
-            "piklab (Tait classic) and WinPic (Tait, 7407 + PNP transistor), which agree",
-            kBuffered),
-        Row("tait-7406", "Tait with 7405/7406 inverting buffers and PNP transistors",
-            "piklab (Tait 7405/7406) and WinPic (Tait, 7406 + PNP transistor), which agree",
-            kInverting),
-        Row("p16pro40", "P16PRO40, classic (inverting buffers)", "piklab (P16PRO40 classic) only",
-            kInverting),
-        Row("p16pro40-7407", "P16PRO40 with a 7407", "piklab (P16PRO40 7407) only", kBuffered),
-        Row("propic2", "Propic2, Vpp on pin 5 (Vpp-1)", "piklab (Propic2 Vpp-1) only", kBuffered),
-        Row("epic", "EPIC+ (pin 2 of its 7407 disconnected)", "piklab (EPIC+) only", kBuffered),
-    };
+    static const std::vector<BuiltInAdapter> table = [] {
+        std::vector<BuiltInAdapter> parallel = {
+            Row("korvex",
+                "Korvex's own adapter: the run line switches the supply and releases MCLR",
+                "Korvex's own wiring",
+                {{Line::Run, On(wiring::kRunPin)},
+                 {Line::Vpp, On(wiring::kProgrammingPin)},
+                 {Line::Clock, On(wiring::kClockPin)},
+                 {Line::DataOut, On(wiring::kDataOutPin)},
+                 {Line::DataIn, On(wiring::kDataInPin)}}),
+            Row("tait", "Tait classic: 7407 buffers, PNP transistors switching Vpp and Vdd",
+                "piklab (Tait classic) and WinPic (Tait, 7407 + PNP transistor), which agree",
+                kBuffered),
+            Row("tait-7406", "Tait with 7405/7406 inverting buffers and PNP transistors",
+                "piklab (Tait 7405/7406) and WinPic (Tait, 7406 + PNP transistor), which agree",
+                kInverting),
+            Row("p16pro40", "P16PRO40, classic (inverting buffers)",
+                "piklab (P16PRO40 classic) only", kInverting),
+            Row("p16pro40-7407", "P16PRO40 with a 7407", "piklab (P16PRO40 7407) only", kBuffered),
+            Row("propic2", "Propic2, Vpp on pin 5 (Vpp-1)", "piklab (Propic2 Vpp-1) only",
+                kBuffered),
+            Row("epic", "EPIC+ (pin 2 of its 7407 disconnected)", "piklab (EPIC+) only", kBuffered),
+        };
+        for (BuiltInAdapter& row : FileRows()) {
+            parallel.push_back(std::move(row));
+        }
+        return parallel;
+    }();
     return table;
 }
 
@@ -115,11 +166,16 @@ const Adapter& KorvexAdapter() {
     return Table().front().adapter;
 }
 
-std::string BuiltInAdapterNames() {
+std::string BuiltInAdapterNames(PortKind kind) {
+    std::vector<std::string> named;
+    for (const BuiltInAdapter& row : Table()) {
+        if (row.adapter.kind == kind) {
+            named.push_back(row.adapter.name);
+        }
+    }
     std::string names;
-    const auto& table = Table();
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        names += (i == 0 ? "" : i + 1 == table.size() ? " and " : ", ") + table[i].adapter.name;
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        names += (i == 0 ? "" : i + 1 == named.size() ? " and " : ", ") + named[i];
     }
     return names;
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The parallel-port adapters Korvex knows by name, one row each (the table and
-// its sources are in BuiltInAdapters.cpp). "korvex", the first, is Korvex's own
-// wiring, the window's and the default of korvex-cli.
+// The adapters Korvex knows by name, one row each: the parallel-port ones (the
+// table and its sources are in BuiltInAdapters.cpp), "korvex" first, Korvex's
+// own wiring, the window's and the default of korvex-cli; then the GPIO ones,
+// adapter files of data/adapters/ built into the program (a Raspberry Pi's
+// header).
 #pragma once
 
 #include "Adapter.h"
@@ -21,7 +23,7 @@ std::span<const BuiltInAdapter> BuiltInAdapters();
 const BuiltInAdapter* FindBuiltInAdapter(std::string_view name);
 // Korvex's own wiring (Wiring.h's pins).
 const Adapter& KorvexAdapter();
-// "korvex, tait, ... and epic"
-std::string BuiltInAdapterNames();
+// "korvex, tait, ... and epic": the names of the adapters for that port.
+std::string BuiltInAdapterNames(PortKind kind = PortKind::Parallel);
 
 } // namespace korvex

@@ -18,7 +18,7 @@ std::string AdaptersWiredSo(const LinePin& pin, const Adapter& installed) {
     for (const BuiltInAdapter& row : BuiltInAdapters()) {
         const auto& out = row.adapter.Pin(Line::DataOut);
         const auto& theirIn = row.adapter.Pin(Line::DataIn);
-        if (out->pin != pin.pin || theirIn->pin != in.pin ||
+        if (row.adapter.kind != installed.kind || out->pin != pin.pin || theirIn->pin != in.pin ||
             (out->inverted != theirIn->inverted) != pin.inverted) {
             continue;
         }

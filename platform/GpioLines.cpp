@@ -3,169 +3,156 @@
 
 #include <cerrno>
 #include <cstring>
-#include <gpiod.h>
 #include <utility>
 
 namespace korvex::platform {
 
-namespace {
-
-constexpr const char* kConsumer = "korvex";
-
-std::string DevicePath(const std::string& chip) {
-    return chip.rfind('/', 0) == 0 ? chip : "/dev/" + chip;
-}
-
-std::string BaseName(const std::string& chip) {
-    const std::size_t slash = chip.rfind('/');
-    return slash == std::string::npos ? chip : chip.substr(slash + 1);
-}
-
-std::string OpenRefusal(const std::string& chip, int error) {
-    const std::string path = DevicePath(chip);
-    switch (error) {
-    case ENOENT:
-        return "There is no GPIO chip " + path + ": ls /dev/gpiochip* lists the chips there are.";
-    case EACCES:
-    case EPERM:
-        return "No permission to open " + path +
-               ".\nAdd yourself to the group that owns it (often gpio: sudo usermod -aG gpio "
-               "$USER; ls -l " +
-               path +
-               " shows the group), then log in again. Where no group owns it, a udev rule can "
-               "give one: SUBSYSTEM==\"gpio\", GROUP=\"gpio\", MODE=\"0660\".";
-    case ENOTTY:
-        return path + " is not a GPIO chip, or the kernel lacks the GPIO character device's first "
-                      "interface (CONFIG_GPIO_CDEV_V1), which libgpiod 1.6 uses.";
-    case ENODEV:
-        return "The GPIO chip " + path + " is gone (unplugged?).";
-    default:
-        return "Cannot open the GPIO chip " + path + ": " + std::strerror(error) + ".";
-    }
-}
-
-} // namespace
-
 GpioLines::GpioLines(std::string chip, Adapter adapter)
-    : chip_(std::move(chip)), name_(BaseName(chip_)), adapter_(std::move(adapter)) {}
+    : chip_(std::move(chip)), file_(std::move(adapter)), adapter_(file_) {}
 
 GpioLines::~GpioLines() {
     Release();
 }
 
+std::string GpioLines::ChipName() const {
+    if (found_.chip) {
+        return found_.chip->Name();
+    }
+    const std::size_t slash = chip_.rfind('/');
+    return slash == std::string::npos ? chip_ : chip_.substr(slash + 1);
+}
+
 std::string GpioLines::PinPlace(uint16_t pin) const {
-    return korvex::PinPlace(pin, PortKind::Gpio, name_);
+    if (found_.chip) {
+        return found_.Place(pin);
+    }
+    return korvex::PinPlace(pin, PortKind::Gpio, ChipName());
 }
 
 void GpioLines::Release() {
-    if (handle_ != nullptr) {
-        gpiod_chip_close(handle_); // releases every line still requested
-        handle_ = nullptr;
+    if (found_.chip) {
+        found_.chip->Release();
     }
+    found_ = GpioResolution{};
     lines_.clear();
 }
 
 std::optional<std::string> GpioLines::Acquire(uint16_t /*base*/) {
-    if (handle_ != nullptr && !fault_) {
+    if (found_.chip && !fault_) {
         return std::nullopt;
     }
     Release();
     fault_.reset();
-    handle_ = chip_.rfind('/', 0) == 0 ? gpiod_chip_open(chip_.c_str())
-                                       : gpiod_chip_open_by_name(chip_.c_str());
-    if (handle_ == nullptr) {
-        return OpenRefusal(chip_, errno);
+    GpioResolution resolved = ResolveGpioAdapter(chip_, file_);
+    if (!resolved.chip) {
+        return resolved.error;
     }
+    found_ = std::move(resolved);
+    adapter_ = found_.adapter;
     if (auto refusal = Request()) {
         Release();
+        adapter_ = file_;
         return refusal;
     }
     return std::nullopt;
 }
 
+// The first of the adapter's lines that another holds, named with its holder.
+std::string GpioLines::HeldBy() const {
+    for (Line role : kAllLines) {
+        const auto& pin = adapter_.Pin(role);
+        if (!pin) {
+            continue;
+        }
+        const auto info = found_.chip->Info(pin->pin);
+        if (info && info->used) {
+            return "the " + std::string(LineLabel(role)) + " line, " + PinPlace(pin->pin) +
+                   ", is in use by " +
+                   (info->consumer.empty() ? std::string("another program or the kernel")
+                                           : "\"" + info->consumer + "\"") +
+                   ": free it (stop that program, or remove the driver or overlay that claims "
+                   "it), or wire the adapter to another line.";
+        }
+    }
+    return {};
+}
+
 std::optional<std::string> GpioLines::Request() {
-    const unsigned count = gpiod_chip_num_lines(handle_);
+    std::vector<GpioLineSetting> settings;
     for (Line role : kAllLines) {
         const auto& pin = adapter_.Pin(role);
         if (!pin || lines_.count(pin->pin) != 0) {
             continue;
         }
-        const std::string place = PinPlace(pin->pin) + " (" + LineLabel(role) + ")";
-        if (pin->pin >= count) {
-            return place + " does not exist: " + name_ + " has " + std::to_string(count) +
-                   " lines, 0 to " + std::to_string(count - 1) + ".";
-        }
-        gpiod_line* line = gpiod_chip_get_line(handle_, pin->pin);
-        if (line == nullptr) {
-            return "Cannot read " + place + ": " + std::strerror(errno) + ".";
-        }
         // Inactive at first: every line off, data out low, as a parallel port starts.
         const bool output = IsOutput(role);
-        const int value = pin->inverted ? 1 : 0;
-        const int requested = output ? gpiod_line_request_output(line, kConsumer, value)
-                                     : gpiod_line_request_input(line, kConsumer);
-        if (requested != 0) {
-            const int error = errno;
-            if (error == EBUSY) {
-                gpiod_line_update(line);
-                const char* consumer = gpiod_line_consumer(line);
-                return place + " is in use by " +
-                       (consumer != nullptr && consumer[0] != '\0'
-                            ? "\"" + std::string(consumer) + "\""
-                            : std::string("another program or the kernel")) +
-                       ": free it (stop that program, or remove the driver or overlay that claims "
-                       "it), or wire the adapter to another line.";
+        const bool high = output && pin->inverted;
+        settings.push_back({pin->pin, output, high});
+        lines_[pin->pin] = Held{output, high};
+    }
+    if (const int error = found_.chip->Request(settings); error != 0) {
+        found_.chip->Release(); // those it had, so that only another's are in use
+        if (error == EBUSY) {
+            if (std::string held = HeldBy(); !held.empty()) {
+                return held;
             }
-            return "Cannot request " + place + ": " + std::strerror(error) + ".";
         }
-        lines_[pin->pin] = Held{line, output, output ? value : 0};
+        return "Cannot request the adapter's lines on " + found_.ChipText() + ": " +
+               std::strerror(error) + ".";
     }
     return std::nullopt;
 }
 
-GpioLines::Held* GpioLines::HeldFor(Line line) {
-    const auto& pin = adapter_.Pin(line);
-    if (!pin || fault_) {
-        return nullptr;
-    }
-    const auto found = lines_.find(pin->pin);
-    return found != lines_.end() ? &found->second : nullptr;
-}
-
 void GpioLines::Lose(const char* what, uint16_t offset, int error) {
     if (!fault_) {
-        fault_ = "The GPIO chip " + name_ + " stopped working (" + what + " line " +
+        fault_ = "The GPIO chip " + ChipName() + " stopped working (" + what + " line " +
                  std::to_string(offset) + ": " + std::strerror(error) +
                  ").\nThe command was stopped. Check the adapter and the chip, then try again.";
     }
 }
 
-void GpioLines::Set(Held& held, uint16_t offset, int value) {
-    if (held.output && held.value == value) {
-        return;
-    }
-    const int result = held.output ? gpiod_line_set_value(held.line, value)
-                                   : gpiod_line_set_direction_output(held.line, value);
-    if (result != 0) {
-        Lose("setting", offset, errno);
-        return;
-    }
+void GpioLines::Traced(uint16_t offset, const std::string& what) {
     if (trace_) {
-        trace_("gpio " + std::to_string(offset) + " " + std::to_string(value));
+        trace_("gpio " + std::to_string(offset) + " " + what);
     }
-    held.output = true;
-    held.value = value;
 }
 
 void GpioLines::Drive(std::span<const LineLevel> levels) {
+    if (fault_ || !found_.chip) {
+        return;
+    }
+    std::vector<GpioLineSetting> changed;
     for (const LineLevel& level : levels) {
-        if (!IsOutput(level.line)) {
+        const auto& pin = adapter_.Pin(level.line);
+        if (!IsOutput(level.line) || !pin) {
             continue;
         }
-        if (Held* held = HeldFor(level.line)) {
-            const LinePin& pin = *adapter_.Pin(level.line);
-            Set(*held, pin.pin, level.active != pin.inverted ? 1 : 0);
+        Held& held = lines_.at(pin->pin);
+        const bool high = level.active != pin->inverted;
+        if (held.output && held.high == high) {
+            continue;
         }
+        if (!held.output) { // a shared data line taken back from the chip
+            if (const int error = found_.chip->Direct({pin->pin, true, high}); error != 0) {
+                Lose("setting", pin->pin, error);
+                return;
+            }
+            Traced(pin->pin, high ? "1" : "0");
+            held = Held{true, high};
+            continue;
+        }
+        changed.push_back({pin->pin, true, high});
+    }
+    if (changed.empty()) {
+        return;
+    }
+    if (const int error = found_.chip->Set(changed); error != 0) {
+        Lose("setting", changed.front().offset, error);
+        return;
+    }
+    for (const GpioLineSetting& line : changed) {
+        Traced(line.offset, line.high ? "1" : "0");
+        lines_.at(line.offset).high = line.high;
     }
 }
 
@@ -180,35 +167,33 @@ void GpioLines::ReleaseData() {
         Drive(released);
         return;
     }
-    Held* held = HeldFor(Line::DataOut);
-    if (held == nullptr || !held->output) {
+    if (fault_ || !found_.chip) {
         return;
     }
     const uint16_t offset = adapter_.Pin(Line::DataOut)->pin;
-    if (gpiod_line_set_direction_input(held->line) != 0) {
-        Lose("releasing", offset, errno);
+    Held& held = lines_.at(offset);
+    if (!held.output) {
         return;
     }
-    if (trace_) {
-        trace_("gpio " + std::to_string(offset) + " input");
+    if (const int error = found_.chip->Direct({offset, false, false}); error != 0) {
+        Lose("releasing", offset, error);
+        return;
     }
-    held->output = false;
+    Traced(offset, "input");
+    held = Held{};
 }
 
 bool GpioLines::ReadData() {
-    Held* held = HeldFor(Line::DataIn);
-    if (held == nullptr) {
+    if (fault_ || !found_.chip) {
         return false;
     }
     const LinePin& pin = *adapter_.Pin(Line::DataIn);
-    const int value = gpiod_line_get_value(held->line);
+    const int value = found_.chip->Get(pin.pin);
     if (value < 0) {
         Lose("reading", pin.pin, errno);
         return false;
     }
-    if (trace_) {
-        trace_("gpio " + std::to_string(pin.pin) + " in " + std::to_string(value));
-    }
+    Traced(pin.pin, "in " + std::to_string(value));
     return (value != 0) != pin.inverted;
 }
 

@@ -175,7 +175,17 @@ void LinuxParallelPorts::Open(Port& port) {
 bool LinuxParallelPorts::OpenPpdev(Port& port, const std::string& device, std::string& why) {
     const int fd = system_.Open(device, O_RDWR);
     if (fd < 0) {
-        why = std::strerror(errno);
+        const int error = errno;
+        why = std::strerror(error);
+        if (error == EACCES || error == EPERM) {
+            // Which group is missing, and how to join it.
+            why += ".\n" + AccessAdvice(system_.Access(device), "lp",
+                                        "KERNEL==\"parport[0-9]*\", GROUP=\"lp\" (udev's own "
+                                        "rules have it)");
+            if (why.back() == '.') {
+                why.pop_back();
+            }
+        }
         return false;
     }
     // Exclusive where nobody else shares the port; a shared claim still works.

@@ -3,6 +3,8 @@
 // check every call without a parallel port.
 #pragma once
 
+#include "DeviceAccess.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +23,8 @@ public:
     virtual uint8_t Inb(uint16_t port) = 0;
     // The text of a small file, or nothing when it cannot be read.
     virtual std::optional<std::string> ReadTextFile(const std::string& path) = 0;
+    // Who may open a device, for a refusal's advice (DeviceAccess.h).
+    virtual DeviceAccess Access(const std::string& path) { return AccessOf(path); }
 };
 
 // The real calls.

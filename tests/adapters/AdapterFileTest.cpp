@@ -48,12 +48,14 @@ TEST(AdapterFile, WithoutANameTheAdapterIsNamedAsTheCallerSays) {
 // back as the same adapter.
 TEST(AdapterFile, EveryBuiltInAdapterPassesTheFilesChecks) {
     for (const BuiltInAdapter& row : BuiltInAdapters()) {
-        EXPECT_EQ(AdapterError(row.adapter, PortKind::Parallel), "") << row.adapter.name;
+        EXPECT_EQ(AdapterError(row.adapter, row.adapter.kind), "") << row.adapter.name;
         const AdapterReading read =
-            ReadAdapterFile(AdapterFileText(row.adapter), PortKind::Parallel, "x");
+            ReadAdapterFile(AdapterFileText(row.adapter), row.adapter.kind, "x");
         ASSERT_TRUE(read.adapter) << row.adapter.name << ": " << read.error;
         EXPECT_EQ(read.adapter->name, row.adapter.name);
         EXPECT_TRUE(read.adapter->SameWiring(row.adapter)) << row.adapter.name;
+        EXPECT_EQ(read.adapter->chips, row.adapter.chips) << row.adapter.name;
+        EXPECT_NE(row.adapter.title, "") << row.adapter.name;
         EXPECT_NE(std::string(row.sources), "");
     }
 }

@@ -1,33 +1,52 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// /dev/gpiochip0 as the kernel's GPIO character device answers libgpiod 1.6:
-// the chip is opened, checked with lstat, stat and its sysfs "dev" file
-// (/sys/bus/gpio/devices/gpiochip0/dev, "254:0\n"), then asked for its info,
-// each line's info, a request of lines (a descriptor of its own), their
-// values, new values and new directions. Every ioctl is checked against
-// linux/gpio.h: its type, number, direction and argument size must be those
-// of the first interface's chip info, line info, line handle, get and set
-// values or set config requests, each on the right descriptor; anything else
-// (events, watches, the second interface) ends the program with status 97.
+// The GPIO chips of the kernel stand-in: /dev/gpiochipN as the kernel's GPIO
+// character device answers libgpiod. A chip is opened and checked as each
+// libgpiod checks it (lstat and stat; then 1.6 reads its sysfs "dev" file,
+// /sys/bus/gpio/devices/gpiochipN/dev, "254:N\n", and 2 resolves
+// /sys/dev/char/254:N/subsystem to /sys/bus/gpio), then asked for its info,
+// its lines' infos, a request of lines (a descriptor of its own), their
+// values, new values and new directions. The chips are listed to Korvex
+// through glob("/dev/gpiochip*").
 //
-// The chip has 54 lines. A board on them is wired as the adapter file
-// KORVEX_STANDIN_GPIO_ADAPTER says (line offsets), by default clock 3,
-// data-out and data-in 2 (one line), vpp 4 and vdd ~17, with a simulated chip
-// behind it whose memories live in DIR/gpiochip0.hex. What the chip sees
-// (supply, Vpp, clock, data as 0s and 1s) is written, a line at each change,
-// to DIR/gpiochip0.lines when the chip is closed, with "release" where the
-// program gave its lines back.
+// It answers one interface of linux/gpio.h, the one the build's libgpiod uses
+// (KORVEX_GPIO_UAPI; KORVEX_STANDIN_GPIO_UAPI=1 or 2 overrides it for the
+// probe): the first in GpioUapiV1.cpp, the second in GpioUapiV2.cpp. Each
+// checks every ioctl against linux/gpio.h (type, number, direction, size, the
+// descriptor it is made on); anything else ends the program with status 97.
 //
-// Faults (KORVEX_STANDIN_FAULT): absent (no chip), eacces (open refused),
-// held:N (line N is held by "spi0 CS0"), sigint:N (SIGINT after N more set
-// requests, as a user's Ctrl+C).
+// The machine (KORVEX_STANDIN_GPIO_MACHINE):
+//   (unset)  gpiochip0 "korvex stand-in", 54 lines named GPIO0 to GPIO53
+//   pi4      a Raspberry Pi 4: gpiochip0 "pinctrl-bcm2711" (58 lines, named as
+//            bcm2711-rpi-4-b.dts names them) and gpiochip1
+//            "raspberrypi-exp-gpio" (8 lines)
+//   pi5      a Raspberry Pi 5 on its first kernels: gpiochip0-3, the SoC's
+//            "gpio-brcmstb@..." chips (32, 4, 17 and 6 lines), and gpiochip4
+//            "pinctrl-rp1" (54 lines, named as bcm2712-rpi-5-b.dts names them),
+//            which carries the header
+// (the layouts as Raspberry Pi's white paper "GPIO Usage on Raspberry Pi
+// Devices" and the boards' gpiodetect listings show them).
+//
+// A board on the header's chip (the first chip, or the Pi's header chip) is
+// wired as the adapter file KORVEX_STANDIN_GPIO_ADAPTER says (line offsets),
+// by default clock 3, data-out and data-in 2 (one line), vpp 4 and vdd ~17,
+// with a simulated chip behind it whose memories live in DIR/CHIP.hex (CHIP
+// the board's chip, gpiochip0 or gpiochip4). What the chip sees (supply, Vpp,
+// clock, data as 0s and 1s) is written, a line at each change, to
+// DIR/CHIP.lines when the chip is closed, with "release" where the program gave
+// its lines back; and what the program asked (line requests, sets, direction
+// changes, reads, and the clock's rising edges) to DIR/CHIP.ioctls.
+//
+// Faults (KORVEX_STANDIN_FAULT): absent (no chip), eacces (open refused; the
+// chips belong to the group plugdev, mode 0660), held:N (line N of the board's
+// chip is held by "spi0 CS0"), sigint:N (SIGINT after N more set requests,
+// as a user's Ctrl+C).
 #include "GpioStandIn.h"
 
 #include "AdapterFile.h"
-#include "SimulatedChip.h"
+#include "GpioMachine.h"
 #include "StandInChipFile.h"
 #include "StandInReject.h"
 
-#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -36,78 +55,160 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <linux/gpio.h>
-#include <map>
-#include <mutex>
-#include <optional>
 #include <sstream>
-#include <string>
-#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
-#include <vector>
+
+#ifndef KORVEX_GPIO_UAPI
+#define KORVEX_GPIO_UAPI 1
+#endif
 
 namespace korvex::standin {
 
 namespace {
 
-constexpr const char* kChipPath = "/dev/gpiochip0";
-constexpr const char* kSysfsDev = "/sys/bus/gpio/devices/gpiochip0/dev";
-constexpr unsigned kLines = 54;
 constexpr unsigned kMajor = 254;
 constexpr const char* kHolder = "spi0 CS0";
+constexpr const char* kDevicePrefix = "/dev/gpiochip";
 constexpr const char* kDefaultWiring = "clock = 3\ndata-out = 2\ndata-in = 2\nvpp = 4\nvdd = ~17\n";
 
-enum class On : uint8_t { Chip, Request };
+// The lines' names on a Raspberry Pi 4's header chip, from bcm2711-rpi-4-b.dts.
+const std::vector<std::string> kPi4Names = {
+    "ID_SDA",     "ID_SCL",    "SDA1",      "SCL1",      "GPIO_GCLK", "GPIO5",     "GPIO6",
+    "SPI_CE1_N",  "SPI_CE0_N", "SPI_MISO",  "SPI_MOSI",  "SPI_SCLK",  "GPIO12",    "GPIO13",
+    "TXD1",       "RXD1",      "GPIO16",    "GPIO17",    "GPIO18",    "GPIO19",    "GPIO20",
+    "GPIO21",     "GPIO22",    "GPIO23",    "GPIO24",    "GPIO25",    "GPIO26",    "GPIO27",
+    "RGMII_MDIO", "RGMIO_MDC", "CTS0",      "RTS0",      "TXD0",      "RXD0",      "SD1_CLK",
+    "SD1_CMD",    "SD1_DATA0", "SD1_DATA1", "SD1_DATA2", "SD1_DATA3", "PWM0_MISO", "PWM1_MOSI"};
+// And on a Raspberry Pi 5's, the RP1's, from bcm2712-rpi-5-b.dts.
+const std::vector<std::string> kPi5Names = {"ID_SDA",
+                                            "ID_SCL",
+                                            "GPIO2",
+                                            "GPIO3",
+                                            "GPIO4",
+                                            "GPIO5",
+                                            "GPIO6",
+                                            "GPIO7",
+                                            "GPIO8",
+                                            "GPIO9",
+                                            "GPIO10",
+                                            "GPIO11",
+                                            "GPIO12",
+                                            "GPIO13",
+                                            "GPIO14",
+                                            "GPIO15",
+                                            "GPIO16",
+                                            "GPIO17",
+                                            "GPIO18",
+                                            "GPIO19",
+                                            "GPIO20",
+                                            "GPIO21",
+                                            "GPIO22",
+                                            "GPIO23",
+                                            "GPIO24",
+                                            "GPIO25",
+                                            "GPIO26",
+                                            "GPIO27",
+                                            "PCIE_RP1_WAKE",
+                                            "FAN_TACH",
+                                            "HOST_SDA",
+                                            "HOST_SCL",
+                                            "ETH_RST_N",
+                                            "-",
+                                            "CD0_IO0_MICCLK",
+                                            "CD0_IO0_MICDAT0",
+                                            "RP1_PCIE_CLKREQ_N",
+                                            "-",
+                                            "CD0_SDA",
+                                            "CD0_SCL",
+                                            "CD1_SDA",
+                                            "CD1_SCL",
+                                            "USB_VBUS_EN",
+                                            "USB_OC_N",
+                                            "RP1_STAT_LED",
+                                            "FAN_PWM",
+                                            "CD1_IO0_MICCLK",
+                                            "2712_WAKE",
+                                            "CD1_IO1_MICDAT1",
+                                            "EN_MAX_USB_CUR",
+                                            "-",
+                                            "-",
+                                            "-",
+                                            "-"};
 
-struct Request {
-    const char* name;
-    unsigned number;
-    unsigned direction;
-    unsigned size;
-    On on;
-};
-constexpr Request kRequests[] = {
-    {"GPIO_GET_CHIPINFO_IOCTL", 0x01, _IOC_READ, sizeof(gpiochip_info), On::Chip},
-    {"GPIO_GET_LINEINFO_IOCTL", 0x02, _IOC_READ | _IOC_WRITE, sizeof(gpioline_info), On::Chip},
-    {"GPIO_GET_LINEHANDLE_IOCTL", 0x03, _IOC_READ | _IOC_WRITE, sizeof(gpiohandle_request),
-     On::Chip},
-    {"GPIOHANDLE_GET_LINE_VALUES_IOCTL", 0x08, _IOC_READ | _IOC_WRITE, sizeof(gpiohandle_data),
-     On::Request},
-    {"GPIOHANDLE_SET_LINE_VALUES_IOCTL", 0x09, _IOC_READ | _IOC_WRITE, sizeof(gpiohandle_data),
-     On::Request},
-    {"GPIOHANDLE_SET_CONFIG_IOCTL", 0x0A, _IOC_READ | _IOC_WRITE, sizeof(gpiohandle_config),
-     On::Request},
-};
-// The sizes and codes as linux/gpio.h gives them, measured on x86-64.
-static_assert(sizeof(gpiochip_info) == 68 && sizeof(gpioline_info) == 72);
-static_assert(sizeof(gpiohandle_request) == 364 && sizeof(gpiohandle_data) == 64);
-static_assert(sizeof(gpiohandle_config) == 84);
-static_assert(GPIO_GET_CHIPINFO_IOCTL == 0x8044B401 && GPIO_GET_LINEINFO_IOCTL == 0xC048B402);
-static_assert(GPIO_GET_LINEHANDLE_IOCTL == 0xC16CB403);
-static_assert(GPIOHANDLE_GET_LINE_VALUES_IOCTL == 0xC040B408);
-static_assert(GPIOHANDLE_SET_LINE_VALUES_IOCTL == 0xC040B409);
-static_assert(GPIOHANDLE_SET_CONFIG_IOCTL == 0xC054B40A);
+GpioChipModel Model(const std::string& name, const std::string& label, unsigned lines,
+                    std::vector<std::string> names) {
+    names.resize(lines);
+    return {name, label, std::move(names), std::vector<GpioLineState>(lines)};
+}
 
-const Request& Check(unsigned long request, On on) {
-    if (_IOC_TYPE(request) != 0xB4) {
-        Reject("not a GPIO request", request);
-    }
-    for (const Request& r : kRequests) {
-        if (_IOC_NR(request) == r.number) {
-            if (_IOC_DIR(request) != r.direction || _IOC_SIZE(request) != r.size) {
-                Reject("a GPIO request with the wrong direction or size", request);
-            }
-            if (r.on != on) {
-                Reject(on == On::Chip ? "a line request's ioctl on the chip"
-                                      : "a chip's ioctl on a line request",
-                       request);
-            }
-            return r;
+void Build(GpioMachine& m, const std::string& machine) {
+    if (machine == "pi4") {
+        m.chips = {Model("gpiochip0", "pinctrl-bcm2711", 58, kPi4Names),
+                   Model("gpiochip1", "raspberrypi-exp-gpio", 8,
+                         {"BT_ON", "WL_ON", "PWR_LED_OFF", "GLOBAL_RESET", "VDD_SD_IO_SEL",
+                          "CAM_GPIO", "SD_PWR_ON", "SD_OC_N"})};
+        m.boardChip = 0;
+    } else if (machine == "pi5") {
+        m.chips = {Model("gpiochip0", "gpio-brcmstb@107d508500", 32,
+                         {"-", "2712_BOOT_CS_N", "2712_BOOT_MISO", "2712_BOOT_MOSI"}),
+                   Model("gpiochip1", "gpio-brcmstb@107d508520", 4, {}),
+                   Model("gpiochip2", "gpio-brcmstb@107d517c00", 17, {"RP1_SDA", "RP1_SCL"}),
+                   Model("gpiochip3", "gpio-brcmstb@107d517c20", 6, {"HDMI0_SCL", "HDMI0_SDA"}),
+                   Model("gpiochip4", "pinctrl-rp1", 54, kPi5Names)};
+        m.boardChip = 4;
+    } else {
+        std::vector<std::string> names;
+        for (unsigned i = 0; i < 54; ++i) {
+            names.push_back("GPIO" + std::to_string(i));
         }
+        m.chips = {Model("gpiochip0", "korvex stand-in", 54, names)};
+        m.boardChip = 0;
     }
-    Reject("a GPIO request Korvex has no business making", request);
+}
+
+void SetFault(GpioMachine& m, const std::string& text) {
+    m.fault = text;
+    m.held.reset();
+    m.sigintAfter = -1;
+    if (text.rfind("held:", 0) == 0) {
+        m.held = static_cast<unsigned>(std::atoi(text.c_str() + 5));
+    }
+    if (text.rfind("sigint:", 0) == 0) {
+        m.sigintAfter = std::atol(text.c_str() + 7);
+    }
+}
+
+GpioMachine& TheMachine() {
+    static GpioMachine* machine = [] {
+        auto* m = new GpioMachine; // lives to the end: descriptors close at exit
+        const char* which = std::getenv("KORVEX_STANDIN_GPIO_MACHINE");
+        Build(*m, which != nullptr ? which : "");
+        const char* uapi = std::getenv("KORVEX_STANDIN_GPIO_UAPI");
+        m->uapi = uapi != nullptr && uapi[0] != '\0' ? std::atoi(uapi) : KORVEX_GPIO_UAPI;
+        const char* file = std::getenv("KORVEX_STANDIN_GPIO_ADAPTER");
+        std::string text = kDefaultWiring;
+        if (file != nullptr && file[0] != '\0') {
+            std::ifstream in(file, std::ios::binary);
+            std::stringstream read;
+            read << in.rdbuf();
+            text = read.str();
+        }
+        const AdapterReading reading = ReadAdapterFile(text, PortKind::Gpio, "stand-in");
+        if (!reading.adapter || reading.adapter->HasUnresolvedNames()) {
+            std::fprintf(stderr, "kernel stand-in: the GPIO board's adapter: %s\n",
+                         reading.adapter ? "give its lines by offset" : reading.error.c_str());
+            std::_Exit(98);
+        }
+        m->wiring = *reading.adapter;
+        const char* f = std::getenv("KORVEX_STANDIN_FAULT");
+        SetFault(*m, f != nullptr ? f : "");
+        return m;
+    }();
+    return *machine;
 }
 
 template <typename F> F Real(const char* name) {
@@ -118,222 +219,178 @@ int NewDescriptor() {
     return Real<int (*)(const char*, int, ...)>("open")("/dev/null", O_RDWR | O_CLOEXEC);
 }
 
-struct LineState {
-    int request = -1; // the request descriptor that holds it
-    bool output = false;
-    uint8_t value = 0;
-    std::string consumer;
-};
-
-struct Chip {
-    std::recursive_mutex lock;
-    std::string fault;
-    std::optional<unsigned> held;
-    long sigintAfter = -1;
-    int fd = -1;
-    bool loaded = false;
-    std::array<LineState, kLines> lines{};
-    std::map<int, std::vector<unsigned>> requests; // descriptor -> its lines, in order
-    Adapter wiring;
-    sim::SimulatedChip target;
-    std::string seen; // what the target saw, a line at each change
-    std::string last;
-
-    Chip() {
-        const char* file = std::getenv("KORVEX_STANDIN_GPIO_ADAPTER");
-        std::string text = kDefaultWiring;
-        if (file != nullptr) {
-            std::ifstream in(file, std::ios::binary);
-            std::stringstream read;
-            read << in.rdbuf();
-            text = read.str();
-        }
-        const AdapterReading reading = ReadAdapterFile(text, PortKind::Gpio, "stand-in");
-        if (!reading.adapter) {
-            std::fprintf(stderr, "kernel stand-in: the GPIO board's adapter: %s\n",
-                         reading.error.c_str());
-            std::_Exit(98);
-        }
-        wiring = *reading.adapter;
-        const char* f = std::getenv("KORVEX_STANDIN_FAULT");
-        SetFault(f != nullptr ? f : "");
-    }
-
-    void SetFault(const std::string& text) {
-        fault = text;
-        held.reset();
-        sigintAfter = -1;
-        if (text.rfind("held:", 0) == 0) {
-            held = static_cast<unsigned>(std::atoi(text.c_str() + 5));
-        }
-        if (text.rfind("sigint:", 0) == 0) {
-            sigintAfter = std::atol(text.c_str() + 7);
-        }
-    }
-
-    // The line of a role as the board sees it: active while driven so.
-    bool Active(Line role) const {
-        const auto& pin = wiring.Pin(role);
-        if (!pin) {
-            return false;
-        }
-        const LineState& line = lines[pin->pin];
-        return line.request >= 0 && line.output && ((line.value != 0) != pin->inverted);
-    }
-
-    // The board: what the target sees of the lines as they are now.
-    void Feed() {
-        const bool supply = (!wiring.Has(Line::Vdd) || Active(Line::Vdd)) &&
-                            (!wiring.Has(Line::Run) || Active(Line::Run));
-        const auto& out = wiring.Pin(Line::DataOut);
-        const LineState& data = lines[out->pin];
-        const bool driven = data.request >= 0 && data.output &&
-                            (!wiring.Has(Line::DataDirection) || Active(Line::DataDirection));
-        const bool pullsLow = driven && ((data.value != 0) == out->inverted);
-        target.SetLines(supply, Active(Line::Vpp), Active(Line::Clock), pullsLow);
-        const std::string now = std::string(target.Supply() ? "1" : "0") +
-                                (target.ProgrammingVoltage() ? "1" : "0") +
-                                (target.Clock() ? "1" : "0") + (target.DataLine() ? "1" : "0");
-        if (now != last) {
-            seen += now + "\n";
-            last = now;
-        }
-    }
-
-    // What a line reads: data-in the board's data line, any other its value.
-    uint8_t Level(unsigned offset) const {
-        const auto& in = wiring.Pin(Line::DataIn);
-        if (offset == in->pin) {
-            return target.DataLine() != in->inverted ? 1 : 0;
-        }
-        return lines[offset].value;
-    }
-};
-
-Chip& TheChip() {
-    static Chip* chip = new Chip; // lives to the end: descriptors close at exit
-    return *chip;
-}
-
 void Write(const std::string& path, const std::string& text) {
     if (!path.empty()) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     }
 }
 
-int Fail(int error) {
+// The chip of "/dev/gpiochipN" or of its sysfs files; nothing for other paths.
+std::optional<std::size_t> ChipOfPath(GpioMachine& m, const std::string& path,
+                                      const std::string& prefix, const std::string& suffix) {
+    if (path.rfind(prefix, 0) != 0 || path.size() < prefix.size() + suffix.size() ||
+        path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return std::nullopt;
+    }
+    const std::string name =
+        path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
+    for (std::size_t i = 0; i < m.chips.size(); ++i) {
+        if (m.chips[i].name == name) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> ChipOfDevice(GpioMachine& m, const char* path) {
+    if (m.fault == "absent") {
+        return std::nullopt;
+    }
+    return ChipOfPath(m, path, "/dev/", "");
+}
+
+unsigned Minor(const GpioChipModel& chip) {
+    return static_cast<unsigned>(std::stoul(chip.name.substr(8)));
+}
+
+gid_t ChipGroup() {
+    const group* plugdev = ::getgrnam("plugdev");
+    return plugdev != nullptr ? plugdev->gr_gid : 46;
+}
+
+std::string StateOf(const GpioMachine& m) {
+    return StateFile(m.chips[m.boardChip].name);
+}
+
+void SaveBoard(GpioMachine& m) {
+    SaveChip(StateOf(m), m.target);
+    const std::string state = StateOf(m);
+    if (state.empty()) {
+        return;
+    }
+    const std::string base = state.substr(0, state.size() - 4);
+    Write(base + ".lines", m.seen);
+    const GpioCounts& c = m.counts;
+    Write(base + ".ioctls", "requests " + std::to_string(c.lineRequests) + "\nsets " +
+                                std::to_string(c.sets) + "\nconfigs " + std::to_string(c.configs) +
+                                "\ngets " + std::to_string(c.gets) + "\nclocks " +
+                                std::to_string(c.clocks) + "\n");
+}
+
+} // namespace
+
+int GpioFail(int error) {
     errno = error;
     return -1;
 }
 
-void CopyName(char* to, const std::string& from) {
+void GpioCopyName(char* to, const std::string& from) {
     std::strncpy(to, from.c_str(), GPIO_MAX_NAME_SIZE - 1);
     to[GPIO_MAX_NAME_SIZE - 1] = '\0';
 }
 
-int LineInfo(Chip& c, gpioline_info& info) {
-    if (info.line_offset >= kLines) {
-        return Fail(EINVAL);
-    }
-    const LineState& line = c.lines[info.line_offset];
-    info.flags = 0;
-    std::memset(info.consumer, 0, sizeof info.consumer);
-    if (line.request >= 0) {
-        info.flags |= GPIOLINE_FLAG_KERNEL | (line.output ? GPIOLINE_FLAG_IS_OUT : 0);
-        CopyName(info.consumer, line.consumer);
-    } else if (c.held == info.line_offset) {
-        info.flags |= GPIOLINE_FLAG_KERNEL | GPIOLINE_FLAG_IS_OUT;
-        CopyName(info.consumer, kHolder);
-    }
-    CopyName(info.name, "GPIO" + std::to_string(info.line_offset));
-    return 0;
+void GpioReject(const char* what, unsigned long request) {
+    Reject(what, request);
 }
 
-int LineHandle(Chip& c, gpiohandle_request& request) {
-    const bool input = (request.flags & GPIOHANDLE_REQUEST_INPUT) != 0;
-    const bool output = (request.flags & GPIOHANDLE_REQUEST_OUTPUT) != 0;
-    if (request.lines == 0 || request.lines > GPIOHANDLES_MAX || input == output) {
-        return Fail(EINVAL);
+std::size_t GpioMachine::ChipOfRequest(int /*fd*/) const {
+    return boardChip;
+}
+
+bool GpioMachine::Used(std::size_t chip, unsigned offset) const {
+    return chips[chip].lines[offset].request >= 0 || (chip == boardChip && held == offset);
+}
+
+std::string GpioMachine::Consumer(std::size_t chip, unsigned offset) const {
+    const GpioLineState& line = chips[chip].lines[offset];
+    if (line.request >= 0) {
+        return line.consumer;
     }
-    for (unsigned i = 0; i < request.lines; ++i) {
-        const unsigned offset = request.lineoffsets[i];
-        if (offset >= kLines) {
-            return Fail(EINVAL);
+    return chip == boardChip && held == offset ? kHolder : "";
+}
+
+int GpioMachine::NewRequest(std::size_t chip, const std::vector<unsigned>& offsets,
+                            const std::vector<bool>& outputs, const std::vector<uint8_t>& values,
+                            const std::string& consumer) {
+    if (chip != boardChip) {
+        return GpioFail(EINVAL); // nothing is wired to the other chips
+    }
+    for (unsigned offset : offsets) {
+        if (offset >= chips[chip].lines.size()) {
+            return GpioFail(EINVAL);
         }
-        if (c.lines[offset].request >= 0 || c.held == offset) {
-            return Fail(EBUSY);
+        if (Used(chip, offset)) {
+            return GpioFail(EBUSY);
         }
     }
     const int fd = NewDescriptor();
     if (fd < 0) {
         return -1;
     }
-    std::vector<unsigned>& held = c.requests[fd];
-    for (unsigned i = 0; i < request.lines; ++i) {
-        LineState& line = c.lines[request.lineoffsets[i]];
-        line = {fd, output, static_cast<uint8_t>(output && request.default_values[i] != 0 ? 1 : 0),
-                std::string(request.consumer_label,
-                            strnlen(request.consumer_label, sizeof request.consumer_label))};
-        held.push_back(request.lineoffsets[i]);
+    std::vector<unsigned>& taken = requests[fd];
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        chips[chip].lines[offsets[i]] = {
+            fd, outputs[i], static_cast<uint8_t>(outputs[i] && values[i] != 0), consumer};
+        taken.push_back(offsets[i]);
     }
-    request.fd = fd;
-    c.Feed();
-    return 0;
+    ++counts.lineRequests;
+    Feed();
+    return fd;
 }
 
-// SIGINT after the set requests the fault allows.
-void CountSet(Chip& c) {
-    if (c.sigintAfter > 0 && --c.sigintAfter == 0) {
+void GpioMachine::Feed() {
+    const auto& lines = Board().lines;
+    const auto active = [&](Line role) {
+        const auto& pin = wiring.Pin(role);
+        if (!pin) {
+            return false;
+        }
+        const GpioLineState& line = lines[pin->pin];
+        return line.request >= 0 && line.output && ((line.value != 0) != pin->inverted);
+    };
+    const bool supply = (!wiring.Has(Line::Vdd) || active(Line::Vdd)) &&
+                        (!wiring.Has(Line::Run) || active(Line::Run));
+    const auto& out = wiring.Pin(Line::DataOut);
+    const GpioLineState& data = lines[out->pin];
+    const bool driven = data.request >= 0 && data.output &&
+                        (!wiring.Has(Line::DataDirection) || active(Line::DataDirection));
+    const bool pullsLow = driven && ((data.value != 0) == out->inverted);
+    const bool clock = active(Line::Clock);
+    if (clock && !clockWas) {
+        ++counts.clocks;
+    }
+    clockWas = clock;
+    target.SetLines(supply, active(Line::Vpp), clock, pullsLow);
+    const std::string now = std::string(target.Supply() ? "1" : "0") +
+                            (target.ProgrammingVoltage() ? "1" : "0") +
+                            (target.Clock() ? "1" : "0") + (target.DataLine() ? "1" : "0");
+    if (now != last) {
+        seen += now + "\n";
+        last = now;
+    }
+}
+
+uint8_t GpioMachine::Level(unsigned offset) const {
+    const auto& in = wiring.Pin(Line::DataIn);
+    if (offset == in->pin) {
+        return target.DataLine() != in->inverted ? 1 : 0;
+    }
+    return chips[boardChip].lines[offset].value;
+}
+
+void GpioMachine::CountSet() {
+    if (sigintAfter > 0 && --sigintAfter == 0) {
         std::raise(SIGINT);
     }
 }
 
-int OnRequest(Chip& c, int fd, const Request& r, void* argument) {
-    const std::vector<unsigned>& lines = c.requests.at(fd);
-    if (std::strcmp(r.name, "GPIOHANDLE_GET_LINE_VALUES_IOCTL") == 0) {
-        auto& data = *static_cast<gpiohandle_data*>(argument);
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            data.values[i] = c.Level(lines[i]);
-        }
-        return 0;
-    }
-    if (std::strcmp(r.name, "GPIOHANDLE_SET_LINE_VALUES_IOCTL") == 0) {
-        const auto& data = *static_cast<const gpiohandle_data*>(argument);
-        for (unsigned offset : lines) {
-            if (!c.lines[offset].output) {
-                return Fail(EPERM); // values are not set on an input
-            }
-        }
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            c.lines[lines[i]].value = data.values[i] != 0 ? 1 : 0;
-        }
-        c.Feed();
-        CountSet(c);
-        return 0;
-    }
-    const auto& config = *static_cast<const gpiohandle_config*>(argument);
-    const bool input = (config.flags & GPIOHANDLE_REQUEST_INPUT) != 0;
-    const bool output = (config.flags & GPIOHANDLE_REQUEST_OUTPUT) != 0;
-    if (input == output) {
-        return Fail(EINVAL);
-    }
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        LineState& line = c.lines[lines[i]];
-        line.output = output;
-        line.value = output && config.default_values[i] != 0 ? 1 : 0;
-    }
-    c.Feed();
-    CountSet(c);
-    return 0;
-}
-
-} // namespace
-
 bool GpioOpen(const char* path, int& result) {
-    Chip& c = TheChip();
-    std::lock_guard<std::recursive_mutex> hold(c.lock);
-    if (std::strcmp(path, kSysfsDev) == 0) {
-        const std::string text = std::to_string(kMajor) + ":0\n";
+    GpioMachine& m = TheMachine();
+    std::lock_guard<std::recursive_mutex> hold(m.lock);
+    if (const auto sysfs = ChipOfPath(m, path, "/sys/bus/gpio/devices/", "/dev");
+        sysfs && m.fault != "absent") {
+        const std::string text =
+            std::to_string(kMajor) + ":" + std::to_string(Minor(m.chips[*sysfs])) + "\n";
         const int fd = memfd_create("korvex-gpio-dev", MFD_CLOEXEC);
         result = fd >= 0 &&
                          write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
@@ -342,24 +399,21 @@ bool GpioOpen(const char* path, int& result) {
                      : -1;
         return true;
     }
-    if (std::strcmp(path, kChipPath) != 0) {
-        if (std::strncmp(path, "/dev/gpiochip", 13) == 0) {
-            result = Fail(ENOENT); // this machine has one
-            return true;
-        }
+    if (std::strncmp(path, kDevicePrefix, std::strlen(kDevicePrefix)) != 0) {
         return false;
     }
-    if (c.fault == "absent") {
-        result = Fail(ENOENT);
-    } else if (c.fault == "eacces") {
-        result = Fail(EACCES);
+    const auto chip = ChipOfDevice(m, path);
+    if (!chip) {
+        result = GpioFail(ENOENT);
+    } else if (m.fault == "eacces") {
+        result = GpioFail(EACCES);
     } else {
         result = NewDescriptor();
         if (result >= 0) {
-            c.fd = result;
-            if (!c.loaded) {
-                c.loaded = true;
-                LoadChip(StateFile("gpiochip0"), c.target);
+            m.chipFds[result] = *chip;
+            if (*chip == m.boardChip && !m.loaded) {
+                m.loaded = true;
+                LoadChip(StateOf(m), m.target);
             }
         }
     }
@@ -367,77 +421,115 @@ bool GpioOpen(const char* path, int& result) {
 }
 
 bool GpioStat(const char* path, struct stat* info, int& result) {
-    if (std::strcmp(path, kChipPath) != 0 || TheChip().fault == "absent") {
+    GpioMachine& m = TheMachine();
+    std::lock_guard<std::recursive_mutex> hold(m.lock);
+    const auto chip = ChipOfDevice(m, path);
+    if (!chip) {
         return false;
     }
     std::memset(info, 0, sizeof *info);
     info->st_mode = S_IFCHR | 0660;
-    info->st_rdev = makedev(kMajor, 0);
+    info->st_rdev = makedev(kMajor, Minor(m.chips[*chip]));
+    info->st_gid = ChipGroup();
     result = 0;
     return true;
 }
 
 bool GpioAccess(const char* path, int& result) {
-    if (std::strcmp(path, kSysfsDev) != 0) {
+    GpioMachine& m = TheMachine();
+    std::lock_guard<std::recursive_mutex> hold(m.lock);
+    if (!ChipOfPath(m, path, "/sys/bus/gpio/devices/", "/dev") || m.fault == "absent") {
         return false;
+    }
+    result = 0;
+    return true;
+}
+
+bool GpioRealpath(const char* path, char* resolved, char*& result) {
+    GpioMachine& m = TheMachine();
+    std::lock_guard<std::recursive_mutex> hold(m.lock);
+    if (m.fault == "absent") {
+        return false;
+    }
+    for (const GpioChipModel& chip : m.chips) {
+        const std::string sysfs = "/sys/dev/char/" + std::to_string(kMajor) + ":" +
+                                  std::to_string(Minor(chip)) + "/subsystem";
+        if (sysfs == path) {
+            const char* subsystem = "/sys/bus/gpio";
+            result = resolved != nullptr ? std::strcpy(resolved, subsystem) : strdup(subsystem);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GpioGlob(const char* pattern, glob_t* found, int& result) {
+    if (std::strcmp(pattern, "/dev/gpiochip*") != 0) {
+        return false;
+    }
+    GpioMachine& m = TheMachine();
+    std::lock_guard<std::recursive_mutex> hold(m.lock);
+    std::memset(found, 0, sizeof *found);
+    if (m.fault == "absent") {
+        result = GLOB_NOMATCH;
+        return true;
+    }
+    // As glob makes it, so that the real globfree frees it.
+    found->gl_pathc = m.chips.size();
+    found->gl_pathv = static_cast<char**>(std::calloc(m.chips.size() + 1, sizeof(char*)));
+    for (std::size_t i = 0; i < m.chips.size(); ++i) {
+        found->gl_pathv[i] = strdup(("/dev/" + m.chips[i].name).c_str());
     }
     result = 0;
     return true;
 }
 
 bool GpioIoctl(int fd, unsigned long request, void* argument, int& result) {
-    Chip& c = TheChip();
-    std::lock_guard<std::recursive_mutex> hold(c.lock);
-    const bool chip = fd >= 0 && fd == c.fd;
-    if (!chip && c.requests.count(fd) == 0) {
+    GpioMachine& m = TheMachine();
+    std::lock_guard<std::recursive_mutex> hold(m.lock);
+    if (m.chipFds.count(fd) == 0 && m.requests.count(fd) == 0) {
         return false;
     }
-    const Request& r = Check(request, chip ? On::Chip : On::Request);
     if (argument == nullptr) {
         Reject("a GPIO request without its argument", request);
     }
-    if (!chip) {
-        result = OnRequest(c, fd, r, argument);
-    } else if (std::strcmp(r.name, "GPIO_GET_CHIPINFO_IOCTL") == 0) {
-        auto& info = *static_cast<gpiochip_info*>(argument);
-        CopyName(info.name, "gpiochip0");
-        CopyName(info.label, "korvex stand-in");
-        info.lines = kLines;
-        result = 0;
-    } else if (std::strcmp(r.name, "GPIO_GET_LINEINFO_IOCTL") == 0) {
-        result = LineInfo(c, *static_cast<gpioline_info*>(argument));
-    } else {
-        result = LineHandle(c, *static_cast<gpiohandle_request*>(argument));
+    const bool answered = m.uapi == 2 ? GpioUapiV2(m, fd, request, argument, result)
+                                      : GpioUapiV1(m, fd, request, argument, result);
+    if (!answered) {
+        Reject(m.uapi == 2 ? "a GPIO request that is not of the second interface, which "
+                             "libgpiod 2 uses"
+                           : "a GPIO request that is not of the first interface, which "
+                             "libgpiod 1.6 uses",
+               request);
     }
     return true;
 }
 
 void GpioClose(int fd) {
-    Chip& c = TheChip();
-    std::lock_guard<std::recursive_mutex> hold(c.lock);
-    if (const auto found = c.requests.find(fd); found != c.requests.end()) {
-        if (c.seen.size() < 8 || c.seen.compare(c.seen.size() - 8, 8, "release\n") != 0) {
-            c.seen += "release\n"; // the lines given back: what follows is no one's doing
+    GpioMachine& m = TheMachine();
+    std::lock_guard<std::recursive_mutex> hold(m.lock);
+    if (const auto found = m.requests.find(fd); found != m.requests.end()) {
+        if (m.seen.size() < 8 || m.seen.compare(m.seen.size() - 8, 8, "release\n") != 0) {
+            m.seen += "release\n"; // the lines given back: what follows is no one's doing
         }
         for (unsigned offset : found->second) {
-            c.lines[offset] = LineState{};
+            m.Board().lines[offset] = GpioLineState{};
         }
-        c.requests.erase(found);
-        c.Feed();
-    } else if (fd >= 0 && fd == c.fd) {
-        c.fd = -1;
-        SaveChip(StateFile("gpiochip0"), c.target);
-        const std::string lines = StateFile("gpiochip0");
-        if (!lines.empty()) {
-            Write(lines.substr(0, lines.size() - 4) + ".lines", c.seen);
+        m.requests.erase(found);
+        m.Feed();
+    } else if (const auto chip = m.chipFds.find(fd); chip != m.chipFds.end()) {
+        const bool board = chip->second == m.boardChip;
+        m.chipFds.erase(chip);
+        if (board) {
+            SaveBoard(m);
         }
     }
 }
 
 void GpioFault(const char* fault) {
-    Chip& c = TheChip();
-    std::lock_guard<std::recursive_mutex> hold(c.lock);
-    c.SetFault(fault != nullptr ? fault : "");
+    GpioMachine& m = TheMachine();
+    std::lock_guard<std::recursive_mutex> hold(m.lock);
+    SetFault(m, fault != nullptr ? fault : "");
 }
 
 } // namespace korvex::standin

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <linux/gpio.h>
 #include <linux/ppdev.h>
 
 #include <cstdio>
@@ -226,8 +225,8 @@ TEST_F(ThroughTheKernel, AReadThatDoesNotEndLeavesTheFileAsItWas) {
     EXPECT_EQ(Chip(0), FileCells());
 }
 
-// The probe's one request under the stand-in, on /dev/parport0 or, after
-// "gpio ", on /dev/gpiochip0.
+// The probe's one request under the stand-in, on /dev/parport0 (the GPIO
+// chips' are in GpioRequestsTest.cpp).
 testing::ToolResult Probe(const std::string& device, unsigned long request) {
     char text[32];
     std::snprintf(text, sizeof text, "%lx", request);
@@ -279,20 +278,6 @@ TEST(KernelStandIn, RefusesEveryRequestKorvexMustNotMake) {
         _IOC(_IOC_WRITE, 'q', 0x86, 1), // not ppdev's type
     };
     ExpectEachRefused("", wrong);
-}
-
-// The same for linux/gpio.h: only the first interface's requests that libgpiod
-// 1.6 makes for Korvex; no events, no watches, nothing of the second interface.
-TEST(KernelStandIn, RefusesEveryGpioRequestKorvexMustNotMake) {
-    EXPECT_EQ(Probe("gpio ", GPIO_GET_CHIPINFO_IOCTL).exitCode, 0);
-    const unsigned long wrong[] =
-        {
-            GPIO_GET_LINEEVENT_IOCTL,         GPIO_GET_LINEINFO_WATCH_IOCTL,
-            GPIO_V2_GET_LINE_IOCTL,           GPIO_V2_GET_LINEINFO_IOCTL,
-            _IOR(0xB4, 0x01, unsigned int),   // the chip's info with another size
-            GPIOHANDLE_SET_LINE_VALUES_IOCTL, // a request's, on the chip
-        };
-    ExpectEachRefused("gpio ", wrong);
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 // answers open, ioctl and close of /dev/parport0 and /dev/parport1, and reads of
 // /proc/sys/dev/parport/*/base-addr and /proc/ioports, as a machine with
 // parallel ports at 378H and 278H would, with a simulated chip behind each port;
-// and /dev/gpiochip0, a GPIO chip with a board and a chip of its own on its
-// lines (GpioStandIn.cpp). Everything else goes to the real C library.
+// and /dev/gpiochipN, GPIO chips with a board and a chip of its own on one
+// chip's lines (GpioStandIn.cpp). Everything else goes to the real C library.
 //
 // Every ioctl on a port is checked against linux/ppdev.h: its type, number,
 // direction and argument size must be those of PPCLAIM, PPRELEASE, PPEXCL,
@@ -390,6 +390,22 @@ int access(const char* path, int mode) {
         return result;
     }
     return Real<int (*)(const char*, int)>("access")(path, mode);
+}
+
+// libgpiod 2 resolves a chip's sysfs subsystem; Korvex lists the GPIO chips.
+char* realpath(const char* path, char* resolved) {
+    if (char* result = nullptr; path != nullptr && standin::GpioRealpath(path, resolved, result)) {
+        return result;
+    }
+    return Real<char* (*)(const char*, char*)>("realpath")(path, resolved);
+}
+
+int glob(const char* pattern, int flags, int (*onError)(const char*, int), glob_t* found) {
+    if (int result = 0; standin::GpioGlob(pattern, found, result)) {
+        return result;
+    }
+    return Real<int (*)(const char*, int, int (*)(const char*, int), glob_t*)>("glob")(
+        pattern, flags, onError, found);
 }
 
 int ioperm(unsigned long, unsigned long, int) {

@@ -23,6 +23,8 @@ public:
     int iopermError = EPERM;
     uint8_t status = 0x40;
     std::vector<std::string> calls;
+    // Who may open the devices: the group lp, which the user is not in.
+    platform::DeviceAccess access{"", "lp", true, false, false};
 
     int Open(const std::string& path, int) override {
         calls.push_back("open " + path);
@@ -31,6 +33,11 @@ public:
             return -1;
         }
         return 7;
+    }
+    platform::DeviceAccess Access(const std::string& path) override {
+        platform::DeviceAccess a = access;
+        a.path = path;
+        return a;
     }
     int Close(int fd) override {
         calls.push_back("close " + std::to_string(fd));

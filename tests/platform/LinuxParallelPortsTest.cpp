@@ -94,8 +94,11 @@ TEST_F(Ppdev, RefusedOpenNamesWhatToCheckAndDropsWrites) {
     LinuxParallelPorts ports(system, kProc, "/dev/parport", "/io");
     const auto refusal = ports.Acquire(0x378);
     ASSERT_TRUE(refusal);
-    for (const char* part : {"378H", "/dev/parport0", "Permission denied", "ppdev", "parport_pc",
-                             "lp group", "other program"}) {
+    for (const char* part :
+         {"378H", "/dev/parport0", "Permission denied", "ppdev", "parport_pc", "lp group",
+          "other program",
+          "No permission to open /dev/parport0: it belongs to the group lp, which you are not "
+          "in. Join it with: sudo usermod -aG lp $USER, then log out and in again"}) {
         EXPECT_NE(refusal->find(part), std::string::npos) << part << " in " << *refusal;
     }
     system.calls.clear();

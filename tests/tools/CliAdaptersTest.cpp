@@ -24,6 +24,9 @@ const std::string kTrace = KORVEX_TRACE_PATH;
 const std::string kFixture = std::string(KORVEX_FIXTURES_DIR) + "/eeprom-inhx32.hex";
 const Lines kBuiltIn = {"korvex",        "tait",    "tait-7406", "p16pro40",
                         "p16pro40-7407", "propic2", "epic"};
+// The GPIO ones after them: three rows each, the third where it is here.
+const Lines kBuiltInGpio = {"raspberry-pi", "raspberry-pi-lvp"};
+const std::size_t kUserRows = 2 * kBuiltIn.size() + 3 * kBuiltInGpio.size();
 
 std::string Quote(const std::string& path) {
     return "'" + path + "'";
@@ -55,7 +58,7 @@ TEST_F(CliAdapters, AdaptersListsEachWithItsPinsAndYourOwnAfterThem) {
     UserAdapter("broken", "vpp = 11\n");
     const auto listed = Run("adapters");
     EXPECT_EQ(listed.exitCode, 0);
-    ASSERT_EQ(listed.lines.size(), 2 * kBuiltIn.size() + 4);
+    ASSERT_EQ(listed.lines.size(), kUserRows + 4);
     EXPECT_EQ(
         listed.lines[0].rfind("korvex         run 3, vpp 5, clock 2, data-out 1, data-in 10", 0),
         0U);
@@ -63,20 +66,24 @@ TEST_F(CliAdapters, AdaptersListsEachWithItsPinsAndYourOwnAfterThem) {
     EXPECT_NE(listed.lines[3].find("piklab"), std::string::npos);
     EXPECT_NE(listed.lines[3].find("WinPic"), std::string::npos);
     EXPECT_EQ(listed.lines[2 * kBuiltIn.size()],
+              "raspberry-pi   on pinctrl-rp1, pinctrl-bcm2711 or pinctrl-bcm2835: vdd 27, vpp 17, "
+              "clock 22, data-out 23, data-in 23");
+    EXPECT_EQ(listed.lines[kUserRows],
               "bench          vdd ~6, vpp ~5, clock 3, data-out 2, data-in 10");
-    EXPECT_EQ(listed.lines[2 * kBuiltIn.size() + 2], "broken         (cannot be used)");
+    EXPECT_EQ(listed.lines[kUserRows + 2], "broken         (cannot be used)");
     EXPECT_TRUE(Has(listed.errLines, "broken.conf: line 1: vpp: pin 11 (Busy) is a status pin"));
 
     const auto json = Run("--json adapters");
     ASSERT_EQ(json.lines.size(), 1U);
     const auto report = nlohmann::json::parse(json.lines[0]);
-    ASSERT_EQ(report["adapters"].size(), kBuiltIn.size() + 2);
+    ASSERT_EQ(report["adapters"].size(), kBuiltIn.size() + kBuiltInGpio.size() + 2);
     EXPECT_EQ(report["adapters"][1]["pins"]["vpp"], "~5");
     EXPECT_EQ(report["adapters"][1]["built_in"], true);
 
     // Completion gets the table's names and the user's, each one --adapter takes.
     const auto names = Run("--list adapters");
     Lines expected = kBuiltIn;
+    expected.insert(expected.end(), kBuiltInGpio.begin(), kBuiltInGpio.end());
     expected.push_back("bench");
     expected.push_back("broken");
     EXPECT_EQ(names.lines, expected);
@@ -186,7 +193,7 @@ TEST_F(CliAdapters, WrongNamesAndCombinationsAreUsageErrors) {
         {"-p sim --adapter taitt erase", "--adapter: no adapter is called taitt"},
         {"--sim-adapter tait erase", "--sim-adapter: it wires the simulated board: use -p sim"},
         {"-p sim --sim-adapter nowhere erase", "--sim-adapter: no adapter is called nowhere"},
-        {"-p gpio: erase", "gpio: needs a GPIO chip's name after the colon"},
+        {"-p gpio: erase", "gpio: needs a GPIO chip after the colon"},
         {"lines --hold 1000", "a hold is a number of seconds from 0 to 600"},
     };
     for (const auto& [arguments, said] : cases) {
@@ -194,15 +201,21 @@ TEST_F(CliAdapters, WrongNamesAndCombinationsAreUsageErrors) {
         EXPECT_EQ(result.exitCode, 2) << arguments;
         EXPECT_TRUE(Has(result.errLines, said)) << arguments << ": " << result.errLines.at(0);
     }
-    // A GPIO chip's adapter is a file of line offsets: a built-in one, or none
-    // at all (korvex, the default), is a mistake of the command line.
+    // A built-in adapter is for one kind of port: a parallel one on a GPIO
+    // chip, or none at all (korvex, the default), is a mistake of the command
+    // line, and so is a GPIO one on a parallel port.
     const std::pair<std::string, std::string> gpioCases[] = {
         {"-p gpio:gpiochip0 --adapter tait erase",
-         "--adapter tait is a parallel-port adapter; -p gpio:CHIP needs an adapter file whose "
-         "pins are the chip's line offsets"},
+         "--adapter tait is a parallel-port adapter; -p gpio needs an adapter on a GPIO chip's "
+         "lines (the built-in ones are raspberry-pi and raspberry-pi-lvp, or give an adapter "
+         "file)"},
         {"-p gpio:gpiochip0 erase",
-         "-p gpio:gpiochip0 needs --adapter FILE: an adapter file whose pins are the GPIO "
-         "chip's line offsets (korvex, the default adapter, is on a parallel port)"},
+         "-p gpio:gpiochip0 needs --adapter with an adapter on a GPIO chip's lines (the "
+         "built-in ones are raspberry-pi and raspberry-pi-lvp, or give an adapter file); "
+         "korvex, the default adapter, is on a parallel port"},
+        {"-p gpio erase", "-p gpio needs --adapter with an adapter on a GPIO chip's lines"},
+        {"-p lpt1 --adapter raspberry-pi erase",
+         "--adapter raspberry-pi is on a GPIO chip's lines: use it with -p gpio"},
     };
     for (const auto& [arguments, said] : gpioCases) {
         const auto gpio = Run(arguments);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // korvex-cli as a script uses it: on the simulated chip, whose memories live in
 // a HEX file between commands.
+#include "BuiltInAdapters.h"
 #include "DeviceTable.h"
 #include "ReferenceHex.h"
 #include "ReplayedWire.h"
@@ -685,14 +686,21 @@ TEST(Cli, ListGivesNamesTheCommandLineTakes) {
     EXPECT_EQ(RunTool(kCli + " -p " + ports.lines.back() + " -q erase").exitCode, 0);
 
     // Every adapter listed is one --adapter takes (with -p sim the simulated
-    // board is wired the same way); Korvex's own comes first.
+    // board is wired the same way; the GPIO ones only with -p gpio); Korvex's
+    // own comes first.
     const auto adapters = RunTool(kCli + " --list adapters");
     EXPECT_EQ(adapters.exitCode, 0);
-    ASSERT_GE(adapters.lines.size(), 7U);
+    ASSERT_GE(adapters.lines.size(), 9U);
     EXPECT_EQ(adapters.lines.front(), "korvex");
     for (const std::string& adapter : adapters.lines) {
-        EXPECT_EQ(RunTool(kCli + " -q -p sim --adapter " + adapter + " erase").exitCode, 0)
-            << adapter;
+        const bool gpio = FindBuiltInAdapter(adapter)->adapter.kind == PortKind::Gpio;
+        const auto erased = RunToolWithErrors(kCli + " -q -p sim --adapter " + adapter + " erase");
+        EXPECT_EQ(erased.exitCode, gpio ? 2 : 0) << adapter;
+        if (gpio) {
+            ASSERT_FALSE(erased.errLines.empty());
+            EXPECT_EQ(erased.errLines[0], "korvex-cli: --adapter " + adapter +
+                                              " is on a GPIO chip's lines: use it with -p gpio");
+        }
     }
 
     // Usage errors name the option and what it lists; the help shows it.

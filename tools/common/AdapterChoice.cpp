@@ -95,9 +95,13 @@ AdapterChoice ChooseAdapter(const std::string& text, PortKind kind) {
     }
     if (const BuiltInAdapter* row = FindBuiltInAdapter(text)) {
         AdapterChoice choice;
-        if (kind == PortKind::Gpio) {
-            choice.error = text + " is a parallel-port adapter; a GPIO chip's adapter is a file "
-                                  "of line offsets (--adapter FILE)";
+        if (row->adapter.kind != kind) {
+            choice.error =
+                kind == PortKind::Gpio
+                    ? text + " is a parallel-port adapter; a GPIO chip's adapter is " +
+                          BuiltInAdapterNames(PortKind::Gpio) +
+                          ", or a file of its lines (--adapter FILE)"
+                    : text + " is an adapter on a GPIO chip's lines: use it with -p gpio";
             return choice;
         }
         choice.adapter = row->adapter;
@@ -113,7 +117,8 @@ AdapterChoice ChooseAdapter(const std::string& text, PortKind kind) {
     choice.unknownName = true;
     choice.error =
         "no adapter is called " + text.substr(0, 64) + ": the built-in ones are " +
-        BuiltInAdapterNames() +
+        BuiltInAdapterNames() + " (on a parallel port) and " + BuiltInAdapterNames(PortKind::Gpio) +
+        " (on a GPIO chip)" +
         (folder.empty() ? std::string() : ", and your own are files NAME.conf in " + folder) +
         " (korvex-cli adapters lists them)";
     return choice;

@@ -25,14 +25,16 @@ constexpr const char* kCommands[] = {"program", "verify", "read",  "erase",   "r
 constexpr int kLongestHoldSeconds = 600;
 
 std::string Footer() {
-    return std::string("PORT is lpt1 (the port at 378H, the default), lpt2 (278H), a ppdev device "
-                       "such as\n/dev/parport0 (opened as it is, whatever its address), "
-                       "gpio:CHIP, the lines of a Linux\nGPIO chip such as gpio:gpiochip0 (with "
-                       "--adapter FILE giving line offsets), or\nsim[:FILE]: a simulated chip (a "
-                       "PIC16F877 unless --device or its file says\notherwise) whose memories "
-                       "are kept in FILE (Intel HEX) between commands.\n\nADAPTER is a built-in "
-                       "adapter's name (korvex-cli adapters lists them with their\npins): ") +
-           BuiltInAdapterNames() +
+    return std::string(
+               "PORT is lpt1 (the port at 378H, the default), lpt2 (278H), a ppdev device "
+               "such as\n/dev/parport0 (opened as it is, whatever its address), "
+               "gpio[:CHIP], the lines of a Linux\nGPIO chip: gpio:gpiochip0, its path or "
+               "its label (gpio:pinctrl-bcm2711), or gpio\nalone for the adapter's own "
+               "chip (with --adapter naming a GPIO adapter), or\nsim[:FILE]: a simulated chip (a "
+               "PIC16F877 unless --device or its file says\notherwise) whose memories "
+               "are kept in FILE (Intel HEX) between commands.\n\nADAPTER is a built-in "
+               "adapter's name (korvex-cli adapters lists them with their\npins): ") +
+           BuiltInAdapterNames() + ";\non a GPIO chip " + BuiltInAdapterNames(PortKind::Gpio) +
            ";\nor NAME, a file NAME.conf of your own in $XDG_CONFIG_HOME/korvex/adapters\n"
            "(~/.config/korvex/adapters); or an adapter file's path.\n\nDevices: " +
            DeviceList() +
@@ -193,13 +195,19 @@ std::string PortError(const std::string& text) {
     if (text == "lpt1" || text == "lpt2" || text == "sim") {
         return {};
     }
+    // GPIO chips: gpio alone (the adapter names its chip), or gpio:CHIP.
+    if (text == "gpio") {
+        return {};
+    }
     if (text.rfind("gpio:", 0) == 0) {
         const std::string chip = text.substr(5);
         if (chip.empty()) {
-            return "gpio: needs a GPIO chip's name after the colon, such as gpio:gpiochip0";
+            return "gpio: needs a GPIO chip after the colon, such as gpio:gpiochip0 or "
+                   "gpio:pinctrl-bcm2711 (or -p gpio alone, for the adapter's own chip)";
         }
         if (chip.size() > kLongestPath || (chip[0] != '/' && chip.find('/') != std::string::npos)) {
-            return "a GPIO chip is a name under /dev (gpiochip0) or a device's full path";
+            return "a GPIO chip is a name under /dev (gpiochip0), a device's full path or a "
+                   "chip's label";
         }
         return {};
     }
@@ -221,7 +229,7 @@ std::string PortError(const std::string& text) {
         }
         return {};
     }
-    return "unknown port (lpt1, lpt2, /dev/parportN, gpio:CHIP or sim[:FILE])";
+    return "unknown port (lpt1, lpt2, /dev/parportN, gpio[:CHIP] or sim[:FILE])";
 }
 
 ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
@@ -377,16 +385,27 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
         parsed.error = "--trace needs a file name (--trace /dev/null writes the trace nowhere)";
         return parsed;
     }
-    if (options.port.rfind("gpio:", 0) == 0 && FindBuiltInAdapter(options.adapter) != nullptr) {
+    // A built-in adapter is for one kind of port.
+    const bool gpio = options.port == "gpio" || options.port.rfind("gpio:", 0) == 0;
+    if (const BuiltInAdapter* row = FindBuiltInAdapter(options.adapter);
+        row != nullptr && (row->adapter.kind == PortKind::Gpio) != gpio) {
         parsed.exitStatus = kExitUsage;
-        parsed.error = app.count("--adapter") == 0
-                           ? "-p " + options.port.substr(0, 64) +
-                                 " needs --adapter FILE: an adapter file whose pins are the GPIO "
-                                 "chip's line offsets (korvex, the default adapter, is on a "
-                                 "parallel port)"
-                           : "--adapter " + options.adapter +
-                                 " is a parallel-port adapter; -p gpio:CHIP needs an adapter "
-                                 "file whose pins are the chip's line offsets";
+        if (!gpio) {
+            parsed.error =
+                "--adapter " + options.adapter + " is on a GPIO chip's lines: use it with -p gpio";
+        } else if (app.count("--adapter") == 0) {
+            parsed.error = "-p " + options.port.substr(0, 64) +
+                           " needs --adapter with an adapter on a GPIO chip's lines (the "
+                           "built-in ones are " +
+                           BuiltInAdapterNames(PortKind::Gpio) +
+                           ", or give an adapter file); korvex, the default adapter, is on a "
+                           "parallel port";
+        } else {
+            parsed.error = "--adapter " + options.adapter +
+                           " is a parallel-port adapter; -p gpio needs an adapter on a GPIO "
+                           "chip's lines (the built-in ones are " +
+                           BuiltInAdapterNames(PortKind::Gpio) + ", or give an adapter file)";
+        }
         return parsed;
     }
     if (options.command == "read" && options.file == "-") {

@@ -18,9 +18,9 @@ PortArgument ParsePort(const std::string& text) {
     } else if (text.rfind("/dev/", 0) == 0) {
         port.kind = PortArgument::Kind::Device;
         port.device = text;
-    } else if (text.rfind("gpio:", 0) == 0) {
+    } else if (text == "gpio" || text.rfind("gpio:", 0) == 0) {
         port.kind = PortArgument::Kind::Gpio;
-        port.device = text.substr(5);
+        port.device = text.size() > 5 ? text.substr(5) : ""; // empty: the adapter's chip
     } else {
         port.kind = PortArgument::Kind::Sim;
         port.stateFile = text.size() > 4 ? text.substr(4) : "";
@@ -174,11 +174,16 @@ Link& Connection::LinkAt(int32_t delay) {
 
 std::string Connection::Place() const {
     if (gpio_) {
-        return "the GPIO chip " + gpio_->ChipName();
+        const std::string chip = gpio_->ChipText();
+        return "the GPIO chip " + (chip.empty() ? gpio_->ChipName() : chip);
     }
     char base[8];
     std::snprintf(base, sizeof base, "%03X", static_cast<unsigned>(Base()));
     return std::string("the port at ") + base + "H";
+}
+
+std::vector<std::string> Connection::LinesFound() const {
+    return gpio_ ? gpio_->Found() : std::vector<std::string>{};
 }
 
 WaitService& Connection::Waits() {

@@ -29,6 +29,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace korvex::cli {
 
@@ -36,13 +37,13 @@ struct PortArgument {
     enum class Kind { Lpt, Device, Gpio, Sim };
     Kind kind = Kind::Lpt;
     int lpt = 1;
-    std::string device;    // Device: /dev/parportN; Gpio: the chip
+    std::string device;    // Device: /dev/parportN; Gpio: the chip (empty: the adapter's)
     std::string stateFile; // Sim: where the chip's memories live, if anywhere
 
     PortKind Pins() const { return kind == Kind::Gpio ? PortKind::Gpio : PortKind::Parallel; }
 };
 
-// lpt1, lpt2, /dev/parportN, gpio:CHIP or sim[:FILE], as CliOptions has checked it.
+// lpt1, lpt2, /dev/parportN, gpio[:CHIP] or sim[:FILE], as CliOptions has checked it.
 PortArgument ParsePort(const std::string& text);
 
 class Connection {
@@ -79,8 +80,12 @@ public:
     WaitService& Waits();
     // Whether the command stands for LPT2 (278H) rather than LPT1, and the base.
     bool Lpt2() const { return port_.kind == PortArgument::Kind::Lpt && port_.lpt == 2; }
-    // Where the lines are, for the doctor: "the port at 378H", "gpiochip0".
+    // Where the lines are, for the doctor: "the port at 378H", "the GPIO chip
+    // gpiochip4 (pinctrl-rp1)".
     std::string Place() const;
+    // Once acquired, a GPIO chip's lines where the adapter's were found: "vpp
+    // GPIO17 (line 17 of gpiochip4, header pin 11)"; nothing for other ports.
+    std::vector<std::string> LinesFound() const;
     uint16_t Base() const;
     bool Simulated() const { return port_.kind == PortArgument::Kind::Sim; }
     bool Gpio() const { return port_.kind == PortArgument::Kind::Gpio; }

@@ -11,6 +11,7 @@
 #include "DeviceImage.h"
 #include "Doctor.h"
 #include "FileJobs.h"
+#include "GpioResolution.h"
 #include "HexText.h"
 #include "HexWriter.h"
 #include "IntelHexReader.h"
@@ -574,29 +575,78 @@ nlohmann::json PinsOf(const Adapter& adapter) {
     return pins;
 }
 
+// A GPIO adapter's pins, after the chips it is for: "on pinctrl-rp1 or
+// pinctrl-bcm2711: vpp 17, clock 22, ...".
+std::string PinsText(const Adapter& adapter) {
+    if (adapter.chips.empty()) {
+        return WiringText(adapter);
+    }
+    std::string chips;
+    for (std::size_t i = 0; i < adapter.chips.size(); ++i) {
+        chips += (i == 0 ? "" : i + 1 == adapter.chips.size() ? " or " : ", ") + adapter.chips[i];
+    }
+    return "on " + chips + ": " + WiringText(adapter);
+}
+
+// Where a GPIO adapter's chip and lines are on this machine, said on a third
+// row, and in the JSON entry.
+void ListResolution(const Adapter& adapter, nlohmann::json& entry,
+                    const std::function<void(const std::string&)>& say) {
+    entry["port"] = "gpio";
+    entry["chips"] = adapter.chips;
+    const platform::GpioResolution found = platform::ResolveGpioAdapter("", adapter);
+    if (!found.chip) {
+        say("here: " + found.error);
+        entry["here"] = {{"error", Utf8Text(found.error)}};
+        return;
+    }
+    std::string lines;
+    for (const std::string& line : found.Found()) {
+        lines += (lines.empty() ? "" : "; ") + line;
+    }
+    say("here: " + found.ChipText() + ": " + lines);
+    entry["here"] = {
+        {"chip", found.chip->Name()}, {"label", found.chip->Label()}, {"lines", found.Found()}};
+}
+
 // `korvex-cli adapters`: the built-in adapters with their pins and sources,
-// then the user's own files, each read as --adapter would read it.
+// then the user's own files, each read as --adapter would read it; for an
+// adapter on a GPIO chip, where its chip and lines are on this machine.
 void ListAdapters(Report& report) {
     nlohmann::json listed = nlohmann::json::array();
     constexpr std::size_t kColumn = 15;
-    const auto row = [&report](const std::string& name, const std::string& first,
-                               const std::string& second) {
+    const auto more = [&report](const std::string& text) {
+        report.Out(std::string(kColumn, ' ') + text);
+    };
+    const auto row = [&report, &more](const std::string& name, const std::string& first,
+                                      const std::string& second) {
         report.Out(name + std::string(name.size() < kColumn ? kColumn - name.size() : 1, ' ') +
                    first);
-        report.Out(std::string(kColumn, ' ') + second);
+        more(second);
     };
     for (const BuiltInAdapter& built : BuiltInAdapters()) {
         const Adapter& a = built.adapter;
-        row(a.name, WiringText(a), a.title + " (" + built.sources + ")");
-        listed.push_back({{"name", a.name},
-                          {"built_in", true},
-                          {"pins", PinsOf(a)},
-                          {"title", a.title},
-                          {"sources", built.sources}});
+        row(a.name, PinsText(a), a.title + " (" + built.sources + ")");
+        nlohmann::json entry = {{"name", a.name},
+                                {"built_in", true},
+                                {"pins", PinsOf(a)},
+                                {"title", a.title},
+                                {"sources", built.sources}};
+        if (a.kind == PortKind::Gpio) {
+            ListResolution(a, entry, more);
+        }
+        listed.push_back(entry);
     }
     for (const std::string& name : tools::UserAdapterNames()) {
         const std::string file = tools::UserAdapterFolder() + "/" + name + ".conf";
-        const tools::AdapterChoice choice = tools::ChooseAdapter(file, PortKind::Parallel);
+        // A file is for a parallel port or a GPIO chip, as its pins can be.
+        tools::AdapterChoice choice = tools::ChooseAdapter(file, PortKind::Parallel);
+        if (!choice.adapter) {
+            if (tools::AdapterChoice gpio = tools::ChooseAdapter(file, PortKind::Gpio);
+                gpio.adapter) {
+                choice = std::move(gpio);
+            }
+        }
         nlohmann::json entry = {{"name", name}, {"built_in", false}, {"file", Utf8Text(file)}};
         if (FindBuiltInAdapter(name) != nullptr) {
             row(name, "(hidden by the built-in adapter of that name)", file);
@@ -606,9 +656,12 @@ void ListAdapters(Report& report) {
             entry["error"] = Utf8Text(choice.error);
             report.Also(choice.error);
         } else {
-            row(choice.adapter->name, WiringText(*choice.adapter), file);
+            row(choice.adapter->name, PinsText(*choice.adapter), file);
             entry["name"] = choice.adapter->name;
             entry["pins"] = PinsOf(*choice.adapter);
+            if (choice.adapter->kind == PortKind::Gpio) {
+                ListResolution(*choice.adapter, entry, more);
+            }
         }
         listed.push_back(entry);
     }
@@ -761,8 +814,12 @@ void RunSession(const CliOptions& o, Report& report) {
             EndWith(report, Outcome::PortRefused, *refusal);
         } else {
             if (o.command == "doctor") {
+                std::string found;
+                for (const std::string& line : connection.LinesFound()) {
+                    found += (found.empty() ? ": " : "; ") + line;
+                }
                 report.Out(jobs::Check{jobs::Check::Verdict::Ok, "port",
-                                       connection.Place() + " can be used"}
+                                       connection.Place() + " can be used" + found}
                                .Line());
             }
             Link& link = connection.LinkAt(o.delay);
