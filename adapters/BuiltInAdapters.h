@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The parallel-port adapters Korvex knows by name, one row each (the table and
-// its sources are in BuiltInAdapters.cpp). "korvex", the first, is Korvex's own
-// wiring, the window's and the default of korvex-cli.
+// The adapters Korvex knows by name, one row each (the table and its sources
+// are in BuiltInAdapters.cpp): parallel-port ones, of which "korvex", the
+// first, is Korvex's own wiring, the window's and the default of korvex-cli;
+// and the serial-port and FTDI boards, each of its own port kind.
 #pragma once
 
 #include "Adapter.h"
@@ -14,6 +15,7 @@ namespace korvex {
 struct BuiltInAdapter {
     Adapter adapter;
     const char* sources; // where its pins come from
+    PortKind kind = PortKind::Parallel;
 };
 
 std::span<const BuiltInAdapter> BuiltInAdapters();
@@ -23,5 +25,7 @@ const BuiltInAdapter* FindBuiltInAdapter(std::string_view name);
 const Adapter& KorvexAdapter();
 // "korvex, tait, ... and epic"
 std::string BuiltInAdapterNames();
+// The same of one port kind only: "jdm and k8048".
+std::string BuiltInAdapterNames(PortKind kind);
 
 } // namespace korvex

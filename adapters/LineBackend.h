@@ -25,6 +25,8 @@ public:
     virtual ~LineBackend() = default;
 
     virtual const Adapter& Description() const = 0;
+    // What the pins are: a built-in adapter of another kind is never this one.
+    virtual PortKind Kind() const { return PortKind::Parallel; }
     // "DB25 pin 5", "line 4 of gpiochip0"
     virtual std::string PinPlace(uint16_t pin) const = 0;
 

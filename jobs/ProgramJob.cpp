@@ -23,6 +23,9 @@ struct Cell {
     uint16_t value;
 };
 
+// The most words a link that batches reads back in one run.
+constexpr std::size_t kReadBackRun = 1024;
+
 // How far the job got, for what the chip holds when it ends early.
 enum class Stage : uint8_t { Untouched, Erasing, Erased };
 
@@ -302,14 +305,28 @@ private:
             return true;
         }
         a_.Enter();
-        for (const Cell& cell : program_) {
+        // A link that batches reads consecutive words back as runs.
+        const std::size_t limit = link_.Batches() ? kReadBackRun : 1;
+        for (std::size_t i = 0; i < program_.size();) {
             if (Stopped()) {
                 return false;
             }
-            a_.WalkTo(cell.address);
-            if (!Check(cell.address, cell.value, a_.ReadProgramWord(), memory::kWordMask)) {
-                return false;
+            std::size_t run = 1;
+            while (i + run < program_.size() && run < limit &&
+                   program_[i + run].address == program_[i + run - 1].address + 1) {
+                ++run;
             }
+            a_.WalkTo(program_[i].address);
+            const std::vector<uint16_t> read =
+                run == 1 ? std::vector<uint16_t>{a_.ReadProgramWord()} : a_.ReadProgramWords(run);
+            for (std::size_t k = 0; k < run; ++k) {
+                const Cell& cell = program_[i + k];
+                if (!Check(cell.address, cell.value, k < read.size() ? read[k] : 0,
+                           memory::kWordMask)) {
+                    return false;
+                }
+            }
+            i += run;
         }
         return true;
     }

@@ -48,9 +48,8 @@ TEST(AdapterFile, WithoutANameTheAdapterIsNamedAsTheCallerSays) {
 // back as the same adapter.
 TEST(AdapterFile, EveryBuiltInAdapterPassesTheFilesChecks) {
     for (const BuiltInAdapter& row : BuiltInAdapters()) {
-        EXPECT_EQ(AdapterError(row.adapter, PortKind::Parallel), "") << row.adapter.name;
-        const AdapterReading read =
-            ReadAdapterFile(AdapterFileText(row.adapter), PortKind::Parallel, "x");
+        EXPECT_EQ(AdapterError(row.adapter, row.kind), "") << row.adapter.name;
+        const AdapterReading read = ReadAdapterFile(AdapterFileText(row.adapter), row.kind, "x");
         ASSERT_TRUE(read.adapter) << row.adapter.name << ": " << read.error;
         EXPECT_EQ(read.adapter->name, row.adapter.name);
         EXPECT_TRUE(read.adapter->SameWiring(row.adapter)) << row.adapter.name;

@@ -138,6 +138,9 @@ TEST_P(EveryAdapter, ProgramsVerifiesAndReadsAChipWiredTheSameWay) {
 std::vector<AdapterDevice> AdaptersAndDevices() {
     std::vector<AdapterDevice> cases;
     for (const BuiltInAdapter& row : BuiltInAdapters()) {
+        if (row.kind != PortKind::Parallel) {
+            continue; // a serial or FTDI board: through its own stand-in
+        }
         cases.push_back({row.adapter.name, "PIC16F877"});
         cases.push_back({row.adapter.name, "PIC16F876A"});
     }

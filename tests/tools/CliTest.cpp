@@ -360,7 +360,10 @@ TEST(Cli, HelpListsCommandsPortsAndExitStatus) {
                              "sim[:FILE]",
                              "PIC16F877A",
                              "Exit status",
-                             "3  the port (a parallel port or a GPIO chip)",
+                             "3  the port (a parallel port, a GPIO chip, an FTDI chip or a "
+                             "serial port)",
+                             "ftdi[:SERIAL[:CHANNEL]]",
+                             "serial:DEVICE",
                              "130"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }
@@ -688,9 +691,19 @@ TEST(Cli, ListGivesNamesTheCommandLineTakes) {
     EXPECT_EQ(adapters.exitCode, 0);
     ASSERT_GE(adapters.lines.size(), 7U);
     EXPECT_EQ(adapters.lines.front(), "korvex");
+    // A serial board or an FTDI one is refused on a parallel port, naming its own.
+    const std::map<std::string, std::string> otherPort = {
+        {"jdm", "-p serial:/dev/ttyS0"}, {"k8048", "-p serial:/dev/ttyS0"}, {"ft232r", "-p ftdi"}};
     for (const std::string& adapter : adapters.lines) {
-        EXPECT_EQ(RunTool(kCli + " -q -p sim --adapter " + adapter + " erase").exitCode, 0)
-            << adapter;
+        const auto erased = RunToolWithErrors(kCli + " -q -p sim --adapter " + adapter + " erase");
+        if (const auto other = otherPort.find(adapter); other != otherPort.end()) {
+            EXPECT_EQ(erased.exitCode, 2) << adapter;
+            EXPECT_NE(testing::Joined(erased.errLines).find("(" + other->second + ")"),
+                      std::string::npos)
+                << adapter;
+        } else {
+            EXPECT_EQ(erased.exitCode, 0) << adapter;
+        }
     }
 
     // Usage errors name the option and what it lists; the help shows it.

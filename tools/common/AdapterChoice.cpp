@@ -100,6 +100,11 @@ AdapterChoice ChooseAdapter(const std::string& text, PortKind kind) {
                                   "of line offsets (--adapter FILE)";
             return choice;
         }
+        if (row->kind != kind) {
+            choice.error = text + " is " + (row->kind == PortKind::Ftdi ? "an " : "a ") +
+                           PortKindName(row->kind) + " adapter, not one for this port";
+            return choice;
+        }
         choice.adapter = row->adapter;
         return choice;
     }

@@ -14,6 +14,7 @@
 #include "BitBangLink.h"
 #include "DeviceTable.h"
 #include "Faults.h"
+#include "FtdiPort.h"
 #include "GpioLines.h"
 #include "LinuxParallelPorts.h"
 #include "LockedFile.h"
@@ -21,9 +22,11 @@
 #include "ParallelPortLines.h"
 #include "PreciseWaits.h"
 #include "Scheduling.h"
+#include "SerialLines.h"
 #include "SimClock.h"
 #include "SimulatedAdapter.h"
 #include "SimulatedChip.h"
+#include "StreamLink.h"
 #include "WireRecorder.h"
 
 #include <functional>
@@ -33,16 +36,29 @@
 namespace korvex::cli {
 
 struct PortArgument {
-    enum class Kind { Lpt, Device, Gpio, Sim };
+    enum class Kind { Lpt, Device, Gpio, Sim, Ftdi, Serial };
     Kind kind = Kind::Lpt;
     int lpt = 1;
-    std::string device;    // Device: /dev/parportN; Gpio: the chip
+    std::string device;    // Device: /dev/parportN; Gpio: the chip; Serial: the tty
     std::string stateFile; // Sim: where the chip's memories live, if anywhere
+    platform::FtdiTarget ftdi;
 
-    PortKind Pins() const { return kind == Kind::Gpio ? PortKind::Gpio : PortKind::Parallel; }
+    PortKind Pins() const {
+        switch (kind) {
+        case Kind::Gpio:
+            return PortKind::Gpio;
+        case Kind::Ftdi:
+            return PortKind::Ftdi;
+        case Kind::Serial:
+            return PortKind::Serial;
+        default:
+            return PortKind::Parallel;
+        }
+    }
 };
 
-// lpt1, lpt2, /dev/parportN, gpio:CHIP or sim[:FILE], as CliOptions has checked it.
+// lpt1, lpt2, /dev/parportN, gpio:CHIP, ftdi[:SERIAL[:CHANNEL]], serial:DEVICE
+// or sim[:FILE], as CliOptions has checked it.
 PortArgument ParsePort(const std::string& text);
 
 class Connection {
@@ -52,7 +68,7 @@ public:
     // one the PC drives, checked for the port; `board`, where the port is
     // simulated, the one its board is wired as.
     Connection(PortArgument port, const sim::FaultSet& faults, const Device* named, Adapter adapter,
-           const Adapter& board);
+               const Adapter& board);
 
     // Makes the simulated chip: the device its file keeps (or the one named, or
     // a PIC16F877), its memories, then the faults. False, with `error`, when the
@@ -81,6 +97,9 @@ public:
     bool Lpt2() const { return port_.kind == PortArgument::Kind::Lpt && port_.lpt == 2; }
     // Where the lines are, for the doctor: "the port at 378H", "gpiochip0".
     std::string Place() const;
+    // What a user should know of the port before a command runs on it: a USB
+    // serial cable's cost of each line change.
+    std::optional<std::string> PortNote() const;
     uint16_t Base() const;
     bool Simulated() const { return port_.kind == PortArgument::Kind::Sim; }
     bool Gpio() const { return port_.kind == PortArgument::Kind::Gpio; }
@@ -94,6 +113,8 @@ private:
     platform::RealLinuxSystem system_;
     std::optional<platform::LinuxParallelPorts> ports_;
     std::optional<platform::GpioLines> gpio_;
+    std::optional<platform::FtdiPort> ftdi_;
+    std::optional<platform::SerialLines> serial_;
     Adapter wiredAs_;
     std::optional<ParallelPortLines> parallel_;
     platform::ThreadScheduling scheduling_;
@@ -104,6 +125,8 @@ private:
     sim::SimClock clock_{&noWaits_}; // the simulated chip's time: what the waits ask for
     std::optional<WireRecorder> recorder_;
     std::optional<BitBangLink> link_;
+    std::optional<PinStreamLines> stream_; // an FTDI chip's pins, batched
+    std::optional<StreamLink> streamLink_;
     std::optional<platform::LockedFile> state_;
     const Device* simulated_ = nullptr; // the device the simulated chip is
     std::string found_;                 // the chip as the command found it

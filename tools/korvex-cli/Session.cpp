@@ -588,9 +588,16 @@ void ListAdapters(Report& report) {
     };
     for (const BuiltInAdapter& built : BuiltInAdapters()) {
         const Adapter& a = built.adapter;
-        row(a.name, WiringText(a), a.title + " (" + built.sources + ")");
+        const char* port = built.kind == PortKind::Serial ? "serial"
+                           : built.kind == PortKind::Ftdi ? "ftdi"
+                                                          : "parallel";
+        const std::string on = built.kind == PortKind::Serial ? "serial port: "
+                               : built.kind == PortKind::Ftdi ? "FTDI port: "
+                                                              : "";
+        row(a.name, WiringText(a), on + a.title + " (" + built.sources + ")");
         listed.push_back({{"name", a.name},
                           {"built_in", true},
+                          {"port", port},
                           {"pins", PinsOf(a)},
                           {"title", a.title},
                           {"sources", built.sources}});
@@ -765,6 +772,9 @@ void RunSession(const CliOptions& o, Report& report) {
                 report.Out(jobs::Check{jobs::Check::Verdict::Ok, "port",
                                        connection.Place() + " can be used"}
                                .Line());
+            }
+            if (const auto note = connection.PortNote()) {
+                view.Note(*note);
             }
             Link& link = connection.LinkAt(o.delay);
             ChipCommand work(o, report, link, view);
