@@ -11,11 +11,14 @@ namespace {
 // The built-in adapters whose data out is on `pin` with data in on the
 // installed adapter's data-in pin, and whose data line reads back as the
 // probe saw it: "tait, p16pro40-7407 and epic".
-std::string AdaptersWiredSo(const LinePin& pin, const Adapter& installed) {
+std::string AdaptersWiredSo(const LinePin& pin, const Adapter& installed, PortKind kind) {
     const LinePin in = *installed.Pin(Line::DataIn);
     std::string names;
     int count = 0;
     for (const BuiltInAdapter& row : BuiltInAdapters()) {
+        if (row.kind != kind) {
+            continue; // another port's pins mean other things
+        }
         const auto& out = row.adapter.Pin(Line::DataOut);
         const auto& theirIn = row.adapter.Pin(Line::DataIn);
         if (out->pin != pin.pin || theirIn->pin != in.pin ||
@@ -56,11 +59,12 @@ Check CheckCable(LineBackend& lines) {
         std::string text = "wrong adapter? the data line does not follow " + dataOut +
                            " but follows " + lines.PinPlace(pin.pin) +
                            (pin.inverted ? ", inverted." : ".");
-        return {Check::Verdict::Fail, "cable", text + Suggestion(AdaptersWiredSo(pin, adapter))};
+        return {Check::Verdict::Fail, "cable",
+                text + Suggestion(AdaptersWiredSo(pin, adapter, lines.Kind()))};
     }
     if (line == DataLine::Inverted) {
         const LinePin flipped{out.pin, out.inverted == adapter.Pin(Line::DataIn)->inverted};
-        const std::string names = AdaptersWiredSo(flipped, adapter);
+        const std::string names = AdaptersWiredSo(flipped, adapter, lines.Kind());
         if (!names.empty()) {
             return {Check::Verdict::Fail, "cable",
                     "wrong adapter? the data line reads the opposite of " + dataOut + "." +

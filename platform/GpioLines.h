@@ -33,6 +33,7 @@ public:
     GpioLines& operator=(const GpioLines&) = delete;
 
     const Adapter& Description() const override { return adapter_; }
+    PortKind Kind() const override { return PortKind::Gpio; }
     std::string PinPlace(uint16_t pin) const override;
     void Drive(std::span<const LineLevel> levels) override;
     void ReleaseData() override;

@@ -4,8 +4,9 @@
 // FTDI chip puts on its pins in synchronous bit-bang mode, and what the pins
 // read. Outputs drive their pins; an input reads the board's data line where
 // data-in is wired to it and its own pull-up (high) elsewhere. The data line
-// is open drain: data out pulls it low through its resistor when its pin is
-// low (and the direction line, where there is one, is active).
+// is open drain: data out pulls it low through its resistor while it is
+// inactive (low, or high where it is inverted), and the direction line, where
+// there is one, is active.
 #pragma once
 
 #include "Adapter.h"
@@ -40,7 +41,8 @@ public:
                             (!wiring_.Has(Line::Run) || Active(Line::Run));
         const bool driven = Driven(Line::DataOut) &&
                             (!wiring_.Has(Line::DataDirection) || Active(Line::DataDirection));
-        const bool pullsLow = driven && !PinHigh(wiring_.Pin(Line::DataOut)->pin);
+        const LinePin& out = *wiring_.Pin(Line::DataOut);
+        const bool pullsLow = driven && PinHigh(out.pin) == out.inverted; // high releases it
         chip_.SetLines(supply, Active(Line::Vpp), Active(Line::Clock), pullsLow, nowNs);
     }
 
