@@ -131,8 +131,8 @@ void PinStreamLines::ReleaseData() {
 }
 
 void PinStreamLines::Idle(std::size_t bytes) {
-    PutPending();
     if (bytes > 0) {
+        pending_ = false; // a data change waiting goes out as the first idle byte
         Put(ByteOf(active_), bytes);
     }
 }
