@@ -681,6 +681,7 @@ TEST(Cli, ListGivesNamesTheCommandLineTakes) {
     for (const auto& [length, path] : present) {
         expected.push_back(path);
     }
+    expected.push_back("ftdi");
     expected.push_back("sim");
     EXPECT_EQ(ports.lines, expected);
     EXPECT_EQ(RunTool(kCli + " -p " + ports.lines.back() + " -q erase").exitCode, 0);
