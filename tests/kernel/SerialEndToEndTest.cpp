@@ -107,6 +107,11 @@ TEST_F(ThroughSerial, TheDoctorOnABoardDrivenAsAnother) {
     const std::string said = Joined(result.lines);
     EXPECT_NE(said.find("[ ok ] cable: the data line follows the PC"), std::string::npos) << said;
     EXPECT_NE(said.find("[fail] chip: "), std::string::npos) << said;
+    // A JDM board's supply comes from the port: the doctor says what that needs.
+    EXPECT_NE(said.find("[note] supply: this adapter takes the target's supply and the "
+                        "programming voltage from the port's own signal levels"),
+              std::string::npos)
+        << said;
     const auto healthy = Run("-p serial:/dev/ttyS0 --adapter k8048 doctor", "k8048");
     EXPECT_EQ(healthy.exitCode, 0) << Joined(healthy.lines);
 }
