@@ -171,7 +171,7 @@ bool FtdiPort::Exchange(std::span<const uint8_t> out, std::span<uint8_t> in) {
         return !fault_ && ftdi_ != nullptr;
     }
     if (trace_) {
-        trace_("ftdi " + std::to_string(out.size()) + " bytes");
+        trace_("ftdi " + std::to_string(out.size()) + (out.size() == 1 ? " byte" : " bytes"));
     }
     const int size = static_cast<int>(out.size());
     // The samples flow back while the bytes go out.
