@@ -382,9 +382,8 @@ private:
                 ++run;
             }
             a_.WalkTo(program_[i].address);
-            const std::vector<uint16_t> read = run == 1
-                                                   ? std::vector<uint16_t>{a_.ReadProgramWord()}
-                                                   : a_.ReadProgramWords(run);
+            const std::vector<uint16_t> read =
+                run == 1 ? std::vector<uint16_t>{a_.ReadProgramWord()} : a_.ReadProgramWords(run);
             for (std::size_t k = 0; k < run; ++k) {
                 const Cell& cell = program_[i + k];
                 if (!Check(cell.address, cell.value, k < read.size() ? read[k] : 0,
