@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Adapter.h"
 
+#include "De9.h"
+
 namespace korvex {
 
 namespace {
@@ -50,11 +52,34 @@ std::string PinText(const LinePin& pin) {
     return (pin.inverted ? "~" : "") + (pin.name.empty() ? std::to_string(pin.pin) : pin.name);
 }
 
+const char* PortKindName(PortKind kind) {
+    switch (kind) {
+    case PortKind::Parallel:
+        return "parallel-port";
+    case PortKind::Gpio:
+        return "GPIO";
+    case PortKind::Ftdi:
+        return "FTDI";
+    case PortKind::Serial:
+        break;
+    }
+    return "serial-port";
+}
+
 std::string PinPlace(uint16_t pin, PortKind kind, const std::string& chip) {
+    const std::string of = chip.empty() ? "" : " of " + chip;
     if (kind == PortKind::Parallel) {
         return "DB25 pin " + std::to_string(pin);
     }
-    return "line " + std::to_string(pin) + (chip.empty() ? "" : " of " + chip);
+    if (kind == PortKind::Ftdi) {
+        return "D" + std::to_string(pin) + of;
+    }
+    if (kind == PortKind::Serial) {
+        const de9::Pin* named = de9::FindPin(pin);
+        return "DE-9 pin " + std::to_string(pin) +
+               (named != nullptr ? std::string(" (") + named->signal + ")" : "") + of;
+    }
+    return "line " + std::to_string(pin) + of;
 }
 
 std::string WiringText(const Adapter& adapter) {

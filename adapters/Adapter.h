@@ -3,8 +3,11 @@
 // it is on and whether it is inverted (active while the pin is electrically
 // low). On a parallel port a pin is a DB25 pin number (Db25.h); on a Linux GPIO
 // chip it is a line offset, or the line's name ("GPIO17"), which becomes its
-// offset when the port is acquired (platform/GpioResolution.h); a GPIO adapter
-// may also name the chips it is for by their labels.
+// offset when the port is acquired (platform/GpioResolution.h), and a GPIO
+// adapter may also name the chips it is for by their labels; on an FTDI chip in
+// bit-bang mode it is the bit of its D0-D7 port (0-7); on a serial port it is a
+// DE-9 pin number (De9.h), electrically high meaning the positive RS-232 level
+// (a modem line set, TxD in break).
 //
 // The lines:
 //   run       the target's supply on and MCLR released (Korvex's own adapter)
@@ -68,7 +71,9 @@ struct LinePin {
 };
 
 // What a pin number means.
-enum class PortKind : uint8_t { Parallel, Gpio };
+enum class PortKind : uint8_t { Parallel, Gpio, Ftdi, Serial };
+// "parallel-port", "GPIO", "FTDI", "serial-port"
+const char* PortKindName(PortKind kind);
 
 struct Adapter {
     std::string name;
@@ -78,6 +83,10 @@ struct Adapter {
     // A GPIO adapter's chips, by label (or name), in the order they are looked
     // for: the first that is there is the one driven. Empty: the port says.
     std::vector<std::string> chips;
+    // The target's supply and the programming voltage come from the port's own
+    // signal levels (a JDM-class serial board): there is no supply to switch,
+    // and MCLR is held low whenever the programming voltage is off.
+    bool supplyFromPort = false;
 
     const std::optional<LinePin>& Pin(Line line) const {
         return pins[static_cast<std::size_t>(line)];
@@ -94,7 +103,7 @@ struct Adapter {
 
 // "5", "~5", "~GPIO17"
 std::string PinText(const LinePin& pin);
-// "DB25 pin 5", "line 5 of gpiochip0"
+// "DB25 pin 5", "line 5 of gpiochip0", "D3 of the FT232R A9K2", "DE-9 pin 4 (DTR)"
 std::string PinPlace(uint16_t pin, PortKind kind, const std::string& chip = "");
 // "run 3, vpp 5, clock 2, data-out 1, data-in 10", in the order of the lines.
 std::string WiringText(const Adapter& adapter);

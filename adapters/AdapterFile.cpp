@@ -2,6 +2,7 @@
 #include "AdapterFile.h"
 
 #include "Db25.h"
+#include "De9.h"
 
 #include <algorithm>
 #include <array>
@@ -16,6 +17,7 @@ constexpr std::size_t kLongestName = 40;
 constexpr uint16_t kMostGpioOffset = 9999;   // far more lines than any chip has
 constexpr std::size_t kLongestLineName = 31; // the kernel's names end at 32 bytes
 constexpr std::size_t kMostChips = 8;
+constexpr uint16_t kFtdiPins = 8; // D0-D7
 
 // Where each line was given: a line of the file, or 0 for an adapter made otherwise.
 using Places = std::array<int, kLineCount>;
@@ -109,12 +111,42 @@ std::vector<std::string> ChipLabels(const std::string& value) {
 }
 
 // Why the port cannot use `pin` for `line`; empty when it can.
+std::string FtdiPinError(uint16_t pin) {
+    return pin >= kFtdiPins ? "an FTDI chip's bit-bang port has the pins D0-D7: give 0 to 7, not " +
+                                  std::to_string(pin)
+                            : "";
+}
+
+std::string SerialPinError(Line line, uint16_t pin) {
+    const de9::Pin* de9 = de9::FindPin(pin);
+    if (de9 == nullptr) {
+        return pin == 2   ? "pin 2 (RxD) carries characters and cannot be read as a level"
+               : pin == 5 ? "pin 5 is the ground pin"
+                          : "there is no pin " + std::to_string(pin) + " on a DE-9 connector (1-9)";
+    }
+    const std::string named = "pin " + std::to_string(pin) + " (" + de9->signal + ")";
+    if (IsOutput(line) && !de9->output) {
+        return named + " is an input, which the port can only read: outputs go on pins 3 (TxD), "
+                       "4 (DTR) and 7 (RTS)";
+    }
+    if (!IsOutput(line) && de9->output) {
+        return named + " is an output: data-in goes on pin 8 (CTS), 6 (DSR), 1 (DCD) or 9 (RI)";
+    }
+    return {};
+}
+
 std::string PinError(Line line, uint16_t pin, PortKind kind) {
     if (pin == kUnresolvedPin) {
         return {}; // a line's name: the chip says whether it has it
     }
     if (kind == PortKind::Gpio) {
         return pin > kMostGpioOffset ? "line offset " + std::to_string(pin) + " is too large" : "";
+    }
+    if (kind == PortKind::Ftdi) {
+        return FtdiPinError(pin);
+    }
+    if (kind == PortKind::Serial) {
+        return SerialPinError(line, pin);
     }
     const db25::Pin* db25 = db25::FindPin(pin);
     if (db25 == nullptr) {
@@ -185,8 +217,9 @@ std::string Check(const Adapter& adapter, PortKind kind, const Places& places) {
                "(MCLR at logic level, for entry by the low-voltage key)";
     }
     // An adapter that drives MCLR at logic level may leave the supply to the
-    // target itself.
-    if (!adapter.Has(Line::Run) && !adapter.Has(Line::Vdd) && !adapter.Has(Line::Mclr)) {
+    // target itself, and a serial board may take it from the port's levels.
+    if (!adapter.Has(Line::Run) && !adapter.Has(Line::Vdd) && !adapter.Has(Line::Mclr) &&
+        !adapter.supplyFromPort && kind != PortKind::Serial) {
         return "no line switches the target's supply: give run = PIN (supply and MCLR) or "
                "vdd = PIN";
     }

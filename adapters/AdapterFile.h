@@ -19,10 +19,13 @@
 // The keys are name, chip and the lines of Adapter.h (run, vdd, vpp, mclr, pgm,
 // clock, data-out, data-dir, data-in); `#` starts a comment. clock, data-out
 // and data-in are needed, one of vpp and mclr, and one of run and vdd unless
-// mclr is given (the target may have its own supply). The pins are DB25 pin numbers for
-// a parallel port; line offsets or names for a GPIO chip, where data-in may be
-// data-out's own line. Names are resolved on the chip when the port is
-// acquired. Every mistake is refused with the number of its line.
+// mclr is given (the target may have its own supply) or the port is a serial
+// one (a serial board may take the supply from the port's levels). The pins
+// are DB25 pin numbers for a parallel port; line offsets or names for a GPIO
+// chip, where data-in may be data-out's own line (names are resolved on the
+// chip when the port is acquired); D0-D7 as 0-7 for an FTDI chip; and DE-9 pin
+// numbers for a serial port (outputs 3, 4, 7; inputs 1, 6, 8, 9). Every
+// mistake is refused with the number of its line.
 #pragma once
 
 #include "Adapter.h"

@@ -33,6 +33,38 @@
 //
 // The GPIO adapters are the files of data/adapters/, read as a user's file is
 // (AdapterFile.h): the file's first comment after the licence line is its title.
+//
+// Serial-port boards, as DE-9 pins (De9.h): TxD's break raises Vpp, RTS is the
+// clock, DTR the data out and CTS reads the data line back.
+//
+//   name    vpp  clock  data-out  data-in
+//   jdm      3     7       4         8     supply from the port's levels
+//   k8048   ~3    ~7      ~4        ~8     the board's own supply
+//
+//   jdm    piklab's table ("JDM classic") for the pins; the Instructables "JDM
+//          Programmer Review" for what the board is: the PIC takes its supply
+//          from TxD and RTS and its programming voltage from TxD, which needs
+//          a port with RS-232's +/-12 V levels (a laptop's or a USB cable's
+//          smaller swing may not reach 13 V), 2 mA at most for the target, and
+//          MCLR pulled low whenever Vpp is off. So the target cannot run from it.
+//   k8048  two: piklab ("Velleman K8048", every line inverted) and the kewl.org
+//          wiki's K8048 page (TxD to MCLR/VPP, DTR to PGD, RTS to PGC, CTS from
+//          PGD, data out held high while reading), which agree on the pins;
+//          the polarity is piklab's alone. The board has its own supply.
+//
+// FTDI boards, as bits of the D0-D7 bit-bang port:
+//
+//   name    vdd  vpp  clock  data-out  data-in
+//   ft232r   ~2   ~4    0       1         3
+//
+//   ft232r  Korvex's own wiring for an FT232R breakout (the same bits serve an
+//           FT232H's ADBUS and an FT2232's channel): D0 (TXD) the clock, D1
+//           (RXD) data out through a 1 kOhm resistor to PGD, D3 (CTS#) read
+//           straight from PGD, D2 (RTS#) and D4 (DTR#) switching the supply and
+//           13 V through PNP transistors. The chip's pins rest high in its UART
+//           mode, before Korvex sets bit-bang mode and after it lets go, so the
+//           supply and Vpp are switched active low: off while the chip rests.
+//           No outside source.
 #include "BuiltInAdapters.h"
 
 #include "AdapterFile.h"
@@ -115,9 +147,15 @@ std::vector<BuiltInAdapter> FileRows() {
     return rows;
 }
 
+BuiltInAdapter OfKind(BuiltInAdapter row, PortKind kind, bool supplyFromPort = false) {
+    row.adapter.kind = kind;
+    row.adapter.supplyFromPort = supplyFromPort;
+    return row;
+}
+
 const std::vector<BuiltInAdapter>& Table() {
     static const std::vector<BuiltInAdapter> table = [] {
-        std::vector<BuiltInAdapter> parallel = {
+        std::vector<BuiltInAdapter> rows = {
             Row("korvex",
                 "Korvex's own adapter: the run line switches the supply and releases MCLR",
                 "Korvex's own wiring",
@@ -138,11 +176,37 @@ const std::vector<BuiltInAdapter>& Table() {
             Row("propic2", "Propic2, Vpp on pin 5 (Vpp-1)", "piklab (Propic2 Vpp-1) only",
                 kBuffered),
             Row("epic", "EPIC+ (pin 2 of its 7407 disconnected)", "piklab (EPIC+) only", kBuffered),
+            OfKind(Row("jdm",
+                       "JDM-class serial board: supply and Vpp from the port's +/-12 V levels; "
+                       "the target cannot run on it",
+                       "piklab (JDM classic) for the pins; the Instructables JDM Programmer Review",
+                       {{Line::Vpp, On(3)},
+                        {Line::Clock, On(7)},
+                        {Line::DataOut, On(4)},
+                        {Line::DataIn, On(8)}}),
+                   PortKind::Serial, true),
+            OfKind(Row("k8048", "Velleman K8048-class serial board with its own supply",
+                       "piklab (Velleman K8048) and the kewl.org wiki's K8048 page, which agree",
+                       {{Line::Vpp, Inverted(3)},
+                        {Line::Clock, Inverted(7)},
+                        {Line::DataOut, Inverted(4)},
+                        {Line::DataIn, Inverted(8)}}),
+                   PortKind::Serial),
+            OfKind(Row("ft232r",
+                       "FT232R (or FT232H, FT2232 channel) in bit-bang mode: supply and Vpp "
+                       "through PNP transistors",
+                       "Korvex's own wiring",
+                       {{Line::Vdd, Inverted(2)},
+                        {Line::Vpp, Inverted(4)},
+                        {Line::Clock, On(0)},
+                        {Line::DataOut, On(1)},
+                        {Line::DataIn, On(3)}}),
+                   PortKind::Ftdi),
         };
         for (BuiltInAdapter& row : FileRows()) {
-            parallel.push_back(std::move(row));
+            rows.push_back(std::move(row));
         }
-        return parallel;
+        return rows;
     }();
     return table;
 }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The adapters Korvex knows by name, one row each: the parallel-port ones (the
 // table and its sources are in BuiltInAdapters.cpp), "korvex" first, Korvex's
-// own wiring, the window's and the default of korvex-cli; then the GPIO ones,
-// adapter files of data/adapters/ built into the program (a Raspberry Pi's
-// header).
+// own wiring, the window's and the default of korvex-cli; the serial-port and
+// FTDI boards; then the GPIO ones, adapter files of data/adapters/ built into
+// the program (a Raspberry Pi's header). Each row's adapter has its port kind.
 #pragma once
 
 #include "Adapter.h"

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <tuple>
 
 namespace korvex::bench {
 
@@ -123,6 +124,27 @@ std::string Table(const Collector& c) {
                      c.Figure(run, "floor_s"), "%.3f s");
         table += Row(label + ": wall / floor (median of 3 runs)", c.Figure(run, "ratio"), "%.4f",
                      "<= 1.05", ratioGoal(1.05));
+    }
+    // Through an FTDI chip (the stand-in for libftdi1, 1 ms a transfer), beside
+    // what one transfer a step of the lines would take.
+    for (const auto& [name, label, limit] :
+         {std::tuple<const char*, const char*, double>{
+              "FtdiProgramVerify/iterations:1",
+              "full-chip program + verify through an FTDI chip, Delay 0, PIC16F877A", 1.10},
+          {"FtdiReadFullChip/iterations:1",
+           "full-chip read through an FTDI chip, Delay 0, PIC16F877", 1.20}}) {
+        char goal[16];
+        std::snprintf(goal, sizeof goal, "<= %.2f", limit);
+        table += Row(std::string(label) + ": wall time (median of 3)", c.Figure(name, "wall_s"),
+                     "%.3f s");
+        table += Row(std::string(label) +
+                         ": floor (clocks at 2 bytes, 1 ms a 64 KiB chunk, the chip's cycles)",
+                     c.Figure(name, "floor_s"), "%.3f s");
+        table += Row(std::string(label) + ": wall / floor", c.Figure(name, "ratio"), "%.4f", goal,
+                     ratioGoal(limit));
+        table += Row(std::string(label) + ": USB transfers", c.Figure(name, "transfers"), "%.0f");
+        table += Row(std::string(label) + ": bit by bit, one transfer a step of the lines",
+                     c.Figure(name, "bit_by_bit_s"), "%.0f s");
     }
     // A stretch at real-time priority may hold a core for a few milliseconds at most.
     const auto fewMs = [](double ms) { return ms <= 3; };

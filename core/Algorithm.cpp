@@ -128,7 +128,7 @@ std::vector<uint16_t> Algorithm::ReadProgramWords(std::size_t count) {
                                     family_.commands.increment, count)) {
         words.push_back(static_cast<uint16_t>(v & memory::kWordMask));
     }
-    Counted(words.size());
+    Counted(words.empty() ? 0 : words.size() - 1);
     return words;
 }
 
@@ -138,7 +138,7 @@ std::vector<uint16_t> Algorithm::ReadDataBytes(std::size_t count) {
                                     family_.commands.increment, count)) {
         bytes.push_back(static_cast<uint16_t>(v & 0xFF));
     }
-    Counted(bytes.size());
+    Counted(bytes.empty() ? 0 : bytes.size() - 1);
     return bytes;
 }
 

@@ -65,7 +65,7 @@ public:
     uint16_t ReadProgramWord();
     uint8_t ReadDataByte();
     // From the counter on, `count` words of program or configuration space
-    // (or bytes of data memory), the counter past them.
+    // (or bytes of data memory), the counter at the last of them.
     std::vector<uint16_t> ReadProgramWords(std::size_t count);
     std::vector<uint16_t> ReadDataBytes(std::size_t count);
 

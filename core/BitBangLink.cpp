@@ -15,7 +15,8 @@ LinkAbilities BitBangLink::Abilities() const {
     const Adapter& a = lines_.Description();
     return {.programmingVoltage = a.Has(Line::Vpp),
             .switchesVdd = a.Has(Line::Vdd),
-            .holdsMclrLow = a.Has(Line::Mclr)};
+            .holdsMclrLow = a.Has(Line::Mclr),
+            .supplyFromPort = a.supplyFromPort};
 }
 
 void BitBangLink::Step(bool supply, bool vpp, bool clock) {

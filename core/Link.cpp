@@ -8,8 +8,10 @@ std::vector<uint32_t> Link::ReadRun(const FrameFormat& format, uint32_t readCode
     std::vector<uint32_t> values;
     values.reserve(count);
     for (std::size_t i = 0; i < count && !Fault(); ++i) {
+        if (i > 0) {
+            Command(format, incrementCode);
+        }
         values.push_back(Read(format, readCode));
-        Command(format, incrementCode);
     }
     return values;
 }

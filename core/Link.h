@@ -54,6 +54,12 @@ struct LinkAbilities {
     bool programmingVoltage = true; // it raises Vpp on MCLR (high-voltage entry)
     bool switchesVdd = false;       // it switches the supply apart from MCLR: Vpp can come first
     bool holdsMclrLow = false;      // it holds MCLR low with the supply on (entry by key)
+    // The target's supply and Vpp come from the port's signal levels (a JDM
+    // board on a serial port): they need a port with RS-232's +/-12 V swing,
+    // the target may draw only a few milliamperes, and MCLR is held low
+    // whenever Vpp is off, so the chip never runs from the adapter.
+    bool supplyFromPort = false;
+    bool LetsChipRun() const { return !supplyFromPort; }
 };
 
 class Link {
@@ -78,10 +84,14 @@ public:
     virtual void Load(const FrameFormat& format, uint32_t code, uint32_t value) = 0;
     // A command after which the chip clocks out a payload: its value.
     virtual uint32_t Read(const FrameFormat& format, uint32_t code) = 0;
-    // `count` consecutive cells: Read with `readCode`, then `incrementCode`,
-    // for each. A link that batches sends them in one piece.
+    // `count` consecutive cells: Read with `readCode` for each, with
+    // `incrementCode` between them (the counter ends at the last, as reading
+    // them one by one leaves it). A link that batches sends them in one piece.
     virtual std::vector<uint32_t> ReadRun(const FrameFormat& format, uint32_t readCode,
                                           uint32_t incrementCode, std::size_t count);
+    // Whether the link keeps what it is told and sends it in pieces: then a
+    // job reads consecutive cells as runs, not one by one.
+    virtual bool Batches() const { return false; }
 
     // A programming or erase cycle's wait.
     virtual void Wait(uint32_t microseconds) = 0;

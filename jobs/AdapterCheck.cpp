@@ -18,6 +18,7 @@ std::string AdaptersWiredSo(const LinePin& pin, const Adapter& installed) {
     for (const BuiltInAdapter& row : BuiltInAdapters()) {
         const auto& out = row.adapter.Pin(Line::DataOut);
         const auto& theirIn = row.adapter.Pin(Line::DataIn);
+        // Another port's pins mean other things.
         if (row.adapter.kind != installed.kind || out->pin != pin.pin || theirIn->pin != in.pin ||
             (out->inverted != theirIn->inverted) != pin.inverted) {
             continue;

@@ -164,7 +164,11 @@ JobResult ResetChip(Link& link) {
         return *lost;
     }
     JobResult r;
-    r.message = "the target was reset and runs";
+    r.message = link.Abilities().LetsChipRun()
+                    ? "the target was reset and runs"
+                    : "the target was reset, and stays in reset: the adapter holds MCLR low "
+                      "whenever the programming voltage is off (a JDM board cannot let the chip "
+                      "run; take it out, or run it on its own board)";
     return r;
 }
 

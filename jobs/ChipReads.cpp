@@ -11,6 +11,11 @@ namespace {
 
 enum Space { kProgramSpace, kEepromSpace, kConfigSpace };
 
+// The most cells a link that batches reads as one run: the view hears of
+// progress, and is asked whether to stop, at least this often. A link that
+// sends each bit at once reads cell by cell, the view asked before each.
+constexpr std::size_t kReadRunLimit = 1024;
+
 Space SpaceOf(const Device& device, uint16_t address) {
     if (memory::RegionOf(device, address) == memory::Region::Eeprom) {
         return kEepromSpace;
@@ -30,12 +35,12 @@ CellsRead ReadCells(Algorithm& algorithm, std::vector<CellRead> cells, JobView* 
     const auto total = static_cast<int32_t>(cells.size());
     CellsRead result;
     int space = -1;
-    for (CellRead& cell : cells) {
+    for (std::size_t i = 0; i < cells.size();) {
         if (link.Fault() || (view != nullptr && view->StopRequested())) {
             result.stopped = true;
             break;
         }
-        const Space here = SpaceOf(device, cell.address);
+        const Space here = SpaceOf(device, cells[i].address);
         if (here != space) {
             if (space >= 0) {
                 algorithm.Leave();
@@ -47,14 +52,31 @@ CellsRead ReadCells(Algorithm& algorithm, std::vector<CellRead> cells, JobView* 
             }
             space = here;
         }
-        if (here == kEepromSpace) {
-            algorithm.WalkTo(static_cast<uint16_t>(cell.address - memory::EepromFirst(device)));
-            cell.value = algorithm.ReadDataByte();
-        } else {
-            algorithm.WalkTo(cell.address);
-            cell.value = algorithm.ReadProgramWord();
+        // Consecutive cells of one space are one run of reads (a link that
+        // batches sends it in a few transfers), up to the progress step.
+        std::size_t run = 1;
+        const std::size_t limit = link.Batches() ? kReadRunLimit : 1;
+        while (i + run < cells.size() && run < limit &&
+               SpaceOf(device, cells[i + run].address) == here &&
+               cells[i + run].address == cells[i + run - 1].address + 1) {
+            ++run;
         }
-        result.cells.push_back(cell);
+        const uint16_t first = cells[i].address;
+        std::vector<uint16_t> values;
+        if (here == kEepromSpace) {
+            algorithm.WalkTo(static_cast<uint16_t>(first - memory::EepromFirst(device)));
+            values = run == 1 ? std::vector<uint16_t>{algorithm.ReadDataByte()}
+                              : algorithm.ReadDataBytes(run);
+        } else {
+            algorithm.WalkTo(first);
+            values = run == 1 ? std::vector<uint16_t>{algorithm.ReadProgramWord()}
+                              : algorithm.ReadProgramWords(run);
+        }
+        for (std::size_t k = 0; k < run && k < values.size(); ++k) {
+            cells[i + k].value = values[k];
+            result.cells.push_back(cells[i + k]);
+        }
+        i += run;
         if (view != nullptr) {
             view->Progress("Reading", static_cast<int32_t>(result.cells.size()), total);
         }

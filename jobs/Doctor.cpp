@@ -164,6 +164,14 @@ Diagnosis Diagnose(Link& link, JobView* view, const Device* named,
                          " (see timing).");
     } else if (first.deviceId == 0x3FFF) {
         fail("chip", NoProgrammingMode("at any Delay") + ".");
+        if (link.Abilities().supplyFromPort) {
+            add({V::Note, "supply",
+                 "this adapter takes the target's supply and the programming voltage from the "
+                 "port's own signal levels: it needs a serial port with RS-232's +/-12 V (a "
+                 "laptop's port or a USB serial cable may swing too little to reach 13 V), and "
+                 "the target may draw only a couple of milliamperes (a chip on its own board "
+                 "with other parts on its supply rarely enters programming mode)"});
+        }
         if (named != nullptr) {
             powerNote(named);
         } else if (const auto note = PowerOrderCheckOfAll(link)) {

@@ -23,6 +23,9 @@ struct Cell {
     uint16_t value;
 };
 
+// The most words a link that batches reads back in one run.
+constexpr std::size_t kReadBackRun = 1024;
+
 // How far the job got, for what the chip holds when it ends early.
 enum class Stage : uint8_t { Untouched, Erasing, Erased };
 
@@ -228,6 +231,9 @@ private:
     // The data EEPROM, addressed through the counter, which is at 0 in
     // programming mode after the erase.
     bool Eeprom() {
+        if (link_.Batches()) {
+            return EepromThenVerify();
+        }
         for (const Cell& cell : eeprom_) {
             if (Stopped()) {
                 return false;
@@ -246,6 +252,47 @@ private:
         return true;
     }
 
+    // Over a link that batches: every byte written, then all read back from a
+    // new entry in runs, so that the read-backs do not cost a transfer each.
+    bool EepromThenVerify() {
+        for (const Cell& cell : eeprom_) {
+            if (Stopped()) {
+                return false;
+            }
+            a_.WalkTo(static_cast<uint16_t>(cell.address - memory::EepromFirst(device_)));
+            if (cell.value != memory::kBlankByte) {
+                a_.WriteDataByte(static_cast<uint8_t>(cell.value));
+            }
+            Step();
+        }
+        if (eeprom_.empty()) {
+            eepromDone_ = true;
+            return true;
+        }
+        a_.Enter();
+        for (std::size_t i = 0; i < eeprom_.size();) {
+            if (Stopped()) {
+                return false;
+            }
+            std::size_t run = 1;
+            while (i + run < eeprom_.size() && run < kReadBackRun &&
+                   eeprom_[i + run].address == eeprom_[i + run - 1].address + 1) {
+                ++run;
+            }
+            a_.WalkTo(static_cast<uint16_t>(eeprom_[i].address - memory::EepromFirst(device_)));
+            const std::vector<uint16_t> read = a_.ReadDataBytes(run);
+            for (std::size_t k = 0; k < run; ++k) {
+                const Cell& cell = eeprom_[i + k];
+                if (!Check(cell.address, cell.value, k < read.size() ? read[k] : 0, 0x00FF)) {
+                    return false;
+                }
+            }
+            i += run;
+        }
+        eepromDone_ = true;
+        return true;
+    }
+
     bool ProgramMemory() {
         if (!eeprom_.empty() && !program_.empty()) {
             a_.Enter(); // the counter back to 0
@@ -253,8 +300,24 @@ private:
         return device_.latches > 1 ? ProgramLatched() : ProgramWordByWord();
     }
 
-    // One word at a time, read back at once (the window's sequence).
+    // One word at a time, read back at once (the window's sequence); over a
+    // link that batches, every word written first and all read back after,
+    // so that the read-backs do not cost a transfer each.
     bool ProgramWordByWord() {
+        if (link_.Batches()) {
+            for (const Cell& cell : program_) {
+                if (Stopped()) {
+                    return false;
+                }
+                a_.WalkTo(cell.address);
+                if (cell.value != memory::kBlankWord) {
+                    a_.LoadProgramWord(cell.value);
+                    a_.WriteLoadedWords();
+                }
+                Step();
+            }
+            return !Lost() && VerifyProgramMemory();
+        }
         for (const Cell& cell : program_) {
             if (Stopped()) {
                 return false;
@@ -298,18 +361,37 @@ private:
                 return false;
             }
         }
+        return VerifyProgramMemory();
+    }
+
+    // All of program memory read back from a new entry; a link that batches
+    // reads consecutive words as runs.
+    bool VerifyProgramMemory() {
         if (program_.empty()) {
             return true;
         }
         a_.Enter();
-        for (const Cell& cell : program_) {
+        const std::size_t limit = link_.Batches() ? kReadBackRun : 1;
+        for (std::size_t i = 0; i < program_.size();) {
             if (Stopped()) {
                 return false;
             }
-            a_.WalkTo(cell.address);
-            if (!Check(cell.address, cell.value, a_.ReadProgramWord(), memory::kWordMask)) {
-                return false;
+            std::size_t run = 1;
+            while (i + run < program_.size() && run < limit &&
+                   program_[i + run].address == program_[i + run - 1].address + 1) {
+                ++run;
             }
+            a_.WalkTo(program_[i].address);
+            const std::vector<uint16_t> read =
+                run == 1 ? std::vector<uint16_t>{a_.ReadProgramWord()} : a_.ReadProgramWords(run);
+            for (std::size_t k = 0; k < run; ++k) {
+                const Cell& cell = program_[i + k];
+                if (!Check(cell.address, cell.value, k < read.size() ? read[k] : 0,
+                           memory::kWordMask)) {
+                    return false;
+                }
+            }
+            i += run;
         }
         return true;
     }

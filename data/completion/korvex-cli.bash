@@ -55,9 +55,14 @@ _korvex_cli() {
             for chip in /dev/gpiochip*; do
                 [[ -e $chip ]] && _korvex_cli_add "gpio:" "${chip#/dev/}"
             done
+        elif [[ $cur == serial:* ]]; then
+            local tty
+            for tty in /dev/ttyS[0-9]* /dev/ttyUSB* /dev/ttyACM*; do
+                [[ -e $tty ]] && _korvex_cli_add "serial:" "$tty"
+            done
         else
-            _korvex_cli_add "" "$(compgen -W "$("$self" --list ports 2>/dev/null) sim: gpio:" \
-                -- "$cur")"
+            _korvex_cli_add "" "$(compgen -W "$("$self" --list ports 2>/dev/null) sim: gpio: \
+serial:" -- "$cur")"
         fi
         ;;
     --adapter | --sim-adapter)
@@ -128,7 +133,7 @@ _korvex_cli() {
         for i in "${!found[@]}"; do found[i]=${found[i]#"$before"}; done
     fi
     COMPREPLY=("${found[@]}")
-    # No space after sim:, gpio: or a fault that wants its value.
+    # No space after sim:, gpio:, serial: or a fault that wants its value.
     if [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *: ]]; then
         compopt -o nospace 2>/dev/null
     fi

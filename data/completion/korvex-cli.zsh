@@ -15,11 +15,17 @@ _korvex-cli_port() {
         compadd -a chips
         return
     fi
+    if compset -P 'serial:'; then
+        local -a ttys
+        ttys=(/dev/ttyS[0-9]*(N) /dev/ttyUSB*(N) /dev/ttyACM*(N))
+        compadd -a ttys
+        return
+    fi
     local -a expl ports
     ports=(${(f)"$(_call_program ports ${(q)words[1]} --list ports 2>/dev/null)"})
     _description ports expl port
     compadd "$expl[@]" -a ports
-    compadd "$expl[@]" -S '' -- sim: gpio:
+    compadd "$expl[@]" -S '' -- sim: gpio: serial:
 }
 
 _korvex-cli_adapter() {

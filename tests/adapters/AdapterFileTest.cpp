@@ -127,6 +127,22 @@ INSTANTIATE_TEST_SUITE_P(
                 "marked as it is"},
         BadFile{"GpioLineTwice", "vpp = 4\nvdd = 4\n", PortKind::Gpio,
                 "line 2: vdd: pin 4 is already vpp (line 1)"},
+        // An FTDI chip's pins are D0-D7, each once: data in cannot share data out's.
+        BadFile{"FtdiPinPastD7", "vpp = 8\n", PortKind::Ftdi,
+                "line 1: vpp: an FTDI chip's bit-bang port has the pins D0-D7: give 0 to 7, not 8"},
+        BadFile{"FtdiSharedDataLine", "vpp = 4\nclock = 0\ndata-out = 1\ndata-in = 1\n",
+                PortKind::Ftdi, "line 4: data-in: pin 1 is already data-out (line 3)"},
+        // A serial port drives TxD, DTR and RTS and reads the other modem lines.
+        BadFile{"SerialOutputOnCts", "vpp = 8\n", PortKind::Serial,
+                "line 1: vpp: pin 8 (CTS) is an input, which the port can only read: outputs go "
+                "on pins 3 (TxD), 4 (DTR) and 7 (RTS)"},
+        BadFile{"SerialInputOnDtr", "data-in = 4\n", PortKind::Serial,
+                "line 1: data-in: pin 4 (DTR) is an output: data-in goes on pin 8 (CTS), 6 (DSR), "
+                "1 (DCD) or 9 (RI)"},
+        BadFile{"SerialRxd", "data-in = 2\n", PortKind::Serial,
+                "line 1: data-in: pin 2 (RxD) carries characters and cannot be read as a level"},
+        BadFile{"SerialGround", "clock = 5\n", PortKind::Serial,
+                "line 1: clock: pin 5 is the ground pin"},
         BadFile{"NothingReachesMclr", "vdd = 17\nclock = 3\ndata-out = 2\ndata-in = 2\n",
                 PortKind::Gpio,
                 "no line reaches MCLR: give vpp = PIN (the programming voltage) or mclr = PIN "

@@ -139,7 +139,7 @@ std::vector<AdapterDevice> AdaptersAndDevices() {
     std::vector<AdapterDevice> cases;
     for (const BuiltInAdapter& row : BuiltInAdapters()) {
         if (row.adapter.kind != PortKind::Parallel) {
-            continue; // the GPIO ones run through the kernel stand-in's GPIO chip
+            continue; // a GPIO, serial or FTDI board: through its own stand-in
         }
         cases.push_back({row.adapter.name, "PIC16F877"});
         cases.push_back({row.adapter.name, "PIC16F876A"});

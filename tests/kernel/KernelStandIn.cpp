@@ -4,7 +4,9 @@
 // /proc/sys/dev/parport/*/base-addr and /proc/ioports, as a machine with
 // parallel ports at 378H and 278H would, with a simulated chip behind each port;
 // and /dev/gpiochipN, GPIO chips with a board and a chip of its own on one
-// chip's lines (GpioStandIn.cpp). Everything else goes to the real C library.
+// chip's lines (GpioStandIn.cpp); and the serial ports /dev/ttyS0 and
+// /dev/ttyUSB0 with a serial programmer's board on their modem lines
+// (SerialStandIn.cpp). Everything else goes to the real C library.
 //
 // Every ioctl on a port is checked against linux/ppdev.h: its type, number,
 // direction and argument size must be those of PPCLAIM, PPRELEASE, PPEXCL,
@@ -28,6 +30,7 @@
 #include "AdapterChoice.h"
 #include "GpioStandIn.h"
 #include "MemoryDump.h"
+#include "SerialStandIn.h"
 #include "SimulatedAdapter.h"
 #include "SimulatedChip.h"
 #include "SimulatedWiring.h"
@@ -316,6 +319,9 @@ int open(const char* path, int flags, ...) {
     if (int fd = -1; standin::GpioOpen(path, fd)) {
         return fd;
     }
+    if (int fd = -1; standin::SerialOpen(path, fd)) {
+        return fd;
+    }
     if (Port* port = PortOfPath(path)) {
         std::lock_guard<std::recursive_mutex> hold(TheMachine().lock);
         return OpenPort(*port);
@@ -341,6 +347,7 @@ int open64(const char* path, int flags, ...) {
 
 int close(int fd) {
     standin::GpioClose(fd);
+    standin::SerialClose(fd);
     {
         std::lock_guard<std::recursive_mutex> hold(TheMachine().lock);
         if (Port* port = PortOfFd(fd)) {
@@ -364,6 +371,9 @@ int ioctl(int fd, unsigned long request, ...) {
         }
     }
     if (int result = -1; standin::GpioIoctl(fd, request, argument, result)) {
+        return result;
+    }
+    if (int result = -1; standin::SerialIoctl(fd, request, argument, result)) {
         return result;
     }
     return Real<int (*)(int, unsigned long, ...)>("ioctl")(fd, request, argument);

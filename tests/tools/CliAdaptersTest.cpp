@@ -22,8 +22,8 @@ using Lines = std::vector<std::string>;
 const std::string kCli = KORVEX_CLI_PATH;
 const std::string kTrace = KORVEX_TRACE_PATH;
 const std::string kFixture = std::string(KORVEX_FIXTURES_DIR) + "/eeprom-inhx32.hex";
-const Lines kBuiltIn = {"korvex",        "tait",    "tait-7406", "p16pro40",
-                        "p16pro40-7407", "propic2", "epic"};
+const Lines kBuiltIn = {"korvex",  "tait", "tait-7406", "p16pro40", "p16pro40-7407",
+                        "propic2", "epic", "jdm",       "k8048",    "ft232r"};
 // The GPIO ones after them: three rows each, the third where it is here.
 const Lines kBuiltInGpio = {"raspberry-pi", "raspberry-pi-lvp"};
 const std::size_t kUserRows = 2 * kBuiltIn.size() + 3 * kBuiltInGpio.size();
@@ -65,6 +65,11 @@ TEST_F(CliAdapters, AdaptersListsEachWithItsPinsAndYourOwnAfterThem) {
     EXPECT_EQ(listed.lines[2], "tait           vdd ~4, vpp ~5, clock 3, data-out 2, data-in 10");
     EXPECT_NE(listed.lines[3].find("piklab"), std::string::npos);
     EXPECT_NE(listed.lines[3].find("WinPic"), std::string::npos);
+    // The serial and FTDI boards say which port they are for.
+    EXPECT_EQ(listed.lines[14], "jdm            vpp 3, clock 7, data-out 4, data-in 8");
+    EXPECT_EQ(listed.lines[15].rfind("               serial port: JDM-class", 0), 0U);
+    EXPECT_EQ(listed.lines[18], "ft232r         vdd ~2, vpp ~4, clock 0, data-out 1, data-in 3");
+    EXPECT_EQ(listed.lines[19].rfind("               FTDI port: FT232R", 0), 0U);
     EXPECT_EQ(listed.lines[2 * kBuiltIn.size()],
               "raspberry-pi   on pinctrl-rp1, pinctrl-bcm2711 or pinctrl-bcm2835: vdd 27, vpp 17, "
               "clock 22, data-out 23, data-in 23");
@@ -79,6 +84,9 @@ TEST_F(CliAdapters, AdaptersListsEachWithItsPinsAndYourOwnAfterThem) {
     ASSERT_EQ(report["adapters"].size(), kBuiltIn.size() + kBuiltInGpio.size() + 2);
     EXPECT_EQ(report["adapters"][1]["pins"]["vpp"], "~5");
     EXPECT_EQ(report["adapters"][1]["built_in"], true);
+    EXPECT_EQ(report["adapters"][1]["port"], "parallel");
+    EXPECT_EQ(report["adapters"][8]["port"], "serial");
+    EXPECT_EQ(report["adapters"][9]["port"], "ftdi");
 
     // Completion gets the table's names and the user's, each one --adapter takes.
     const auto names = Run("--list adapters");
@@ -89,11 +97,15 @@ TEST_F(CliAdapters, AdaptersListsEachWithItsPinsAndYourOwnAfterThem) {
     EXPECT_EQ(names.lines, expected);
 }
 
-// Each built-in adapter programs, verifies and reads a simulated chip whose
-// board is wired as it is.
+// Each built-in parallel-port adapter programs, verifies and reads a simulated
+// chip whose board is wired as it is (the serial and FTDI boards do through
+// their stand-ins).
 TEST_F(CliAdapters, EveryBuiltInAdapterProgramsVerifiesAndReads) {
     const std::string expected = testing::Slurp(kFixture);
     for (const std::string& name : kBuiltIn) {
+        if (name == "jdm" || name == "k8048" || name == "ft232r") {
+            continue;
+        }
         const std::string chip = Quote(dir.Path(name + ".hex"));
         const std::string with = " -q -p sim:" + chip + " --adapter " + name + " ";
         const auto programmed = Run(with + "program " + Quote(kFixture));

@@ -362,7 +362,10 @@ TEST(Cli, HelpListsCommandsPortsAndExitStatus) {
                              "sim[:FILE]",
                              "PIC16F877A",
                              "Exit status",
-                             "3  the port (a parallel port or a GPIO chip)",
+                             "3  the port (a parallel port, a GPIO chip, an FTDI chip or a "
+                             "serial port)",
+                             "ftdi[:SERIAL[:CHANNEL]]",
+                             "serial:DEVICE",
                              "130"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }
@@ -440,8 +443,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         DoctorCase{"device:1234",
                    "[fail] device: unknown device (device ID 1234H): it is none of the " +
-                       std::to_string(std::size(kDevices)) +
-                       " devices Korvex programs.",
+                       std::to_string(std::size(kDevices)) + " devices Korvex programs.",
                    1}),
     [](const auto& info) {
         std::string name = *info.param.fault ? info.param.fault : "none";
@@ -681,6 +683,7 @@ TEST(Cli, ListGivesNamesTheCommandLineTakes) {
     for (const auto& [length, path] : present) {
         expected.push_back(path);
     }
+    expected.push_back("ftdi");
     expected.push_back("sim");
     EXPECT_EQ(ports.lines, expected);
     EXPECT_EQ(RunTool(kCli + " -p " + ports.lines.back() + " -q erase").exitCode, 0);
@@ -692,14 +695,24 @@ TEST(Cli, ListGivesNamesTheCommandLineTakes) {
     EXPECT_EQ(adapters.exitCode, 0);
     ASSERT_GE(adapters.lines.size(), 9U);
     EXPECT_EQ(adapters.lines.front(), "korvex");
+    // A serial board or an FTDI one is refused on a parallel port, naming its own.
+    const std::map<std::string, std::string> otherPort = {
+        {"jdm", "-p serial:/dev/ttyS0"}, {"k8048", "-p serial:/dev/ttyS0"}, {"ft232r", "-p ftdi"}};
     for (const std::string& adapter : adapters.lines) {
-        const bool gpio = FindBuiltInAdapter(adapter)->adapter.kind == PortKind::Gpio;
         const auto erased = RunToolWithErrors(kCli + " -q -p sim --adapter " + adapter + " erase");
-        EXPECT_EQ(erased.exitCode, gpio ? 2 : 0) << adapter;
+        const bool gpio = FindBuiltInAdapter(adapter)->adapter.kind == PortKind::Gpio;
         if (gpio) {
+            EXPECT_EQ(erased.exitCode, 2) << adapter;
             ASSERT_FALSE(erased.errLines.empty());
             EXPECT_EQ(erased.errLines[0], "korvex-cli: --adapter " + adapter +
                                               " is on a GPIO chip's lines: use it with -p gpio");
+        } else if (const auto other = otherPort.find(adapter); other != otherPort.end()) {
+            EXPECT_EQ(erased.exitCode, 2) << adapter;
+            EXPECT_NE(testing::Joined(erased.errLines).find("(" + other->second + ")"),
+                      std::string::npos)
+                << adapter;
+        } else {
+            EXPECT_EQ(erased.exitCode, 0) << adapter;
         }
     }
 

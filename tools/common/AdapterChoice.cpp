@@ -95,13 +95,17 @@ AdapterChoice ChooseAdapter(const std::string& text, PortKind kind) {
     }
     if (const BuiltInAdapter* row = FindBuiltInAdapter(text)) {
         AdapterChoice choice;
-        if (row->adapter.kind != kind) {
-            choice.error =
-                kind == PortKind::Gpio
-                    ? text + " is a parallel-port adapter; a GPIO chip's adapter is " +
-                          BuiltInAdapterNames(PortKind::Gpio) +
-                          ", or a file of its lines (--adapter FILE)"
-                    : text + " is an adapter on a GPIO chip's lines: use it with -p gpio";
+        if (const PortKind its = row->adapter.kind; its != kind) {
+            if (its == PortKind::Parallel && kind == PortKind::Gpio) {
+                choice.error = text + " is a parallel-port adapter; a GPIO chip's adapter is " +
+                               BuiltInAdapterNames(PortKind::Gpio) +
+                               ", or a file of its lines (--adapter FILE)";
+            } else if (its == PortKind::Gpio && kind == PortKind::Parallel) {
+                choice.error = text + " is an adapter on a GPIO chip's lines: use it with -p gpio";
+            } else {
+                choice.error = text + " is " + (its == PortKind::Ftdi ? "an " : "a ") +
+                               PortKindName(its) + " adapter, not one for this port";
+            }
             return choice;
         }
         choice.adapter = row->adapter;
@@ -117,8 +121,9 @@ AdapterChoice ChooseAdapter(const std::string& text, PortKind kind) {
     choice.unknownName = true;
     choice.error =
         "no adapter is called " + text.substr(0, 64) + ": the built-in ones are " +
-        BuiltInAdapterNames() + " (on a parallel port) and " + BuiltInAdapterNames(PortKind::Gpio) +
-        " (on a GPIO chip)" +
+        BuiltInAdapterNames() + " (on a parallel port), " + BuiltInAdapterNames(PortKind::Gpio) +
+        " (on a GPIO chip), " + BuiltInAdapterNames(PortKind::Ftdi) + " (on an FTDI chip) and " +
+        BuiltInAdapterNames(PortKind::Serial) + " (on a serial port)" +
         (folder.empty() ? std::string() : ", and your own are files NAME.conf in " + folder) +
         " (korvex-cli adapters lists them)";
     return choice;

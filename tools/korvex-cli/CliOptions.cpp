@@ -30,11 +30,18 @@ std::string Footer() {
                "such as\n/dev/parport0 (opened as it is, whatever its address), "
                "gpio[:CHIP], the lines of a Linux\nGPIO chip: gpio:gpiochip0, its path or "
                "its label (gpio:pinctrl-bcm2711), or gpio\nalone for the adapter's own "
-               "chip (with --adapter naming a GPIO adapter), or\nsim[:FILE]: a simulated chip (a "
+               "chip (with --adapter naming a GPIO adapter),\nftdi[:SERIAL[:CHANNEL]], an FTDI "
+               "chip's D0-D7 in bit-bang mode (the first found,\nor the one of that serial "
+               "number; CHANNEL A-D of an FT2232 or FT4232; the\nadapter ft232r unless "
+               "--adapter says otherwise), serial:DEVICE, a serial port's\nmodem lines "
+               "such as serial:/dev/ttyS0 (with --adapter jdm, k8048 or a file of\nDE-9 "
+               "pins), or sim[:FILE]: a simulated chip (a "
                "PIC16F877 unless --device or its file says\notherwise) whose memories "
                "are kept in FILE (Intel HEX) between commands.\n\nADAPTER is a built-in "
                "adapter's name (korvex-cli adapters lists them with their\npins): ") +
            BuiltInAdapterNames() + ";\non a GPIO chip " + BuiltInAdapterNames(PortKind::Gpio) +
+           ";\non an FTDI chip " + BuiltInAdapterNames(PortKind::Ftdi) + "; on a serial port " +
+           BuiltInAdapterNames(PortKind::Serial) +
            ";\nor NAME, a file NAME.conf of your own in $XDG_CONFIG_HOME/korvex/adapters\n"
            "(~/.config/korvex/adapters); or an adapter file's path.\n\nDevices: " +
            DeviceList() +
@@ -51,7 +58,8 @@ std::string Footer() {
            "     or does not fit the device: the chip was not touched (unless the trace or\n"
            "     a simulated chip's file could not be written at the end: the messages say\n"
            "     what the chip holds)\n"
-           "  3  the port (a parallel port or a GPIO chip) cannot be had, or stopped working\n"
+           "  3  the port (a parallel port, a GPIO chip, an FTDI chip or a serial port)\n"
+           "     cannot be had, or stopped working\n"
            "  130, 143, 129  interrupted by Ctrl+C (SIGINT), SIGTERM or SIGHUP: the message\n"
            "     says what the chip holds\n";
 }
@@ -211,6 +219,32 @@ std::string PortError(const std::string& text) {
         }
         return {};
     }
+    if (text == "ftdi" || text.rfind("ftdi:", 0) == 0) {
+        const std::string rest = text.size() > 5 ? text.substr(5) : "";
+        const std::size_t colon = rest.find(':');
+        const std::string serial = rest.substr(0, colon);
+        const std::string channel = colon == std::string::npos ? "" : rest.substr(colon + 1);
+        if (serial.size() > 64 ||
+            serial.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                     "0123456789-_.") != std::string::npos) {
+            return "an FTDI chip's serial number is letters and digits (lsusb -v shows "
+                   "iSerial), as in ftdi:A9K2XYZ";
+        }
+        if (colon != std::string::npos &&
+            (channel.size() != 1 ||
+             std::string("ABCDabcd").find(channel[0]) == std::string::npos)) {
+            return "an FTDI chip's channel is A, B, C or D, as in ftdi:A9K2XYZ:B or ftdi::B";
+        }
+        return {};
+    }
+    if (text.rfind("serial:", 0) == 0) {
+        const std::string device = text.substr(7);
+        if (device.empty() || device[0] != '/' || device.size() > kLongestPath) {
+            return "serial: needs the serial port's full path, such as serial:/dev/ttyS0 or "
+                   "serial:/dev/ttyUSB0";
+        }
+        return {};
+    }
     const std::string device = "/dev/parport";
     if (text.rfind(device, 0) == 0) {
         const std::string number = text.substr(device.size());
@@ -229,7 +263,8 @@ std::string PortError(const std::string& text) {
         }
         return {};
     }
-    return "unknown port (lpt1, lpt2, /dev/parportN, gpio[:CHIP] or sim[:FILE])";
+    return "unknown port (lpt1, lpt2, /dev/parportN, gpio[:CHIP], ftdi[:SERIAL[:CHANNEL]], "
+           "serial:DEVICE or sim[:FILE])";
 }
 
 ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
@@ -252,7 +287,8 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
     std::string listed; // --list's value, once it is known to name a listing
     CLI::App app("Programs, verifies, reads, erases, resets, identifies and diagnoses PIC "
                  "microcontrollers through an In-Circuit Serial Programming adapter on a "
-                 "parallel port or a Linux GPIO chip's lines.",
+                 "parallel port, a Linux GPIO chip's lines, an FTDI chip in bit-bang mode or a "
+                 "serial port's modem lines.",
                  "korvex-cli");
     app.set_version_flag("--version", std::string("korvex-cli ") + kVersion);
     app.footer(Footer());
@@ -385,28 +421,62 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
         parsed.error = "--trace needs a file name (--trace /dev/null writes the trace nowhere)";
         return parsed;
     }
-    // A built-in adapter is for one kind of port.
-    const bool gpio = options.port == "gpio" || options.port.rfind("gpio:", 0) == 0;
-    if (const BuiltInAdapter* row = FindBuiltInAdapter(options.adapter);
-        row != nullptr && (row->adapter.kind == PortKind::Gpio) != gpio) {
-        parsed.exitStatus = kExitUsage;
-        if (!gpio) {
-            parsed.error =
-                "--adapter " + options.adapter + " is on a GPIO chip's lines: use it with -p gpio";
-        } else if (app.count("--adapter") == 0) {
+    // A built-in adapter is for one kind of port. An FTDI chip's adapter is
+    // ft232r unless one is named; a serial port's boards differ too much for a
+    // default; a built-in adapter of another port kind is no adapter for this one.
+    {
+        const bool gpio = options.port == "gpio" || options.port.rfind("gpio:", 0) == 0;
+        const bool ftdi = options.port == "ftdi" || options.port.rfind("ftdi:", 0) == 0;
+        const bool serial = options.port.rfind("serial:", 0) == 0;
+        const PortKind kind = gpio     ? PortKind::Gpio
+                              : ftdi   ? PortKind::Ftdi
+                              : serial ? PortKind::Serial
+                                       : PortKind::Parallel;
+        const bool named = app.count("--adapter") > 0;
+        if (serial && !named) {
+            parsed.exitStatus = kExitUsage;
             parsed.error = "-p " + options.port.substr(0, 64) +
-                           " needs --adapter with an adapter on a GPIO chip's lines (the "
-                           "built-in ones are " +
-                           BuiltInAdapterNames(PortKind::Gpio) +
-                           ", or give an adapter file); korvex, the default adapter, is on a "
-                           "parallel port";
-        } else {
-            parsed.error = "--adapter " + options.adapter +
-                           " is a parallel-port adapter; -p gpio needs an adapter on a GPIO "
-                           "chip's lines (the built-in ones are " +
-                           BuiltInAdapterNames(PortKind::Gpio) + ", or give an adapter file)";
+                           " needs --adapter: jdm or k8048 (korvex-cli adapters shows their "
+                           "pins), or an adapter file of DE-9 pins";
+            return parsed;
         }
-        return parsed;
+        if (ftdi && !named) {
+            options.adapter = "ft232r";
+        }
+        const BuiltInAdapter* row = FindBuiltInAdapter(options.adapter);
+        if (row != nullptr && row->adapter.kind != kind) {
+            const PortKind its = row->adapter.kind;
+            const std::string article = its == PortKind::Ftdi ? "an " : "a ";
+            parsed.exitStatus = kExitUsage;
+            if (its == PortKind::Gpio && kind == PortKind::Parallel) {
+                parsed.error = "--adapter " + options.adapter +
+                               " is on a GPIO chip's lines: use it with -p gpio";
+            } else if (kind == PortKind::Parallel) {
+                parsed.error = "--adapter " + options.adapter + " is " + article +
+                               PortKindName(its) + " adapter: give the port it is on (-p " +
+                               (its == PortKind::Ftdi ? "ftdi" : "serial:/dev/ttyS0") + ")";
+            } else if (gpio && !named) {
+                parsed.error = "-p " + options.port.substr(0, 64) +
+                               " needs --adapter with an adapter on a GPIO chip's lines (the "
+                               "built-in ones are " +
+                               BuiltInAdapterNames(PortKind::Gpio) +
+                               ", or give an adapter file); korvex, the default adapter, is on a "
+                               "parallel port";
+            } else if (gpio) {
+                parsed.error = "--adapter " + options.adapter + " is " + article +
+                               PortKindName(its) +
+                               " adapter; -p gpio needs an adapter on a GPIO chip's lines (the "
+                               "built-in ones are " +
+                               BuiltInAdapterNames(PortKind::Gpio) + ", or give an adapter file)";
+            } else {
+                const char* pins = ftdi ? "D0-D7 pins (0-7)" : "DE-9 pins";
+                parsed.error = "--adapter " + options.adapter + " is " + article +
+                               PortKindName(its) + " adapter; -p " + options.port.substr(0, 64) +
+                               " needs " + BuiltInAdapterNames(kind) + " or an adapter file of " +
+                               pins;
+            }
+            return parsed;
+        }
     }
     if (options.command == "read" && options.file == "-") {
         parsed.exitStatus = kExitUsage;

@@ -9,6 +9,8 @@
 #include "SimulatedWiring.h"
 #include "Wiring.h"
 
+#include <cctype>
+
 namespace korvex::cli {
 
 PortArgument ParsePort(const std::string& text) {
@@ -21,6 +23,17 @@ PortArgument ParsePort(const std::string& text) {
     } else if (text == "gpio" || text.rfind("gpio:", 0) == 0) {
         port.kind = PortArgument::Kind::Gpio;
         port.device = text.size() > 5 ? text.substr(5) : ""; // empty: the adapter's chip
+    } else if (text == "ftdi" || text.rfind("ftdi:", 0) == 0) {
+        port.kind = PortArgument::Kind::Ftdi;
+        const std::string rest = text.size() > 5 ? text.substr(5) : "";
+        const std::size_t colon = rest.find(':');
+        port.ftdi.serial = rest.substr(0, colon);
+        if (colon != std::string::npos && colon + 1 < rest.size()) {
+            port.ftdi.channel = static_cast<char>(std::toupper(rest[colon + 1]));
+        }
+    } else if (text.rfind("serial:", 0) == 0) {
+        port.kind = PortArgument::Kind::Serial;
+        port.device = text.substr(7);
     } else {
         port.kind = PortArgument::Kind::Sim;
         port.stateFile = text.size() > 4 ? text.substr(4) : "";
@@ -38,6 +51,14 @@ Connection::Connection(PortArgument port, const sim::FaultSet& faults, const Dev
     adapter_.SetClock(&clock_);
     if (port_.kind == PortArgument::Kind::Gpio) {
         gpio_.emplace(port_.device, wiredAs_);
+        return;
+    }
+    if (port_.kind == PortArgument::Kind::Ftdi) {
+        ftdi_.emplace(port_.ftdi, wiredAs_);
+        return;
+    }
+    if (port_.kind == PortArgument::Kind::Serial) {
+        serial_.emplace(port_.device, wiredAs_);
         return;
     }
     if (port_.kind != PortArgument::Kind::Sim) {
@@ -138,6 +159,12 @@ PortBackend& Connection::Port() {
     if (gpio_) {
         return *gpio_;
     }
+    if (ftdi_) {
+        return *ftdi_;
+    }
+    if (serial_) {
+        return *serial_;
+    }
     if (ports_) {
         return *ports_;
     }
@@ -147,6 +174,12 @@ PortBackend& Connection::Port() {
 void Connection::Trace(TraceSink sink) {
     if (gpio_) {
         gpio_->SetTrace(sink);
+    }
+    if (ftdi_) {
+        ftdi_->SetTrace(sink);
+    }
+    if (serial_) {
+        serial_->SetTrace(sink);
     }
     // The recorder passes the waits on to the ones the command would have had.
     WaitService& waits = Waits();
@@ -159,10 +192,21 @@ std::optional<std::string> Connection::Acquire() {
 }
 
 Link& Connection::LinkAt(int32_t delay) {
+    if (ftdi_) {
+        // Batched: whole commands and their waits in each USB transfer.
+        if (!streamLink_) {
+            stream_.emplace(wiredAs_, *ftdi_, ftdi_->Name());
+            streamLink_.emplace(*stream_, Waits(), delay);
+        }
+        streamLink_->SetDelay(delay);
+        return *streamLink_;
+    }
     if (!link_) {
         LineBackend* lines = nullptr;
         if (gpio_) {
             lines = &*gpio_;
+        } else if (serial_) {
+            lines = &*serial_;
         } else {
             lines = &parallel_.emplace(wiredAs_, Port(), Base());
         }
@@ -177,6 +221,12 @@ std::string Connection::Place() const {
         const std::string chip = gpio_->ChipText();
         return "the GPIO chip " + (chip.empty() ? gpio_->ChipName() : chip);
     }
+    if (ftdi_) {
+        return ftdi_->Name();
+    }
+    if (serial_) {
+        return "the serial port " + serial_->Device();
+    }
     char base[8];
     std::snprintf(base, sizeof base, "%03X", static_cast<unsigned>(Base()));
     return std::string("the port at ") + base + "H";
@@ -184,6 +234,16 @@ std::string Connection::Place() const {
 
 std::vector<std::string> Connection::LinesFound() const {
     return gpio_ ? gpio_->Found() : std::vector<std::string>{};
+}
+
+std::optional<std::string> Connection::PortNote() const {
+    if (serial_ && serial_->OverUsb()) {
+        return serial_->Device() +
+               " is a USB serial cable: each change of a modem line costs about a millisecond "
+               "there (a USB transfer), so a whole chip takes minutes; a PC's own serial port "
+               "is far faster";
+    }
+    return std::nullopt;
 }
 
 WaitService& Connection::Waits() {

@@ -14,6 +14,7 @@
 #include "BitBangLink.h"
 #include "DeviceTable.h"
 #include "Faults.h"
+#include "FtdiPort.h"
 #include "GpioLines.h"
 #include "LinuxParallelPorts.h"
 #include "LockedFile.h"
@@ -21,9 +22,11 @@
 #include "ParallelPortLines.h"
 #include "PreciseWaits.h"
 #include "Scheduling.h"
+#include "SerialLines.h"
 #include "SimClock.h"
 #include "SimulatedAdapter.h"
 #include "SimulatedChip.h"
+#include "StreamLink.h"
 #include "WireRecorder.h"
 
 #include <functional>
@@ -34,16 +37,30 @@
 namespace korvex::cli {
 
 struct PortArgument {
-    enum class Kind { Lpt, Device, Gpio, Sim };
+    enum class Kind { Lpt, Device, Gpio, Sim, Ftdi, Serial };
     Kind kind = Kind::Lpt;
     int lpt = 1;
-    std::string device;    // Device: /dev/parportN; Gpio: the chip (empty: the adapter's)
+    std::string
+        device; // Device: /dev/parportN; Gpio: the chip (empty: the adapter's); Serial: the tty
     std::string stateFile; // Sim: where the chip's memories live, if anywhere
+    platform::FtdiTarget ftdi;
 
-    PortKind Pins() const { return kind == Kind::Gpio ? PortKind::Gpio : PortKind::Parallel; }
+    PortKind Pins() const {
+        switch (kind) {
+        case Kind::Gpio:
+            return PortKind::Gpio;
+        case Kind::Ftdi:
+            return PortKind::Ftdi;
+        case Kind::Serial:
+            return PortKind::Serial;
+        default:
+            return PortKind::Parallel;
+        }
+    }
 };
 
-// lpt1, lpt2, /dev/parportN, gpio[:CHIP] or sim[:FILE], as CliOptions has checked it.
+// lpt1, lpt2, /dev/parportN, gpio[:CHIP], ftdi[:SERIAL[:CHANNEL]], serial:DEVICE
+// or sim[:FILE], as CliOptions has checked it.
 PortArgument ParsePort(const std::string& text);
 
 class Connection {
@@ -86,6 +103,9 @@ public:
     // Once acquired, a GPIO chip's lines where the adapter's were found: "vpp
     // GPIO17 (line 17 of gpiochip4, header pin 11)"; nothing for other ports.
     std::vector<std::string> LinesFound() const;
+    // What a user should know of the port before a command runs on it: a USB
+    // serial cable's cost of each line change.
+    std::optional<std::string> PortNote() const;
     uint16_t Base() const;
     bool Simulated() const { return port_.kind == PortArgument::Kind::Sim; }
     bool Gpio() const { return port_.kind == PortArgument::Kind::Gpio; }
@@ -99,6 +119,8 @@ private:
     platform::RealLinuxSystem system_;
     std::optional<platform::LinuxParallelPorts> ports_;
     std::optional<platform::GpioLines> gpio_;
+    std::optional<platform::FtdiPort> ftdi_;
+    std::optional<platform::SerialLines> serial_;
     Adapter wiredAs_;
     std::optional<ParallelPortLines> parallel_;
     platform::ThreadScheduling scheduling_;
@@ -109,6 +131,8 @@ private:
     sim::SimClock clock_{&noWaits_}; // the simulated chip's time: what the waits ask for
     std::optional<WireRecorder> recorder_;
     std::optional<BitBangLink> link_;
+    std::optional<PinStreamLines> stream_; // an FTDI chip's pins, batched
+    std::optional<StreamLink> streamLink_;
     std::optional<platform::LockedFile> state_;
     const Device* simulated_ = nullptr; // the device the simulated chip is
     std::string found_;                 // the chip as the command found it

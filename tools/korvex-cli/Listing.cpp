@@ -68,6 +68,7 @@ std::vector<std::string> Listing(std::string_view what) {
         for (std::string& path : ParportDevices()) {
             names.push_back(std::move(path));
         }
+        names.emplace_back("ftdi"); // the first FTDI chip found
         names.emplace_back("sim");
     }
     return names;

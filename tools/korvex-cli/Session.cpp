@@ -626,12 +626,17 @@ void ListAdapters(Report& report) {
     };
     for (const BuiltInAdapter& built : BuiltInAdapters()) {
         const Adapter& a = built.adapter;
-        row(a.name, PinsText(a), a.title + " (" + built.sources + ")");
-        nlohmann::json entry = {{"name", a.name},
-                                {"built_in", true},
-                                {"pins", PinsOf(a)},
-                                {"title", a.title},
-                                {"sources", built.sources}};
+        const char* port = a.kind == PortKind::Serial ? "serial"
+                           : a.kind == PortKind::Ftdi ? "ftdi"
+                           : a.kind == PortKind::Gpio ? "gpio"
+                                                      : "parallel";
+        const std::string on = a.kind == PortKind::Serial ? "serial port: "
+                               : a.kind == PortKind::Ftdi ? "FTDI port: "
+                                                          : "";
+        row(a.name, PinsText(a), on + a.title + " (" + built.sources + ")");
+        nlohmann::json entry = {{"name", a.name},   {"built_in", true},
+                                {"port", port},     {"pins", PinsOf(a)},
+                                {"title", a.title}, {"sources", built.sources}};
         if (a.kind == PortKind::Gpio) {
             ListResolution(a, entry, more);
         }
@@ -821,6 +826,9 @@ void RunSession(const CliOptions& o, Report& report) {
                 report.Out(jobs::Check{jobs::Check::Verdict::Ok, "port",
                                        connection.Place() + " can be used" + found}
                                .Line());
+            }
+            if (const auto note = connection.PortNote()) {
+                view.Note(*note);
             }
             Link& link = connection.LinkAt(o.delay);
             ChipCommand work(o, report, link, view);
