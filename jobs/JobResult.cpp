@@ -16,7 +16,7 @@ struct OutcomeRow {
 };
 
 // Every outcome, its name in JSON and the exit status a command line gives it.
-constexpr std::array<OutcomeRow, 13> kOutcomes{{
+constexpr std::array<OutcomeRow, 14> kOutcomes{{
     {Outcome::Success, "success", kExitSuccess},
     {Outcome::VerifyFailed, "verify-error", kExitChipFailed},
     {Outcome::Differences, "differences", kExitChipFailed},
@@ -30,6 +30,7 @@ constexpr std::array<OutcomeRow, 13> kOutcomes{{
     {Outcome::PortRefused, "port-refused", kExitPort},
     {Outcome::PortLost, "port-lost", kExitPort},
     {Outcome::Interrupted, "interrupted", kExitChipFailed},
+    {Outcome::NoCalibration, "no-calibration", kExitChipFailed},
 }};
 
 const OutcomeRow& RowOf(Outcome outcome) {

@@ -25,6 +25,9 @@ enum class Outcome : uint8_t {
     PortRefused,   // the port cannot be had: nothing was sent
     PortLost,      // the port stopped working during the job
     Interrupted,   // stopped on request
+    // The chip's factory calibration cannot be kept (its OSCCAL word holds no
+    // calibration value): nothing was changed.
+    NoCalibration,
 };
 
 // The outcome's name in JSON: "success", "verify-error", "differences", ...

@@ -52,7 +52,7 @@ public:
     // one the PC drives, checked for the port; `board`, where the port is
     // simulated, the one its board is wired as.
     Connection(PortArgument port, const sim::FaultSet& faults, const Device* named, Adapter adapter,
-           const Adapter& board);
+               const Adapter& board);
 
     // Makes the simulated chip: the device its file keeps (or the one named, or
     // a PIC16F877), its memories, then the faults. False, with `error`, when the
@@ -68,6 +68,8 @@ public:
     // The simulated chip's file did not exist: Load made a new blank chip in
     // it, of this device; null otherwise.
     const Device* NewChip() const { return state_ && state_->Made() ? simulated_ : nullptr; }
+    // The device the simulated chip is, once loaded; null on a real port.
+    const Device* SimulatedDevice() const { return Simulated() ? simulated_ : nullptr; }
 
     // Every port operation and wait as a line there ("out 37A 01", "sleep 4",
     // a GPIO chip's "gpio 3 1"), from now on.
