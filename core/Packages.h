@@ -50,9 +50,10 @@ inline constexpr Package kDip40IcspNoPgm{"1",  "11 and 32", nullptr,       "39",
                                          "40", "PGM",       "RB6/ICSPCLK", "RB7/ICSPDAT"};
 inline constexpr Package kDip28NoPgm{"1", "20", nullptr, "27", "28", "PGM"};
 inline constexpr Package kDip40NoPgm{"1", "11 and 32", nullptr, "39", "40", "PGM"};
-// The 64-pin TQFP PIC16F946: its pin numbers were in no data at hand, so the
-// line test names the pins only.
-inline constexpr Package kTqfp64Icsp{nullptr, nullptr, nullptr,       nullptr,
-                                     nullptr, "PGM",   "RB6/ICSPCLK", "RB7/ICSPDAT"};
+// The 64-pin TQFP PIC16F946, from a public compiler's device file (its pin
+// map): RE3/MCLR/VPP on pin 36, VDD on pins 10, 19, 38 and 57 (AVDD on 26),
+// ICSPCLK and ICSPDAT on 23 and 24.
+inline constexpr Package kTqfp64Icsp{"36",  "10, 19, 38 and 57", nullptr,      "23", "24",
+                                     "PGM", "RB6/ICSPCLK",       "RB7/ICSPDAT"};
 
 } // namespace korvex::packages

@@ -187,7 +187,11 @@ private:
     // the calibration words must read as they did before the erase.
     bool ErasedBlank() {
         std::set<uint16_t> written;
-        for (const std::vector<Cell>* list : {&program_, &config_, &eeprom_}) {
+        // The data EEPROM kept is checked blank before it is written back.
+        for (const std::vector<Cell>* list : {&program_, &config_, keep_ ? nullptr : &eeprom_}) {
+            if (list == nullptr) {
+                continue;
+            }
             for (const Cell& cell : *list) {
                 written.insert(cell.address);
             }
