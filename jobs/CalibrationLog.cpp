@@ -210,14 +210,18 @@ std::string CalibrationLog::Append(const Device& device, const FactoryValues& va
     return {};
 }
 
-std::optional<LoggedValues> CalibrationLog::LastFor(const Device& device) const {
+std::optional<LoggedValues> CalibrationLog::LastFor(const Device& device,
+                                                    bool calibrationValue) const {
     const std::string path = Path();
     std::ifstream in(path);
     std::optional<LoggedValues> last;
     const uint16_t bits = device.family->factory.configBits;
     for (std::string line; std::getline(in, line);) {
         auto parsed = ParseLine(line, simulated_);
-        if (parsed && parsed->first == device.name) {
+        const FactoryCells& cells = device.family->factory;
+        if (parsed && parsed->first == device.name &&
+            (!calibrationValue || (parsed->second.values.osccal &&
+                                   cells.IsCalibrationValue(*parsed->second.values.osccal)))) {
             last = std::move(parsed->second);
         }
     }

@@ -46,8 +46,9 @@ public:
     // Appends the device's values and syncs them to the disk: empty, or why
     // they could not be written.
     std::string Append(const Device& device, const FactoryValues& values) const;
-    // The latest line of this log's kind for the device, if any.
-    std::optional<LoggedValues> LastFor(const Device& device) const;
+    // The latest line of this log's kind for the device, if any; with
+    // `calibrationValue`, the latest whose OSCCAL word is one (a RETLW).
+    std::optional<LoggedValues> LastFor(const Device& device, bool calibrationValue = false) const;
 
     // The log's line for the values, and the values of a line (for the tests).
     std::string LineOf(const Device& device, const FactoryValues& values,

@@ -147,13 +147,15 @@ FactoryPlan PlanFactoryCells(const Device& device, const FactoryValues& read,
             return plan;
         } else {
             plan.osccal = *read.osccal;
-            if (fileHasIt) {
-                ++plan.fileCellsIgnored;
-                plan.notes.push_back("the file's OSCCAL word (" + HexH(*address) + ": " +
-                                     HexH(inFile->second) +
-                                     ") is not written: the chip keeps its own factory value " +
-                                     HexH(*read.osccal) + " (--osccal file writes the file's)");
-            }
+        }
+        if (fileHasIt && !(fromFile || inFile->second == *plan.osccal)) {
+            ++plan.fileCellsIgnored;
+            plan.notes.push_back("the file's OSCCAL word (" + HexH(*address) + ": " +
+                                 HexH(inFile->second) + ") is not written: the chip gets " +
+                                 (choice.from == OsccalChoice::From::Given
+                                      ? "the value --osccal gives"
+                                      : "its own factory value " + HexH(*read.osccal) +
+                                            " (--osccal file writes the file's)"));
         }
         kept.push_back("OSCCAL " + HexH(*plan.osccal));
     }

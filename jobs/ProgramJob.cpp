@@ -141,15 +141,16 @@ private:
             return false;
         }
         const FactoryPlan plan = PlanFactoryCells(device_, factory_, osccal_, image_,
-                                                  log_.LastFor(device_), log_.Path());
-        if (plan.refusal) {
-            result_ = JobResult::Failure(Outcome::NoCalibration, *plan.refusal);
-            return false;
-        }
+                                                  log_.LastFor(device_, true), log_.Path());
+        // Every value read is logged, a chip's erased one too.
         if (const std::string error = log_.Append(device_, factory_); !error.empty()) {
             result_ = JobResult::Failure(Outcome::FileError,
                                          "the chip's factory calibration cannot be logged (" +
                                              error + "), so nothing was erased: " + Holds());
+            return false;
+        }
+        if (plan.refusal) {
+            result_ = JobResult::Failure(Outcome::NoCalibration, *plan.refusal);
             return false;
         }
         logged_ = true;

@@ -141,7 +141,10 @@ void SimulatedChip::SetStuck(uint16_t address) {
 }
 
 void SimulatedChip::Protect() {
-    config_[kConfigWordAddress - kConfigBase] = ProtectedConfigWord();
+    // The factory's bits in the word stay as they are.
+    uint16_t& word = config_[kConfigWordAddress - kConfigBase];
+    const uint16_t factory = Family().bandgapBits;
+    word = static_cast<uint16_t>((ProtectedConfigWord() & ~factory) | (word & factory));
     Changed();
 }
 
@@ -358,6 +361,7 @@ void SimulatedChip::WriteLatched(bool eraseFirst, bool byProgrammer) {
         return;
     }
     const auto block = static_cast<uint16_t>(counter_ & ~(Family().latches - 1U));
+    bool configuration = false; // a configuration word (or what follows it) is written
     for (unsigned i = 0; i < Family().latches; ++i) {
         const auto address = static_cast<uint16_t>(block + i);
         const auto cell = CellAt(address);
@@ -372,10 +376,11 @@ void SimulatedChip::WriteLatched(bool eraseFirst, bool byProgrammer) {
         }
         changes.push_back({*cell, before, after, latch});
         lastWrite_ = {true, false, address};
+        configuration = configuration || address >= kConfigWordAddress;
     }
     latches_.fill(kBlankWord);
     loadedLatches_ = 0;
-    const bool configuration = block >= kConfigBase && times.configurationWord.typical != 0;
+    configuration = configuration && times.configurationWord.typical != 0;
     const CycleTime& time = eraseFirst      ? times.eraseProgramming
                             : configuration ? times.configurationWord
                             : external && times.programmingByProgrammer.typical != 0
