@@ -63,22 +63,15 @@ constexpr Field kFields[] = {
 
 } // namespace
 
-const Family kPic12F61x{
+const Family kPic12F61x = bulk_erase::WithoutEeprom<kTera>({
     .name = "PIC12F6XX/16F61X",
     .document = "Microchip DS41284",
-    .commands = {.loadConfiguration = 0x00,
-                 .loadProgram = 0x02,
-                 .readProgram = 0x04,
-                 .increment = 0x06},
-    .map = kClassicMap,
     .needsVppFirst = true,
-    .eraseChip = bulk_erase::kEraseWithoutEeprom<kTera>,
-    .eraseProgram = bulk_erase::kEraseProgram<kTera>,
     .writeProgram = bulk_erase::kEndedWrite<kBeginProgramming, kEndProgramming, kTprog>,
     .writeConfiguration = bulk_erase::kEndedWrite<kBeginProgramming, kEndProgramming, kTprog>,
     .implemented = {0x03FF, 0x3FFF, 0x3FFF, 0x3FFF},
     .fields = kFields,
     .calibration = Calibration::ReadAndRestore,
-};
+});
 
 } // namespace korvex::families

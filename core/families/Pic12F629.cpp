@@ -74,10 +74,10 @@ constexpr Setting kBandGap[] = {{0x0000, "00 (the factory's trim)"},
                                 {0x3000, "11 (the factory's trim, or erased)"}};
 
 constexpr Field kFields[] = {
-    {"Oscillator", 0, 0x0007, kOscPinOscillators},
-    {"Watchdog timer", 0, 0x0008, kOnWhenSet<0x0008>},
-    {"Power-up timer", 0, 0x0010, kOnWhenClear<0x0010>},
-    {"MCLR pin", 0, 0x0020, kMclrPin},
+    kOscillatorField,
+    kWatchdogField,
+    kPowerUpField,
+    kMclrField,
     {"Brown-out detect", 0, 0x0040, kOnWhenSet<0x0040>},
     {"Code protection", 0, 0x0080, kAllProtectedWhenClear<0x0080>},
     {"Data EEPROM protection", 0, 0x0100, kEepromProtectedWhenClear<0x0100>},
@@ -86,21 +86,12 @@ constexpr Field kFields[] = {
 
 } // namespace
 
-const Family kPic12F629{
+const Family kPic12F629 = Steps::VppFirst({
     .name = "PIC12F629/675, PIC16F630/676",
     .document = "Microchip DS41191",
-    .commands = kClassicCommands,
-    .map = kClassicMap,
-    .needsVppFirst = true,
-    .eraseChip = Steps::kEraseChip,
-    .eraseProgram = Steps::kEraseProgram,
-    .eraseData = Steps::kEraseData,
-    .writeProgram = Steps::kWrite,
-    .writeConfiguration = Steps::kWrite,
-    .writeEeprom = Steps::kWriteEeprom,
     .implemented = {0x31FF, 0x3FFF, 0x3FFF, 0x3FFF},
     .fields = kFields,
     .factory = {.osccal = true, .configBits = 0x3000},
-};
+});
 
 } // namespace korvex::families

@@ -44,11 +44,9 @@
 // as soon as it has its supply. The public readings of Vpp: 10-13 V, 12.0 V
 // nominal (the first page).
 //
-// The configuration word, from gputils' headers: FOSC2:FOSC0 (bits 2:0),
-// WDTE (3), PWRTE (4, clear: on), MCLRE (5), CP (6, clear: program memory
-// protected), CPD (7, clear: the data EEPROM protected), BOREN1:BOREN0 (9:8),
-// IESO (10), FCMEN (11); on the 12F635, 16F636 and 16F639 also WUREN (12,
-// clear: wake-up and reset on), a family row of its own for that bit.
+// The configuration word, from gputils' headers: the fields of SmallPins.h
+// (kTwelveBitFields); on the 12F635, 16F636 and 16F639 also WUREN (12, clear:
+// wake-up and reset on), a family value of its own for that bit.
 #include "ChipTimed.h"
 #include "Families.h"
 #include "SmallPins.h"
@@ -63,49 +61,26 @@ constexpr Time kEepromWrite{WithMargin(6000),
 constexpr Time kTera{WithMargin(6000), "DS41204 TERA 6 ms, as a public tool reads it"};
 using Steps = chip_timed::Procedures<kTera, kTprog1, kEepromWrite>;
 
-constexpr Field kFields[] = {
-    {"Oscillator", 0, 0x0007, kOscPinOscillators},
-    {"Watchdog timer", 0, 0x0008, kOnWhenSet<0x0008>},
-    {"Power-up timer", 0, 0x0010, kOnWhenClear<0x0010>},
-    {"MCLR pin", 0, 0x0020, kMclrPin},
-    {"Code protection", 0, 0x0040, kAllProtectedWhenClear<0x0040>},
-    {"Data EEPROM protection", 0, 0x0080, kEepromProtectedWhenClear<0x0080>},
-    {"Brown-out reset", 0, 0x0300, kBrownOutBySoftware},
-    {"Internal/external switchover", 0, 0x0400, kOnWhenSet<0x0400>},
-    {"Fail-safe clock monitor", 0, 0x0800, kOnWhenSet<0x0800>},
-};
-
 constexpr Setting kWakeUpReset[] = {{0x0000, "wake-up and reset"},
                                     {0x1000, "wake-up and continue"}};
-
-constexpr Field kWakeFields[] = {
-    kFields[0], kFields[1], kFields[2], kFields[3], kFields[4],
-    kFields[5], kFields[6], kFields[7], kFields[8], {"Wake-up", 0, 0x1000, kWakeUpReset},
-};
-
-// The family's data with the configuration word's implemented bits and fields.
-constexpr Family Ds41204(const char* name, uint16_t implemented, std::span<const Field> fields) {
-    return {
-        .name = name,
-        .document = "Microchip DS41204",
-        .commands = kClassicCommands,
-        .map = kClassicMap,
-        .needsVppFirst = true,
-        .eraseChip = Steps::kEraseChip,
-        .eraseProgram = Steps::kEraseProgram,
-        .eraseData = Steps::kEraseData,
-        .writeProgram = Steps::kWrite,
-        .writeConfiguration = Steps::kWrite,
-        .writeEeprom = Steps::kWriteEeprom,
-        .implemented = {implemented, 0x3FFF, 0x3FFF, 0x3FFF},
-        .fields = fields,
-        .calibration = Calibration::ReadAndRestore,
-    };
-}
+constexpr Field kWakeUp{"Wake-up", 0, 0x1000, kWakeUpReset};
 
 } // namespace
 
-const Family kPic12F6xx = Ds41204("PIC12F6XX/16F6XX", 0x0FFF, kFields);
-const Family kPic12F6xxWakeUp = Ds41204("PIC12F6XX/16F6XX with WUREN", 0x1FFF, kWakeFields);
+const Family kPic12F6xx = Steps::VppFirst({
+    .name = "PIC12F6XX/16F6XX",
+    .document = "Microchip DS41204",
+    .implemented = {0x0FFF, 0x3FFF, 0x3FFF, 0x3FFF},
+    .fields = kTwelveBitFields<>,
+    .calibration = Calibration::ReadAndRestore,
+});
+
+const Family kPic12F6xxWakeUp = Steps::VppFirst({
+    .name = "PIC12F6XX/16F6XX with WUREN",
+    .document = "Microchip DS41204",
+    .implemented = {0x1FFF, 0x3FFF, 0x3FFF, 0x3FFF},
+    .fields = kTwelveBitFields<kWakeUp>,
+    .calibration = Calibration::ReadAndRestore,
+});
 
 } // namespace korvex::families

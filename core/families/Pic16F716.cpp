@@ -54,20 +54,13 @@ constexpr Field kFields[] = {
 
 } // namespace
 
-const Family kPic16F716{
+const Family kPic16F716 = bulk_erase::WithoutEeprom<kTera>({
     .name = "PIC16F716",
     .document = "Microchip DS40245",
-    .commands = {.loadConfiguration = 0x00,
-                 .loadProgram = 0x02,
-                 .readProgram = 0x04,
-                 .increment = 0x06},
-    .map = kClassicMap,
-    .eraseChip = bulk_erase::kEraseWithoutEeprom<kTera>,
-    .eraseProgram = bulk_erase::kEraseProgram<kTera>,
     .writeProgram = bulk_erase::kEndedWrite<kBeginProgramming, kEndProgramming, kTprog>,
     .writeConfiguration = bulk_erase::kEndedWrite<kBeginProgramming, kEndProgramming, kTprog>,
     .implemented = {0x20CF, 0x3FFF, 0x3FFF, 0x3FFF},
     .fields = kFields,
-};
+});
 
 } // namespace korvex::families

@@ -82,17 +82,10 @@ constexpr Field kFields[] = {
 
 } // namespace
 
-const Family kPic16F72x{
+const Family kPic16F72x = bulk_erase::WithoutEeprom<kTerab>({
     .name = "PIC16F72X",
     .document = "Microchip DS41332",
-    .commands = {.loadConfiguration = 0x00,
-                 .loadProgram = 0x02,
-                 .readProgram = 0x04,
-                 .increment = 0x06},
-    .map = kClassicMap,
     .needsVppFirst = true,
-    .eraseChip = bulk_erase::kEraseWithoutEeprom<kTerab>,
-    .eraseProgram = bulk_erase::kEraseProgram<kTerab>,
     .writeProgram = kWrite,
     .writeConfiguration = kWriteConfiguration,
     .writeId = kWrite,
@@ -100,6 +93,6 @@ const Family kPic16F72x{
     .fields = kFields,
     .calibration = Calibration::ReadAndRestore,
     .vpp = {.lowMv = 8000, .highMv = 9000},
-};
+});
 
 } // namespace korvex::families

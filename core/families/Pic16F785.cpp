@@ -26,9 +26,8 @@
 // tool's data). The public readings of Vpp disagree (10-12 V and 12-14 V):
 // 12 V satisfies both.
 //
-// The configuration word, from gputils' header: FOSC2:FOSC0 (bits 2:0), WDTE
-// (3), PWRTE (4, clear: on), MCLRE (5), CP (6), CPD (7), BOREN1:BOREN0 (9:8),
-// IESO (10), FCMEN (11).
+// The configuration word, from gputils' header: the fields of SmallPins.h
+// (kTwelveBitFields), bits 11:0.
 #include "ChipTimed.h"
 #include "Families.h"
 #include "SmallPins.h"
@@ -43,35 +42,14 @@ constexpr Time kEepromWrite{WithMargin(6000),
 constexpr Time kTera{WithMargin(6000), "DS41237 TERA 6 ms, as a public tool reads it"};
 using Steps = chip_timed::Procedures<kTera, kTprog1, kEepromWrite>;
 
-constexpr Field kFields[] = {
-    {"Oscillator", 0, 0x0007, kOscPinOscillators},
-    {"Watchdog timer", 0, 0x0008, kOnWhenSet<0x0008>},
-    {"Power-up timer", 0, 0x0010, kOnWhenClear<0x0010>},
-    {"MCLR pin", 0, 0x0020, kMclrPin},
-    {"Code protection", 0, 0x0040, kAllProtectedWhenClear<0x0040>},
-    {"Data EEPROM protection", 0, 0x0080, kEepromProtectedWhenClear<0x0080>},
-    {"Brown-out reset", 0, 0x0300, kBrownOutBySoftware},
-    {"Internal/external switchover", 0, 0x0400, kOnWhenSet<0x0400>},
-    {"Fail-safe clock monitor", 0, 0x0800, kOnWhenSet<0x0800>},
-};
-
 } // namespace
 
-const Family kPic16F785{
+const Family kPic16F785 = Steps::VppFirst({
     .name = "PIC16F785",
     .document = "Microchip DS41237",
-    .commands = kClassicCommands,
-    .map = kClassicMap,
-    .needsVppFirst = true,
-    .eraseChip = Steps::kEraseChip,
-    .eraseProgram = Steps::kEraseProgram,
-    .eraseData = Steps::kEraseData,
-    .writeProgram = Steps::kWrite,
-    .writeConfiguration = Steps::kWrite,
-    .writeEeprom = Steps::kWriteEeprom,
     .implemented = {0x0FFF, 0x3FFF, 0x3FFF, 0x3FFF},
-    .fields = kFields,
+    .fields = kTwelveBitFields<>,
     .calibration = Calibration::ReadAndRestore,
-};
+});
 
 } // namespace korvex::families

@@ -60,20 +60,13 @@ constexpr Field kFields[] = {
 
 } // namespace
 
-const Family kPic16F7x{
+const Family kPic16F7x = bulk_erase::WithoutEeprom<kTera>({
     .name = "PIC16F7X",
     .document = "Microchip DS30324",
-    .commands = {.loadConfiguration = 0x00,
-                 .loadProgram = 0x02,
-                 .readProgram = 0x04,
-                 .increment = 0x06},
-    .map = kClassicMap,
-    .eraseChip = bulk_erase::kEraseWithoutEeprom<kTera>,
-    .eraseProgram = bulk_erase::kEraseProgram<kTera>,
     .writeProgram = bulk_erase::kEndedWrite<kBeginProgramming, kEndProgramming, kTprog>,
     .writeConfiguration = bulk_erase::kEndedWrite<kBeginProgramming, kEndProgramming, kTprog>,
     .implemented = {0x005F, 0x3FFF, 0x3FFF, 0x3FFF},
     .fields = kFields,
-};
+});
 
 } // namespace korvex::families

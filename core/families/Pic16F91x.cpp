@@ -37,9 +37,8 @@
 // Entering programming mode: the programming voltage before the supply (a
 // tool's data). The public readings of Vpp: 10-13 V and 10-12 V.
 //
-// The configuration word, from gputils' headers: FOSC2:FOSC0 (bits 2:0, the
-// clock on RA6/OSC2 and RA7/OSC1), WDTE (3), PWRTE (4, clear: on), MCLRE (5,
-// RE3/MCLR), CP (6), CPD (7), BOREN1:BOREN0 (9:8), IESO (10), FCMEN (11),
+// The configuration word, from gputils' headers: the fields of SmallPins.h
+// (kTwelveBitFields; the clock on RA6/OSC2 and RA7/OSC1, MCLR on RE3), and
 // DEBUG (12, clear: on).
 #include "ChipTimed.h"
 #include "Families.h"
@@ -55,36 +54,16 @@ constexpr Time kEepromWrite{WithMargin(6000),
 constexpr Time kTera{WithMargin(6000), "DS41244 TERA 6 ms, as a public tool reads it"};
 using Steps = chip_timed::Procedures<kTera, kTprog1, kEepromWrite>;
 
-constexpr Field kFields[] = {
-    {"Oscillator", 0, 0x0007, kInternalOscillators<0x0004>},
-    {"Watchdog timer", 0, 0x0008, kOnWhenSet<0x0008>},
-    {"Power-up timer", 0, 0x0010, kOnWhenClear<0x0010>},
-    {"MCLR pin", 0, 0x0020, kMclrPin},
-    {"Code protection", 0, 0x0040, kAllProtectedWhenClear<0x0040>},
-    {"Data EEPROM protection", 0, 0x0080, kEepromProtectedWhenClear<0x0080>},
-    {"Brown-out reset", 0, 0x0300, kBrownOutBySoftware},
-    {"Internal/external switchover", 0, 0x0400, kOnWhenSet<0x0400>},
-    {"Fail-safe clock monitor", 0, 0x0800, kOnWhenSet<0x0800>},
-    {"In-circuit debugger", 0, 0x1000, kOnWhenClear<0x1000>},
-};
+constexpr Field kDebugger{"In-circuit debugger", 0, 0x1000, kOnWhenClear<0x1000>};
 
 } // namespace
 
-const Family kPic16F91x{
+const Family kPic16F91x = Steps::VppFirst({
     .name = "PIC16F91X/946",
     .document = "Microchip DS41244",
-    .commands = kClassicCommands,
-    .map = kClassicMap,
-    .needsVppFirst = true,
-    .eraseChip = Steps::kEraseChip,
-    .eraseProgram = Steps::kEraseProgram,
-    .eraseData = Steps::kEraseData,
-    .writeProgram = Steps::kWrite,
-    .writeConfiguration = Steps::kWrite,
-    .writeEeprom = Steps::kWriteEeprom,
     .implemented = {0x1FFF, 0x3FFF, 0x3FFF, 0x3FFF},
-    .fields = kFields,
+    .fields = kTwelveBitFields<kDebugger>,
     .calibration = Calibration::ReadAndRestore,
-};
+});
 
 } // namespace korvex::families

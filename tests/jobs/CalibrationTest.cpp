@@ -8,9 +8,11 @@
 // must be written before anything is erased.
 #include "ChipJobs.h"
 #include "ChipLines.h"
+#include "ChipSheets.h"
 #include "HexRecords.h"
 #include "MemoryDump.h"
 #include "ProgramOnBench.h"
+#include "SimulatedChipState.h"
 #include "TempDir.h"
 #include "TextFiles.h"
 
@@ -236,6 +238,36 @@ TEST(TheCalibrationLog, HoldsWhatIdAndReadFound) {
     ASSERT_EQ(simulated.Append(bench.device(), id.factory), "");
     EXPECT_FALSE(real.LastFor(bench.device()));
     EXPECT_TRUE(simulated.LastFor(bench.device()));
+}
+
+} // namespace
+} // namespace korvex
+
+namespace korvex {
+namespace {
+
+// A simulated chip's file leaves out its blank cells: a chip restored from it
+// holds its factory cells as the file has them, erased where the file has none,
+// never a new chip's values.
+TEST(SimulatedChipState, FactoryCellsTheFileLeavesOutAreErased) {
+    sim::SimulatedChip chip(*sim::FindSheet("PIC12F675"));
+    ASSERT_EQ(chip.Word(0x03FF), 0x3480);
+    tools::Restore(chip, ChipState{});
+    EXPECT_EQ(chip.Word(0x03FF), 0x3FFF);
+    EXPECT_EQ(chip.Word(0x2007), 0x3FFF);
+    ChipState state;
+    state.words[0x03FF] = 0x34C4;
+    state.words[0x2007] = 0x11FF;
+    tools::Restore(chip, state);
+    EXPECT_EQ(chip.Word(0x03FF), 0x34C4);
+    EXPECT_EQ(chip.Word(0x2007), 0x1FFF);
+
+    sim::SimulatedChip calibrated(*sim::FindSheet("PIC16F785"));
+    ASSERT_NE(calibrated.Word(0x2008), 0x3FFF);
+    state.words = {{0x2009, 0x1234}};
+    tools::Restore(calibrated, state);
+    EXPECT_EQ(calibrated.Word(0x2008), 0x3FFF);
+    EXPECT_EQ(calibrated.Word(0x2009), 0x1234);
 }
 
 } // namespace

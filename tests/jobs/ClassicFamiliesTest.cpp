@@ -141,6 +141,17 @@ Lines SetupErase() {
                  {"03 00FF at 0000", "0B at 0000", "08 at 0000"}});
 }
 
+// DS41204, DS41237 and DS41244 alike: the calibration words read and logged,
+// read by the erase, the two bulk erases, read again (unchanged: not
+// written); the data EEPROM; program memory through the latches, Begin
+// Programming 08H timed by the chip; the configuration word.
+Lines CalibratedChipTimed(const Device& d, uint16_t config) {
+    return Join({FactoryReads(d), CalibrationReads(d), kBulkErases, CalibrationReads(d),
+                 testing::CheckReads(d, {0, 1, 0x2007, 0x2100}), EepromByte("08", nullptr),
+                 ProgramWords(true, "08", nullptr),
+                 ConfigWords("0001", config, std::nullopt, "08", nullptr)});
+}
+
 struct WireCase {
     const char* device;
     uint16_t config1;
@@ -200,26 +211,12 @@ INSTANTIATE_TEST_SUITE_P(
                                   ConfigWords("0400", 0x2FB4, std::nullopt, "08", nullptr)});
                  },
                  {"pm 03FF 3480", "cfg 2007 2FB4"}},
-        // DS41204: the calibration word at 2008H read and logged, read by the
-        // erase, the two bulk erases, read again (unchanged: not written);
-        // four latches, Begin Programming 08H timed by the chip.
+        // DS41204: the calibration word at 2008H; four latches.
         WireCase{"PIC16F690", 0x30D4, std::nullopt,
-                 [](const Device& d) {
-                     return Join({FactoryReads(d), CalibrationReads(d), kBulkErases,
-                                  CalibrationReads(d),
-                                  testing::CheckReads(d, {0, 1, 0x2007, 0x2100}),
-                                  EepromByte("08", nullptr), ProgramWords(true, "08", nullptr),
-                                  ConfigWords("0001", 0x30D4, std::nullopt, "08", nullptr)});
-                 }},
+                 [](const Device& d) { return CalibratedChipTimed(d, 0x30D4); }},
         // DS41204, the parts with two calibration words and WUREN.
         WireCase{"PIC12F635", 0x3FD4, std::nullopt,
-                 [](const Device& d) {
-                     return Join({FactoryReads(d), CalibrationReads(d), kBulkErases,
-                                  CalibrationReads(d),
-                                  testing::CheckReads(d, {0, 1, 0x2007, 0x2100}),
-                                  EepromByte("08", nullptr), ProgramWords(true, "08", nullptr),
-                                  ConfigWords("0001", 0x3FD4, std::nullopt, "08", nullptr)});
-                 }},
+                 [](const Device& d) { return CalibratedChipTimed(d, 0x3FD4); }},
         // DS41284: no data EEPROM; Bulk Erase Program Memory from 2000H;
         // Begin Programming 18H ended by End Programming 0AH.
         WireCase{"PIC16F616", 0x3FD4, std::nullopt,
@@ -239,22 +236,10 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         // DS41237: as DS41204, with two calibration words.
         WireCase{"PIC16F785", 0x30D4, std::nullopt,
-                 [](const Device& d) {
-                     return Join({FactoryReads(d), CalibrationReads(d), kBulkErases,
-                                  CalibrationReads(d),
-                                  testing::CheckReads(d, {0, 1, 0x2007, 0x2100}),
-                                  EepromByte("08", nullptr), ProgramWords(true, "08", nullptr),
-                                  ConfigWords("0001", 0x30D4, std::nullopt, "08", nullptr)});
-                 }},
+                 [](const Device& d) { return CalibratedChipTimed(d, 0x30D4); }},
         // DS41244: eight latches on the 917, two calibration words.
         WireCase{"PIC16F917", 0x30D4, std::nullopt,
-                 [](const Device& d) {
-                     return Join({FactoryReads(d), CalibrationReads(d), kBulkErases,
-                                  CalibrationReads(d),
-                                  testing::CheckReads(d, {0, 1, 0x2007, 0x2100}),
-                                  EepromByte("08", nullptr), ProgramWords(true, "08", nullptr),
-                                  ConfigWords("0001", 0x30D4, std::nullopt, "08", nullptr)});
-                 }},
+                 [](const Device& d) { return CalibratedChipTimed(d, 0x30D4); }},
         // DS41332: no data EEPROM; two configuration words; the calibration
         // words at 2009H and 200AH; Begin Programming 08H timed by the chip.
         WireCase{"PIC16F727", 0x3FF4, 0x3FEF,

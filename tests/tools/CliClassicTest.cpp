@@ -221,24 +221,31 @@ protected:
     std::string State() const { return dir.Path("chip.hex"); }
     std::string Log() const { return dir.Path("state/korvex/calibration.log"); }
     uint16_t Osccal() const { return testing::ReferenceWords(State()).at(0x03FF); }
-    uint16_t Bandgap() const { return testing::ReferenceWords(State()).at(0x2007) & 0x3000; }
+    // The state file leaves out a blank word: bits 13:12 then read 11.
+    uint16_t Bandgap() const {
+        const auto words = testing::ReferenceWords(State());
+        return words.count(0x2007) != 0 ? words.at(0x2007) & 0x3000 : 0x3000;
+    }
     testing::TempDir dir;
 };
 
 // Program, erase, program: the new chip's own factory values stay, the file's
 // word at 03FFH is not written, and the log holds each value read.
 TEST_P(ClassicCalibration, ProgramEraseProgramKeepsTheFactorysValues) {
-    const std::string file =
-        dir.Write("osccal.hex",
-                  testing::HexText({testing::DataRecord(0x0000, {0x3012, 0x2805}),
-                                    testing::DataRecord(0x07FE, {0x3490}), testing::kEndRecord}));
     ASSERT_EQ(RunTool(Cli() + " --device " + GetParam() + " erase").exitCode, 0);
     const uint16_t osccal = Osccal();
     const uint16_t bandgap = Bandgap();
     EXPECT_EQ(osccal & 0x3C03, 0x3400) << std::hex << osccal; // a RETLW, its low two bits clear
+    // Another chip's value in the file.
+    const auto other = static_cast<uint16_t>(osccal ^ 0x0004);
+    const std::string file =
+        dir.Write("osccal.hex",
+                  testing::HexText({testing::DataRecord(0x0000, {0x3012, 0x2805}),
+                                    testing::DataRecord(0x07FE, {other}), testing::kEndRecord}));
     const auto programmed = RunToolWithErrors(Cli() + " program " + Quote(file));
     ASSERT_EQ(programmed.exitCode, 0) << testing::Joined(programmed.errLines);
-    EXPECT_TRUE(Has(programmed.errLines, "the file's OSCCAL word (03FFH: 3490H) is not written"));
+    EXPECT_TRUE(Has(programmed.errLines,
+                    "the file's OSCCAL word (03FFH: " + HexH(other) + ") is not written"));
     EXPECT_TRUE(Has(programmed.errLines, "written back and verified"));
     ASSERT_EQ(RunTool(Cli() + " erase").exitCode, 0);
     ASSERT_EQ(RunTool(Cli() + " program " + Quote(kFixtures + "/blink675-inhx32.hex")).exitCode, 0);
