@@ -42,8 +42,9 @@ std::optional<uint16_t> ParseHex(const std::string& text) {
     if (text.size() != 5 || text.back() != 'H') {
         return std::nullopt;
     }
+    const std::string digits = text.substr(0, 4);
     char* end = nullptr;
-    const unsigned long value = std::strtoul(text.substr(0, 4).c_str(), &end, 16);
+    const unsigned long value = std::strtoul(digits.c_str(), &end, 16);
     if (end == nullptr || *end != '\0' || value > 0x3FFF) {
         return std::nullopt;
     }
