@@ -116,8 +116,8 @@ JobResult VerifyChip(Link& link, const Device& device, const DeviceImage& image,
     return r;
 }
 
-ReadResult ReadWholeChip(Link& link, const Device& device, JobView& view, const CalibrationLog* log,
-                         uint16_t deviceIdWord) {
+ReadResult ReadWholeChip(Link& link, const Device& device, JobView& view,
+                         const CalibrationLog* log) {
     ReadResult r;
     Algorithm algorithm(link, device);
     const ChipRead read = ReadChip(algorithm, &view);
@@ -133,8 +133,7 @@ ReadResult ReadWholeChip(Link& link, const Device& device, JobView& view, const 
     r.protection = ProtectionOf(device, read.image.ConfigurationWords());
     if (HasFactoryValues(device)) {
         const CalibrationLog& into = log != nullptr ? *log : UserCalibrationLog();
-        if (const std::string error =
-                into.Append(device, FactoryValuesOf(read.image, deviceIdWord));
+        if (const std::string error = into.Append(device, FactoryValuesOf(read.image));
             !error.empty()) {
             view.Note("the factory calibration values read were not logged: " + error);
         }

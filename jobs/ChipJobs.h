@@ -35,7 +35,7 @@ struct ReadResult {
 // The factory's values it read are logged (null: the user's log); a log that
 // cannot be written is a note.
 ReadResult ReadWholeChip(Link& link, const Device& device, JobView& view,
-                         const CalibrationLog* log = nullptr, uint16_t deviceIdWord = 0);
+                         const CalibrationLog* log = nullptr);
 
 // The chip erase, then every erasable cell read back: the first that is not
 // blank fails the job. A device with factory values to keep (or with the data

@@ -100,10 +100,10 @@ FactoryValues ReadFactoryValues(Algorithm& algorithm) {
     return values;
 }
 
-FactoryValues FactoryValuesOf(const ChipImage& image, uint16_t deviceIdWord) {
+FactoryValues FactoryValuesOf(const ChipImage& image) {
     const Device& device = *image.device;
     FactoryValues values;
-    values.deviceIdWord = deviceIdWord;
+    values.deviceIdWord = image.Config(memory::DeviceIdAddress(device));
     values.protectionWord = image.Config(memory::ConfigFirst(device));
     if (const auto osccal = OsccalAddress(device)) {
         values.osccal = image.program.at(*osccal);
@@ -189,6 +189,12 @@ FactoryPlan PlanFactoryCells(const Device& device, const FactoryValues& read,
                                  HexH(static_cast<unsigned>(memory::CalibrationFirst(device) + i)) +
                                  " reads 3FFFH: the factory's value is no longer in the chip");
         }
+    }
+    if (cells.osccal && image.cells.contains(memory::ConfigFirst(device)) &&
+        ProtectionOf(device, image.cells.at(memory::ConfigFirst(device))).program) {
+        plan.notes.push_back("once the chip is protected its OSCCAL word reads 0000H like the rest "
+                             "of program memory: a later program or erase then takes the value "
+                             "from --osccal (the calibration log keeps it)");
     }
     if (!kept.empty()) {
         plan.kept = "the factory's " + kept.front() + (kept.size() > 1 ? " and " + kept[1] : "");

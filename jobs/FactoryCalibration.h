@@ -45,7 +45,7 @@ uint16_t FactoryBitsAt(const Device& device, uint16_t address);
 // Read from the chip in one pass (the OSCCAL word, then the device ID, the
 // first configuration word and the calibration words), or from a whole read.
 FactoryValues ReadFactoryValues(Algorithm& algorithm);
-FactoryValues FactoryValuesOf(const ChipImage& image, uint16_t deviceIdWord);
+FactoryValues FactoryValuesOf(const ChipImage& image);
 
 // What a program or an erase writes back after the erase, what it says, or why
 // it must not start.

@@ -214,7 +214,7 @@ TEST(TheCalibrationLog, HoldsWhatIdAndReadFound) {
     Bench bench("PIC16F690");
     bench.chip.SetWord(0x2008, 0x1ABC);
     const jobs::ReadResult read =
-        jobs::ReadWholeChip(bench.link, bench.device(), bench.view, &bench.log, 0x1400);
+        jobs::ReadWholeChip(bench.link, bench.device(), bench.view, &bench.log);
     ASSERT_EQ(read.result.outcome, Outcome::Success);
     const jobs::Identity identity = jobs::ReadIdentity(bench.link, bench.device());
     const jobs::Identification id = jobs::IdentifyChip(bench.link, identity, nullptr, &bench.log);

@@ -319,7 +319,6 @@ public:
             view_.Note(std::string("--osccal is not used: the ") + device.name +
                        " has no OSCCAL word");
         }
-        deviceIdWord_ = found.identity.deviceId;
         if (o_.command == "program" || o_.command == "verify") {
             const auto image = ImageFor(*data, device, o_.file, report_, view_);
             if (!image) {
@@ -496,8 +495,7 @@ private:
     // that exists, unless --force; into a new file it is written, and says what
     // the file holds. A read that did not end writes nothing.
     void Read(const Device& device, platform::AtomicFile& output) {
-        const jobs::ReadResult read =
-            jobs::ReadWholeChip(link_, device, view_, &log_, deviceIdWord_);
+        const jobs::ReadResult read = jobs::ReadWholeChip(link_, device, view_, &log_);
         view_.Finish();
         if (read.result.outcome != Outcome::Success && read.result.outcome != Outcome::Protected) {
             End(report_, read.result);
@@ -612,7 +610,6 @@ private:
     ConsoleView& view_;
     const Device* named_;
     const jobs::CalibrationLog& log_;
-    uint16_t deviceIdWord_ = 0;
     bool wroteFile_ = false;
 };
 
