@@ -28,15 +28,22 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <memory>
+#include <stdlib.h>
+#include <unistd.h>
 #include <vector>
 
 namespace korvex::bench {
 
 namespace {
 
-constexpr const char* kOnePerFamily[] = {"PIC16F84A", "PIC16F628A", "PIC16F88", "PIC16F819",
-                                         "PIC16F887"};
+constexpr const char* kOnePerFamily[] = {
+    "PIC16F84A", "PIC16F628A", "PIC16F88", "PIC16F819", "PIC16F887",
+    // The rest of the classic mid-range
+    "PIC12F675", "PIC16F690", "PIC16F616", "PIC16F785", "PIC16F917", "PIC16F727", "PIC16F77",
+    "PIC16F716", "PIC16F84", "PIC16F628"};
 
 struct FamilyRun {
     double wallNs = 0;
@@ -56,11 +63,16 @@ FamilyRun ProgramAndVerify(const Device& device, const jobs::DeviceImage& image)
     ParallelPortLines lines(KorvexAdapter(), adapter, wiring::kLpt1Base);
     BitBangLink link(lines, clock, 0);
     jobs::JobView view;
+    // The factory values the run reads go to a log of its own, not the user's.
+    char logPath[] = "/tmp/korvex-bench-calibration-XXXXXX";
+    ::close(::mkstemp(logPath));
+    const jobs::CalibrationLog log(logPath, true);
     FamilyRun run;
     const auto start = Clock::now();
     {
         const CommandWaits command(clock);
-        const jobs::JobResult programmed = jobs::ProgramChip(link, device, image, view);
+        const jobs::JobResult programmed =
+            jobs::ProgramChip(link, device, image, view, {.log = &log});
         const jobs::JobResult verified = jobs::VerifyChip(
             link, device, image, image.cells.at(memory::ConfigFirst(device)), view);
         run.failure = !programmed.Succeeded() ? programmed.message
@@ -68,6 +80,7 @@ FamilyRun ProgramAndVerify(const Device& device, const jobs::DeviceImage& image)
                                               : "";
     }
     run.wallNs = NsSince(start);
+    std::remove(logPath);
     run.floorNs = static_cast<double>(waits.sleptUs) * 1e3 +
                   static_cast<double>(waits.units) * waits.UnitNs();
     return run;
@@ -100,12 +113,19 @@ void FamilyFullChip(benchmark::State& state) {
     }
     state.SetLabel(device.name);
 }
-BENCHMARK(FamilyFullChip)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(FamilyFullChip)
+    ->DenseRange(0, static_cast<int>(std::size(kOnePerFamily)) - 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 
 const char* OnePerFamily(int index) {
     return kOnePerFamily[index];
+}
+
+int FamiliesMeasured() {
+    return static_cast<int>(std::size(kOnePerFamily));
 }
 
 } // namespace korvex::bench

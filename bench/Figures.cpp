@@ -115,7 +115,7 @@ std::string Table(const Collector& c) {
                          c.Figure(run, "realtime"), "%.0f");
         }
     }
-    for (int family = 0; family < 5; ++family) {
+    for (int family = 0; family < FamiliesMeasured(); ++family) {
         const std::string run = "FamilyFullChip/" + std::to_string(family) + "/iterations:1";
         const std::string label =
             std::string("full-chip program + verify, Delay 0, ") + OnePerFamily(family);

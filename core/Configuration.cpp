@@ -37,17 +37,6 @@ const Setting* SettingOf(const Field& field, const Device& device,
     return field.otherwise;
 }
 
-// The field's bits in binary, most significant first: "01".
-std::string BitsOf(uint16_t value, uint16_t mask) {
-    std::string bits;
-    for (int n = 13; n >= 0; --n) {
-        if (((mask >> n) & 1U) != 0) {
-            bits += ((value >> n) & 1U) != 0 ? '1' : '0';
-        }
-    }
-    return bits;
-}
-
 std::string TextOf(const Setting& s, const Device& device) {
     std::string text = s.text;
     if (const auto at = text.find("{range}"); at != std::string::npos) {
@@ -57,6 +46,16 @@ std::string TextOf(const Setting& s, const Device& device) {
 }
 
 } // namespace
+
+std::string BitsOf(uint16_t value, uint16_t mask) {
+    std::string bits;
+    for (int n = 13; n >= 0; --n) {
+        if (((mask >> n) & 1U) != 0) {
+            bits += ((value >> n) & 1U) != 0 ? '1' : '0';
+        }
+    }
+    return bits;
+}
 
 std::string Protection::Describe() const {
     std::string text;

@@ -45,5 +45,7 @@ inline Protection ProtectionOf(const Device& device, uint16_t firstWord) {
 uint8_t EffectsOf(const Device& device, std::span<const uint16_t> words);
 // The bits of a configuration-space word that read back as written.
 uint16_t ReadBackMask(const Device& device, uint16_t address);
+// The bits of `mask` in `value`, in binary, most significant first: "01".
+std::string BitsOf(uint16_t value, uint16_t mask);
 
 } // namespace korvex

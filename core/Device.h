@@ -23,9 +23,13 @@ struct Package {
     const char* dataName = "RB7/PGD";
 };
 
+// The ID of a device that has no device ID word (the PIC16F84 without the A):
+// no word read from a chip can match it.
+inline constexpr uint16_t kNoDeviceId = 0xFFFF;
+
 struct Device {
     const char* name;
-    uint16_t id;           // the device ID word with the revision bits clear
+    uint16_t id;           // the device ID word with the revision bits clear, or kNoDeviceId
     uint16_t revisionMask; // the revision bits of the device ID word
     uint16_t programWords;
     uint16_t eepromBytes;
@@ -35,6 +39,7 @@ struct Device {
     const Family* family;
     const Package* package;
 
+    bool HasDeviceId() const { return id != kNoDeviceId; }
     uint16_t Revision(uint16_t deviceIdWord) const {
         return static_cast<uint16_t>(deviceIdWord & revisionMask);
     }

@@ -14,9 +14,36 @@ const Device& WindowDevice() {
     return device;
 }
 
+namespace {
+
+bool Carries(uint16_t deviceIdWord, const Device& device) {
+    return (deviceIdWord & static_cast<uint16_t>(~device.revisionMask & 0x3FFF)) == device.id;
+}
+
+} // namespace
+
 const Device* IdentifyDevice(uint16_t deviceIdWord) {
     for (const Device& device : kDevices) {
-        if ((deviceIdWord & static_cast<uint16_t>(~device.revisionMask & 0x3FFF)) == device.id) {
+        if (Carries(deviceIdWord, device)) {
+            return &device;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<const Device*> DevicesWithId(uint16_t deviceIdWord) {
+    std::vector<const Device*> devices;
+    for (const Device& device : kDevices) {
+        if (Carries(deviceIdWord, device)) {
+            devices.push_back(&device);
+        }
+    }
+    return devices;
+}
+
+const Device* DeviceWithoutId() {
+    for (const Device& device : kDevices) {
+        if (!device.HasDeviceId()) {
             return &device;
         }
     }

@@ -14,4 +14,17 @@ extern const Family kPic16F8788;
 extern const Family kPic16F81x;
 extern const Family kPic16F88x;
 
+// The rest of the classic mid-range, and its first flash parts.
+extern const Family kPic12F629;
+extern const Family kPic12F6xx;
+extern const Family kPic12F6xxWakeUp;
+extern const Family kPic12F61x;
+extern const Family kPic16F785;
+extern const Family kPic16F91x;
+extern const Family kPic16F72x;
+extern const Family kPic16F7x;
+extern const Family kPic16F716;
+extern const Family kPic16F84;
+extern const Family kPic16F62x;
+
 } // namespace korvex::families

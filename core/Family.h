@@ -9,6 +9,7 @@
 // data cannot say, as a named hook (FamilyHooks). One file in families/ each.
 #pragma once
 
+#include "FactoryCells.h"
 #include "Link.h"
 
 #include <array>
@@ -179,6 +180,14 @@ struct Family {
     std::span<const Field> fields{};
     Calibration calibration = Calibration::None;
     FamilyHooks hooks{};
+
+    // The factory's own cells a bulk erase takes (OSCCAL, band-gap bits), the
+    // programming voltage where it is not the usual one, and whether the PGM
+    // pin must be held low while the chip is programmed (an erased chip has
+    // low-voltage programming on).
+    FactoryCells factory{};
+    VoltageRange vpp{};
+    bool holdPgmLow = false;
 };
 
 } // namespace korvex

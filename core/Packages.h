@@ -26,4 +26,34 @@ inline constexpr Package kDip18Rb4Pgm{"4", "14", "10", "12", "13", "RB4/PGM"};
 // 18-pin PIC16F87/88, 818/819: PGM on RB3.
 inline constexpr Package kDip18{"4", "14", "9", "12", "13"};
 
+// The rest of the classic mid-range, from the package tables of a public
+// programmer tool's device data (the pins' numbers and names, shortened here
+// to the port and the programming function); the data sheets' pin diagrams
+// were not at hand. Where the tool had a sibling only (the PIC16F630, 16F610,
+// 16F616, 16F685, 16F687 and 16F689, the 28- and 40-pin 16F91X, 16F72X and
+// 16F7X), the numbers are the sibling's, as recalled: these parts share their
+// pinouts.
+// 8-pin PIC12F629/675, 12F683, 12F609/615: ICSPCLK on GP1, ICSPDAT on GP0,
+// MCLR on GP3; no PGM pin.
+inline constexpr Package kDip8Gp{"4", "1", nullptr, "6", "7", "PGM", "GP1/ICSPCLK", "GP0/ICSPDAT"};
+// 8-pin PIC12F635, whose pins are named RA.
+inline constexpr Package kDip8Ra{"4", "1", nullptr, "6", "7", "PGM", "RA1/ICSPCLK", "RA0/ICSPDAT"};
+// 14-pin PIC16F630/676, 16F684/688, 16F610/616, 16F636.
+inline constexpr Package kDip14{"4", "1", nullptr, "12", "13", "PGM", "RA1/ICSPCLK", "RA0/ICSPDAT"};
+// 20-pin PIC16F631/677/685/687/689/690, 16F785 and the 20-pin SSOP PIC16F639.
+inline constexpr Package kDip20{"4", "1", nullptr, "18", "19", "PGM", "RA1/ICSPCLK", "RA0/ICSPDAT"};
+// 28- and 40-pin parts without a PGM pin: the PIC16F913/916 and 16F722/723/726
+// (ICSPCLK, ICSPDAT), the PIC16F73/76 and 74/77 (PGC, PGD).
+inline constexpr Package kDip28IcspNoPgm{"1",  "20",  nullptr,       "27",
+                                         "28", "PGM", "RB6/ICSPCLK", "RB7/ICSPDAT"};
+inline constexpr Package kDip40IcspNoPgm{"1",  "11 and 32", nullptr,       "39",
+                                         "40", "PGM",       "RB6/ICSPCLK", "RB7/ICSPDAT"};
+inline constexpr Package kDip28NoPgm{"1", "20", nullptr, "27", "28", "PGM"};
+inline constexpr Package kDip40NoPgm{"1", "11 and 32", nullptr, "39", "40", "PGM"};
+// The 64-pin TQFP PIC16F946, from a public compiler's device file (its pin
+// map): RE3/MCLR/VPP on pin 36, VDD on pins 10, 19, 38 and 57 (AVDD on 26),
+// ICSPCLK and ICSPDAT on 23 and 24.
+inline constexpr Package kTqfp64Icsp{"36",  "10, 19, 38 and 57", nullptr,      "23", "24",
+                                     "PGM", "RB6/ICSPCLK",       "RB7/ICSPDAT"};
+
 } // namespace korvex::packages

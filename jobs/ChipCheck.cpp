@@ -4,6 +4,9 @@
 #include "AdapterCheck.h"
 #include "Doctor.h"
 #include "HexText.h"
+#include "MemoryMap.h"
+
+#include <algorithm>
 
 #include <cstdio>
 
@@ -22,6 +25,54 @@ std::optional<ChipFound> PortLostNow(const Link& link) {
         return Failed(Outcome::PortLost, *fault);
     }
     return std::nullopt;
+}
+
+// "give --device PIC16F636 or --device PIC16F639"
+std::string GiveOneOf(const std::vector<const Device*>& devices) {
+    std::string text = "give ";
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        text += (i == 0                    ? ""
+                 : i + 1 == devices.size() ? " or "
+                                           : ", ") +
+                std::string("--device ") + devices[i]->name;
+    }
+    return text;
+}
+
+// Where the device ID read names no device: the hint for a device that has none.
+std::string WithoutIdHint() {
+    const Device* device = DeviceWithoutId();
+    if (device == nullptr) {
+        return "";
+    }
+    return std::string("; a ") + device->name +
+           " has no device ID word, so --device auto cannot find one: if the chip is one, give "
+           "--device " +
+           device->name;
+}
+
+// A device named that has no device ID word: taken as named, unless the ID
+// read names another device.
+ChipFound NamedWithoutId(ChipFound found, const Device& named, bool force,
+                         const FrontEndWords& words) {
+    const uint16_t id = found.identity.deviceId;
+    const Device* other = IdentifyDevice(id);
+    if (other != nullptr && !force) {
+        return Failed(Outcome::WrongDevice, std::string("the chip is a ") + other->name +
+                                                " (device ID " + HexH(id) + "), not a " +
+                                                named.name +
+                                                ", which has no device ID: check the chip "
+                                                "in the socket, or " +
+                                                words.Force(named.name));
+    }
+    found.device = &named;
+    if (NoChipAnswers(found.identity.configuration)) {
+        found.notes.push_back(std::string("a ") + named.name +
+                              " has no device ID word, and this chip reads blank: korvex-cli "
+                              "cannot tell it from no chip at all, so only the verify after "
+                              "each write shows that a chip is there");
+    }
+    return found;
 }
 
 } // namespace
@@ -47,17 +98,39 @@ ChipFound FindChip(Link& link, const Device* named, bool force, const FrontEndWo
         kept.identity = found.identity;
         return kept;
     };
-    if (NoChipAnswers(id)) {
-        return failed(Outcome::NoChip, NoAnswerCheck(found.identity, link.Delay(), words).text);
+    if (named != nullptr && !named->HasDeviceId()) {
+        return NamedWithoutId(std::move(found), *named, force, words);
     }
-    const Device* device = IdentifyDevice(id);
+    if (NoChipAnswers(id)) {
+        if (id == memory::kBlankWord && !NoChipAnswers(found.identity.configuration) &&
+            DeviceWithoutId() != nullptr) {
+            return failed(Outcome::UnknownDevice, "a chip answers (its configuration word reads " +
+                                                      HexH(found.identity.configuration) +
+                                                      ") but has no device ID" + WithoutIdHint());
+        }
+        return failed(Outcome::NoChip, NoAnswerCheck(found.identity, link.Delay(), words).text +
+                                           (id == memory::kBlankWord ? WithoutIdHint() : ""));
+    }
+    const std::vector<const Device*> all = DevicesWithId(id);
+    const Device* device = all.empty() ? nullptr : all.front();
     if (named == nullptr) {
         if (device == nullptr) {
             return failed(Outcome::UnknownDevice,
                           UnknownDeviceText(id) + "; " + words.Doctor() + " tells more");
         }
+        if (all.size() > 1) {
+            return failed(Outcome::UnknownDevice,
+                          "the device ID " + HexH(id) + " is shared by the " +
+                              DeviceList([&all](const Device& d) {
+                                  return std::find(all.begin(), all.end(), &d) != all.end();
+                              }) +
+                              ", which the chip's ID cannot tell apart: " + GiveOneOf(all));
+        }
         found.device = device;
         return found;
+    }
+    if (std::find(all.begin(), all.end(), named) != all.end()) {
+        device = named;
     }
     if (device != named && !force) {
         const std::string is =

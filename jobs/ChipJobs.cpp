@@ -4,6 +4,7 @@
 #include "Algorithm.h"
 #include "BlankCheck.h"
 #include "DeviceTable.h"
+#include "FactoryCalibration.h"
 #include "HexText.h"
 #include "MemoryMap.h"
 
@@ -41,14 +42,29 @@ bool IsProtected(const Protection& p, Region region, uint16_t address) {
 
 } // namespace
 
+std::string SharedWith(const Device& device, uint16_t deviceIdWord) {
+    std::string others;
+    for (const Device* other : DevicesWithId(deviceIdWord)) {
+        if (other != &device) {
+            others += (others.empty() ? "" : " and ") + std::string("a ") + other->name;
+        }
+    }
+    return others.empty() ? "" : ", which " + others + " shares: the device as named";
+}
+
 JobResult VerifyChip(Link& link, const Device& device, const DeviceImage& image,
-                     uint16_t configurationWord, JobView& view) {
+                     uint16_t configurationWord, JobView& view, const OsccalChoice& osccal) {
     Algorithm algorithm(link, device);
     const Protection protection = ProtectionOf(device, configurationWord);
+    const bool fileFactory = osccal.from == OsccalChoice::From::File;
+    const std::optional<uint16_t> osccalAt = OsccalAddress(device);
     std::vector<CellRead> cells;
     int32_t hidden = 0;
     for (const auto& [address, value] : image.cells) {
-        if (IsProtected(protection, memory::RegionOf(device, address), address)) {
+        if (osccalAt == address && !fileFactory) {
+            view.Note(HexH(address) + ", the OSCCAL word, holds the chip's factory calibration and "
+                                      "is not compared (--osccal file compares the file's)");
+        } else if (IsProtected(protection, memory::RegionOf(device, address), address)) {
             ++hidden;
         } else {
             cells.push_back({address});
@@ -64,9 +80,15 @@ JobResult VerifyChip(Link& link, const Device& device, const DeviceImage& image,
     }
     JobResult r;
     for (const CellRead& cell : read.cells) {
-        const uint16_t mask = CellMaskOf(device, cell.address);
+        const uint16_t factory = fileFactory ? 0 : FactoryBitsAt(device, cell.address);
+        const auto mask = static_cast<uint16_t>(CellMaskOf(device, cell.address) & ~factory);
         const auto want = static_cast<uint16_t>(image.cells.at(cell.address) & mask);
         const auto got = static_cast<uint16_t>(cell.value & mask);
+        if (factory != 0 && ((image.cells.at(cell.address) ^ cell.value) & factory) != 0) {
+            view.Note("bits 13:12 of " + HexH(cell.address) +
+                      ", the band-gap calibration, are the chip's own and are not compared "
+                      "(--osccal file compares the file's)");
+        }
         if (want != got) {
             // The file's value and the chip's as they are: the bits compared
             // are those the chip implements.
@@ -100,7 +122,8 @@ JobResult VerifyChip(Link& link, const Device& device, const DeviceImage& image,
     return r;
 }
 
-ReadResult ReadWholeChip(Link& link, const Device& device, JobView& view) {
+ReadResult ReadWholeChip(Link& link, const Device& device, JobView& view,
+                         const CalibrationLog* log) {
     ReadResult r;
     Algorithm algorithm(link, device);
     const ChipRead read = ReadChip(algorithm, &view);
@@ -114,6 +137,13 @@ ReadResult ReadWholeChip(Link& link, const Device& device, JobView& view) {
     }
     r.image = read.image;
     r.protection = ProtectionOf(device, read.image.ConfigurationWords());
+    if (HasFactoryValues(device)) {
+        const CalibrationLog& into = log != nullptr ? *log : UserCalibrationLog();
+        if (const std::string error = into.Append(device, FactoryValuesOf(read.image));
+            !error.empty()) {
+            view.Note("the factory calibration values read were not logged: " + error);
+        }
+    }
     r.result.cells = static_cast<int32_t>(read.image.program.size() + read.image.eeprom.size() +
                                           memory::MapOf(device).idWords + device.configWords);
     if (r.protection.Any()) {
@@ -124,7 +154,11 @@ ReadResult ReadWholeChip(Link& link, const Device& device, JobView& view) {
     return r;
 }
 
-JobResult EraseWithBlankCheck(Link& link, const Device& device, JobView& view) {
+JobResult EraseWithBlankCheck(Link& link, const Device& device, JobView& view,
+                              const ProgramChoices& choices) {
+    if (HasFactoryValues(device) || (choices.keepEeprom && device.eepromBytes > 0)) {
+        return EraseKeeping(link, device, view, choices);
+    }
     Algorithm algorithm(link, device);
     view.Progress("Erasing", 0, 1);
     algorithm.EraseChip();
@@ -172,10 +206,11 @@ JobResult ResetChip(Link& link) {
     return r;
 }
 
-Identification IdentifyChip(Link& link, const Identity& identity) {
+Identification IdentifyChip(Link& link, const Identity& identity, const Device* known,
+                            const CalibrationLog* log) {
     Identification id;
     id.deviceId = identity.deviceId;
-    id.device = IdentifyDevice(identity.deviceId);
+    id.device = known != nullptr ? known : IdentifyDevice(identity.deviceId);
     id.configurationWords = {identity.configuration};
     if (id.device == nullptr) {
         id.result =
@@ -183,8 +218,12 @@ Identification IdentifyChip(Link& link, const Identity& identity) {
         return id;
     }
     Algorithm algorithm(link, *id.device);
-    if (id.device->configWords > 1 || id.device->calibrationWords > 0) {
+    const std::optional<uint16_t> osccalAt = OsccalAddress(*id.device);
+    if (id.device->configWords > 1 || id.device->calibrationWords > 0 || osccalAt) {
         std::vector<CellRead> cells;
+        if (osccalAt) {
+            cells.push_back({*osccalAt});
+        }
         const auto last =
             static_cast<uint16_t>(memory::ConfigLast(*id.device) + id.device->calibrationWords);
         for (auto a = static_cast<uint16_t>(memory::ConfigFirst(*id.device) + 1); a <= last; ++a) {
@@ -196,17 +235,38 @@ Identification IdentifyChip(Link& link, const Identity& identity) {
             return id;
         }
         for (const CellRead& cell : read.cells) {
+            if (cell.address == osccalAt) {
+                id.factory.osccal = cell.value;
+                continue;
+            }
             (memory::RegionOf(*id.device, cell.address) == Region::Calibration
                  ? id.calibrationWords
                  : id.configurationWords)
                 .push_back(cell.value);
         }
     }
+    if (HasFactoryValues(*id.device)) {
+        const FactoryCells& cells = id.device->family->factory;
+        id.factory.deviceIdWord = identity.deviceId;
+        id.factory.protectionWord = identity.configuration;
+        if (cells.configBits != 0) {
+            id.factory.bandgap = static_cast<uint16_t>(identity.configuration & cells.configBits);
+        }
+        id.factory.words = id.calibrationWords;
+        const CalibrationLog& into = log != nullptr ? *log : UserCalibrationLog();
+        id.lastLogged = into.LastFor(*id.device);
+        id.logError = into.Append(*id.device, id.factory);
+    }
     id.fields = DescribeConfiguration(*id.device, id.configurationWords);
     id.protection = ProtectionOf(*id.device, id.configurationWords);
+    if (!id.device->HasDeviceId()) {
+        id.result.message =
+            std::string(id.device->name) + " (it has no device ID word: the device as named)";
+        return id;
+    }
     id.result.message = std::string(id.device->name) + " revision " +
                         std::to_string(id.device->Revision(identity.deviceId)) + " (device ID " +
-                        HexH(identity.deviceId) + ")";
+                        HexH(identity.deviceId) + SharedWith(*id.device, identity.deviceId) + ")";
     return id;
 }
 

@@ -3,11 +3,13 @@
 
 #include "AdapterCheck.h"
 #include "Configuration.h"
+#include "DeviceNotes.h"
 #include "DeviceTable.h"
 #include "HexText.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace korvex::jobs {
 
@@ -138,6 +140,20 @@ Diagnosis Diagnose(Link& link, JobView* view, const Device* named,
         if (const auto note = PowerOrderCheck(link, *device)) {
             add(*note);
         }
+        for (const std::string& note : BenchNotes(*device)) {
+            add({V::Note, "bench", note});
+        }
+    };
+    // A device without a device ID word reads 3FFFH there, as no chip does.
+    const auto withoutId = [&add](const Device* device) {
+        const Device* without = device != nullptr ? device : DeviceWithoutId();
+        if (without != nullptr && !without->HasDeviceId()) {
+            add({V::Note, "device",
+                 std::string("a ") + without->name +
+                     " has no device ID word, so a blank one reads as no chip here and "
+                     "--device auto cannot find one: give --device " +
+                     without->name + " to program it"});
+        }
     };
 
     if (LineBackend* lines = link.Lines()) {
@@ -172,6 +188,7 @@ Diagnosis Diagnose(Link& link, JobView* view, const Device* named,
                  "the target may draw only a couple of milliamperes (a chip on its own board "
                  "with other parts on its supply rarely enters programming mode)"});
         }
+        withoutId(named);
         if (named != nullptr) {
             powerNote(named);
         } else if (const auto note = PowerOrderCheckOfAll(link)) {
@@ -192,14 +209,24 @@ Diagnosis Diagnose(Link& link, JobView* view, const Device* named,
     }
     const Identity identity = answers ? first : d.timing.identity;
 
-    const Device* device = IdentifyDevice(identity.deviceId);
+    const std::vector<const Device*> all = DevicesWithId(identity.deviceId);
+    const Device* device = all.empty() ? nullptr : all.front();
+    if (named != nullptr && std::find(all.begin(), all.end(), named) != all.end()) {
+        device = named;
+    }
     if (device == nullptr) {
         fail("device", UnknownDeviceText(identity.deviceId) + ".");
     } else {
         std::string text = std::string(device->name) + " revision " +
                            std::to_string(device->Revision(identity.deviceId)) + " (device ID " +
                            HexDigits(identity.deviceId) + "H)";
-        if (device != &WindowDevice()) {
+        if (all.size() > 1 && device != named) {
+            text = DeviceList([&all](const Device& d) {
+                       return std::find(all.begin(), all.end(), &d) != all.end();
+                   }) +
+                   ", which share the device ID " + HexDigits(identity.deviceId) +
+                   "H: the ID cannot tell them apart, so give --device to name the chip";
+        } else if (device != &WindowDevice()) {
             text += "; " + words.OtherDevice();
         }
         add({V::Ok, "device", text});

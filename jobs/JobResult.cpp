@@ -16,7 +16,7 @@ struct OutcomeRow {
 };
 
 // Every outcome, its name in JSON and the exit status a command line gives it.
-constexpr std::array<OutcomeRow, 15> kOutcomes{{
+constexpr std::array<OutcomeRow, 16> kOutcomes{{
     {Outcome::Success, "success", kExitSuccess},
     {Outcome::VerifyFailed, "verify-error", kExitChipFailed},
     {Outcome::Differences, "differences", kExitChipFailed},
@@ -32,6 +32,7 @@ constexpr std::array<OutcomeRow, 15> kOutcomes{{
     {Outcome::Interrupted, "interrupted", kExitChipFailed},
     {Outcome::UsageError, "usage-error", kExitUsage},
     {Outcome::Diagnosed, "diagnosed", kExitChipFailed},
+    {Outcome::NoCalibration, "no-calibration", kExitChipFailed},
 }};
 
 const OutcomeRow& RowOf(Outcome outcome) {

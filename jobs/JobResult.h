@@ -27,6 +27,9 @@ enum class Outcome : uint8_t {
     Interrupted,   // stopped on request
     UsageError,    // the command line asks for something korvex-cli does not do
     Diagnosed,     // the doctor or the line test found a fault (their report says which)
+    // The chip's factory calibration cannot be kept (its OSCCAL word holds no
+    // calibration value): nothing was changed.
+    NoCalibration,
 };
 
 // The outcome's name in JSON: "success", "verify-error", "differences", ...

@@ -6,10 +6,13 @@
 #include "ChipReads.h"
 #include "Configuration.h"
 #include "ConfigurationNotes.h"
+#include "DeviceNotes.h"
 #include "HexText.h"
 #include "MemoryMap.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <set>
 #include <vector>
 
 namespace korvex::jobs {
@@ -34,7 +37,9 @@ public:
     Programming(Link& link, const Device& device, const DeviceImage& image, JobView& view,
                 const ProgramChoices& choices, bool eraseOnly)
         : a_(link, device), link_(link), device_(device), image_(image), view_(view),
-          keep_(choices.keepEeprom && device_.eepromBytes > 0), eraseOnly_(eraseOnly) {
+          keep_(choices.keepEeprom && device_.eepromBytes > 0), eraseOnly_(eraseOnly),
+          osccal_(choices.osccal),
+          log_(choices.log != nullptr ? *choices.log : UserCalibrationLog()) {
         for (const auto& [address, value] : image.cells) {
             const Region region = memory::RegionOf(device_, address);
             if (region == Region::Eeprom && keep_) {
@@ -53,6 +58,9 @@ public:
     JobResult Run() {
         Notes();
         if (keep_ && !ReadKept()) {
+            return result_;
+        }
+        if (HasFactoryValues(device_) && !KeepFactoryValues()) {
             return result_;
         }
         stage_ = Stage::Erasing;
@@ -75,6 +83,9 @@ public:
 
 private:
     void Notes() {
+        for (const std::string& note : BenchNotes(device_)) {
+            view_.Note(note);
+        }
         if (eraseOnly_) {
             return;
         }
@@ -124,16 +135,79 @@ private:
         return true;
     }
 
-    // Every erasable cell that no write will be verified in must read blank.
+    // The factory's values read before anything is erased, logged, and the
+    // OSCCAL word and band-gap bits made cells to write back with the rest;
+    // false, with the result set, where the chip must not be touched.
+    bool KeepFactoryValues() {
+        factory_ = ReadFactoryValues(a_);
+        if (Lost()) {
+            return false;
+        }
+        const FactoryPlan plan = PlanFactoryCells(device_, factory_, osccal_, image_,
+                                                  log_.LastFor(device_, true), log_.Path());
+        // Every value read is logged, a chip's erased one too.
+        if (const std::string error = log_.Append(device_, factory_); !error.empty()) {
+            result_ = JobResult::Failure(Outcome::FileError,
+                                         "the chip's factory calibration cannot be logged (" +
+                                             error + "), so nothing was erased: " + Holds());
+            return false;
+        }
+        if (plan.refusal) {
+            result_ = JobResult::Failure(Outcome::NoCalibration, *plan.refusal);
+            return false;
+        }
+        logged_ = true;
+        for (const std::string& note : plan.notes) {
+            view_.Note(note);
+        }
+        if (const auto address = OsccalAddress(device_); address && plan.osccal) {
+            Put(program_, *address, *plan.osccal);
+        }
+        if (plan.bandgap) {
+            const uint16_t first = memory::ConfigFirst(device_);
+            const uint16_t bits = FactoryBitsAt(device_, first);
+            const auto in = image_.cells.find(first);
+            const uint16_t word = in != image_.cells.end() ? in->second : memory::kBlankWord;
+            Put(config_, first, static_cast<uint16_t>((word & ~bits) | *plan.bandgap));
+        }
+        factoryKept_ = plan.kept;
+        fileWords_ -= plan.fileCellsIgnored;
+        total_ = static_cast<int32_t>(program_.size() + config_.size() + eeprom_.size());
+        return true;
+    }
+
+    // The cell into its list, in address order, or its value replaced.
+    static void Put(std::vector<Cell>& cells, uint16_t address, uint16_t value) {
+        auto at = std::lower_bound(cells.begin(), cells.end(), address,
+                                   [](const Cell& c, uint16_t a) { return c.address < a; });
+        if (at != cells.end() && at->address == address) {
+            at->value = value;
+        } else {
+            cells.insert(at, {address, value});
+        }
+    }
+
+    // Every erasable cell that no write will be verified in must read blank;
+    // the calibration words must read as they did before the erase.
     bool ErasedBlank() {
+        std::set<uint16_t> written;
+        // The data EEPROM kept is checked blank before it is written back.
+        for (const std::vector<Cell>* list : {&program_, &config_, keep_ ? nullptr : &eeprom_}) {
+            if (list == nullptr) {
+                continue;
+            }
+            for (const Cell& cell : *list) {
+                written.insert(cell.address);
+            }
+        }
         std::vector<CellRead> cells;
         for (const CellRead& cell : ErasableCells(device_)) {
-            const bool fromFile =
-                image_.cells.contains(cell.address) &&
-                !(keep_ && memory::RegionOf(device_, cell.address) == Region::Eeprom);
-            if (!fromFile) {
+            if (!written.contains(cell.address)) {
                 cells.push_back(cell);
             }
+        }
+        for (std::size_t i = 0; i < factory_.words.size(); ++i) {
+            cells.push_back({static_cast<uint16_t>(memory::CalibrationFirst(device_) + i)});
         }
         if (cells.empty()) {
             return true;
@@ -147,7 +221,15 @@ private:
                                          "interrupted while checking the erase: " + Holds());
             return false;
         }
-        if (const auto cell = FirstNotBlank(device_, read.cells)) {
+        std::vector<CellRead> erasable;
+        for (const CellRead& cell : read.cells) {
+            if (memory::RegionOf(device_, cell.address) != Region::Calibration) {
+                erasable.push_back(cell);
+            } else if (!CalibrationKept(cell)) {
+                return false;
+            }
+        }
+        if (const auto cell = FirstNotBlank(device_, erasable)) {
             result_ = JobResult::Failure(
                 Outcome::NotBlank, "the erase did not blank the chip: " + NotBlankText(*cell) +
                                        "; nothing was written, and the chip holds what "
@@ -156,13 +238,42 @@ private:
             result_.differences.push_back(*cell);
             return false;
         }
-        checked_ = static_cast<int32_t>(read.cells.size());
+        checked_ = static_cast<int32_t>(erasable.size());
         a_.Enter();
         return true;
     }
 
+    // A calibration word read after the erase as it was before it.
+    bool CalibrationKept(const CellRead& cell) {
+        const std::size_t i = cell.address - memory::CalibrationFirst(device_);
+        if (i >= factory_.words.size() || cell.value == factory_.words[i]) {
+            return true;
+        }
+        result_ = JobResult::Failure(
+            Outcome::VerifyFailed,
+            "the calibration word " + HexH(cell.address) + " held " + HexH(factory_.words[i]) +
+                " before the erase and reads " + HexH(cell.value) +
+                " after it, written back: the chip did not keep it; nothing else was written, "
+                "and the value is in the calibration log " +
+                log_.Path());
+        result_.firstFailing = cell.address;
+        result_.differences.push_back({cell.address, factory_.words[i], cell.value});
+        return false;
+    }
+
     // What the chip holds now.
-    std::string Holds() const {
+    std::string Holds() const { return HoldsContents() + FactoryTail(); }
+
+    // Where the factory's values are while they are not back in the chip.
+    std::string FactoryTail() const {
+        if (!logged_ || factoryKept_.empty() || stage_ == Stage::Untouched || factoryDone_) {
+            return "";
+        }
+        return "; " + factoryKept_ + " are in the calibration log " + log_.Path() +
+               " (--osccal gives the OSCCAL back)";
+    }
+
+    std::string HoldsContents() const {
         if (stage_ == Stage::Untouched) {
             return "the chip was not changed";
         }
@@ -194,11 +305,12 @@ private:
         if (!view_.StopRequested()) {
             return false;
         }
-        result_ = JobResult::Failure(
-            Outcome::Interrupted, "interrupted at word " + std::to_string(written_ + 1) + " of " +
-                                      std::to_string(total_) + ", " + std::to_string(written_) +
-                                      " done: the chip was erased" +
-                                      (written_ > 0 ? " and is partly written" : "") + KeptTail());
+        result_ = JobResult::Failure(Outcome::Interrupted,
+                                     "interrupted at word " + std::to_string(written_ + 1) +
+                                         " of " + std::to_string(total_) + ", " +
+                                         std::to_string(written_) + " done: the chip was erased" +
+                                         (written_ > 0 ? " and is partly written" : "") +
+                                         KeptTail() + FactoryTail());
         result_.cells = written_;
         return true;
     }
@@ -415,6 +527,7 @@ private:
             a_.Increment();
             link_.Pause(10);
         }
+        factoryDone_ = true;
         return true;
     }
 
@@ -433,16 +546,18 @@ private:
     void Succeeded() {
         result_ = JobResult{};
         const std::string eeprom = EepromSentence();
+        const std::string factory =
+            factoryKept_.empty() ? "" : "; " + factoryKept_ + " written back and verified";
         if (eraseOnly_) {
             result_.cells = checked_;
             result_.message = "erased the chip and checked that all " + std::to_string(checked_) +
-                              " cells are blank" + (keep_ ? "; " + eeprom : "");
+                              " cells are blank" + (keep_ ? "; " + eeprom : "") + factory;
             return;
         }
         result_.cells = fileWords_;
         result_.message = "programmed " + std::to_string(fileWords_) +
                           (fileWords_ == 1 ? " word and verified it" : " words and verified them") +
-                          (eeprom.empty() ? "" : "; " + eeprom);
+                          (eeprom.empty() ? "" : "; " + eeprom) + factory;
         if (const auto word = image_.cells.find(memory::ConfigFirst(device_));
             word != image_.cells.end()) {
             if (const Protection p = ProtectionOf(device_, word->second); p.Any()) {
@@ -459,6 +574,12 @@ private:
     JobView& view_;
     const bool keep_;
     const bool eraseOnly_;
+    const OsccalChoice osccal_;
+    const CalibrationLog& log_;
+    FactoryValues factory_;
+    std::string factoryKept_;
+    bool logged_ = false;
+    bool factoryDone_ = false;
     std::vector<Cell> program_;
     std::vector<Cell> config_;
     std::vector<Cell> eeprom_;
@@ -494,8 +615,13 @@ const char* EepromAfter(const Device& device, const DeviceImage& image,
 }
 
 JobResult EraseKeepingEeprom(Link& link, const Device& device, JobView& view) {
+    return EraseKeeping(link, device, view, {.keepEeprom = true});
+}
+
+JobResult EraseKeeping(Link& link, const Device& device, JobView& view,
+                       const ProgramChoices& choices) {
     const DeviceImage nothing;
-    return Programming(link, device, nothing, view, {.keepEeprom = true}, true).Run();
+    return Programming(link, device, nothing, view, choices, true).Run();
 }
 
 } // namespace korvex::jobs

@@ -26,7 +26,9 @@
 // A job that ends early says what the chip holds.
 #pragma once
 
+#include "CalibrationLog.h"
 #include "DeviceImage.h"
+#include "FactoryCalibration.h"
 #include "JobResult.h"
 #include "JobView.h"
 #include "Link.h"
@@ -37,6 +39,11 @@ struct ProgramChoices {
     // The data EEPROM as it was: read before the erase, written back and
     // verified; the file's data EEPROM bytes are not written (with a note).
     bool keepEeprom = false;
+    // Where the OSCCAL word and band-gap bits come from (FactoryCalibration.h),
+    // and the log their values are appended to before the erase (null: the
+    // user's own).
+    OsccalChoice osccal{};
+    const CalibrationLog* log = nullptr;
 };
 
 JobResult ProgramChip(Link& link, const Device& device, const DeviceImage& image, JobView& view,
@@ -50,5 +57,10 @@ const char* EepromAfter(const Device& device, const DeviceImage& image,
 // The chip erase with the data EEPROM kept (read first, written back and
 // verified), every other erasable cell checked blank.
 JobResult EraseKeepingEeprom(Link& link, const Device& device, JobView& view);
+// The chip erase as a program of nothing: the data EEPROM kept where the
+// choices say so, the factory calibration kept always, every other erasable
+// cell checked blank.
+JobResult EraseKeeping(Link& link, const Device& device, JobView& view,
+                       const ProgramChoices& choices);
 
 } // namespace korvex::jobs

@@ -74,6 +74,30 @@ QString LinesText(const Chip& chip) {
              QString::fromLatin1(ModeName(chip.Mode())), Hex(chip.Counter(), 4));
 }
 
+namespace {
+
+QString CalibrationText(const Chip& chip) {
+    // The factory's cells: the OSCCAL word and band-gap bits an erase takes,
+    // the calibration words it spares.
+    QString text;
+    const sim::ChipFamily& family = chip.Family();
+    if (const auto osccal = chip.Osccal()) {
+        text += QStringLiteral("Calibration: OSCCAL %1H at %2H, band-gap bits %3\n")
+                    .arg(Hex(*osccal, 4), Hex(chip.ProgramWords() - 1U, 4),
+                         QString::fromStdString(
+                             BitsOf(chip.Word(Chip::kConfigWordAddress), family.bandgapBits)));
+    }
+    for (unsigned i = 0; i < family.calibrationWords; ++i) {
+        const auto address =
+            static_cast<uint16_t>(Chip::kConfigWordAddress + family.configWords + i);
+        text += QStringLiteral("Calibration word %1H: %2H\n")
+                    .arg(Hex(address, 4), Hex(chip.Word(address), 4));
+    }
+    return text;
+}
+
+} // namespace
+
 QString ConfigurationText(const Chip& chip) {
     QString text =
         QStringLiteral("ID locations: %1 %2 %3 %4   Device ID: %5H\n")
@@ -90,7 +114,7 @@ QString ConfigurationText(const Chip& chip) {
                     .arg(QString::fromStdString(field.name), QString::fromStdString(field.setting));
         }
     }
-    return text;
+    return text + CalibrationText(chip);
 }
 
 QString ProgramMemoryText(const Chip& chip) {

@@ -92,6 +92,9 @@ struct CycleTimes {
     // programming voltage discharging); one sent sooner leaves the cells the
     // cycle wrote half written. Zero where the family has no such wait.
     uint64_t discharge = 0;
+    // A configuration word's write where it needs longer than program memory's
+    // (the PIC16F72X); zero where `programming` serves for both.
+    CycleTime configurationWord = {0, 0};
 };
 
 // When Bulk Erase Program Memory and Bulk Erase Data Memory erase.
@@ -104,13 +107,15 @@ enum class BulkErase : uint8_t {
 enum class CpField : uint8_t {
     Single, // one bit: clear protects all of program memory
     Ranges, // two bits: 00 all, 01 the upper half, 10 the upper 256 words, 11 none
+    // Two bits: 00 all, 01 from 0200H, 10 from 0400H (none on a smaller part), 11 none.
+    FromFixed,
 };
 
 struct CodeProtection {
     uint16_t cpBits; // every CP bit of the word; cleared together they protect everything
     uint8_t cpShift; // the lowest bit of the field the chip reads
     CpField field;
-    uint16_t cpdBit; // cleared: the data EEPROM reads 00H
+    uint16_t cpdBit; // cleared: the data EEPROM reads 00H; 0 where there is no such bit
 };
 
 // What the devices of one family share.
@@ -133,7 +138,33 @@ struct ChipFamily {
     uint8_t bulkEraseInConfigSpace =
         memories::kProgram | memories::kIdLocations | memories::kConfigurationWords;
     uint16_t rowWords = 0; // the words Row Erase Program Memory takes; 0: no such command
+
+    // The factory's calibration in cells the bulk erase takes, where the
+    // family keeps one there: an OSCCAL RETLW in the last program word, and
+    // bits of the configuration word; what a new chip holds in them.
+    bool osccal = false;
+    uint16_t bandgapBits = 0;
+    uint16_t factoryOsccal = 0x3480;
+    uint16_t factoryBandgap = 0x2000;
 };
+
+// The device ID of a chip without a device ID word: it reads 3FFFH there.
+inline constexpr uint16_t kNoDeviceIdWord = 0xFFFF;
+
+// The rest of the classic mid-range, each from its own documents (ClassicSheets.cpp).
+extern const ChipFamily kPic12F629;
+extern const ChipFamily kPic12F6xx;
+extern const ChipFamily kPic12F6xxTwoWords; // two calibration words, WUREN
+extern const ChipFamily kPic12F61xOneLatch;
+extern const ChipFamily kPic12F61xFourLatches;
+extern const ChipFamily kPic16F785;
+extern const ChipFamily kPic16F91xFourLatches;
+extern const ChipFamily kPic16F91x;
+extern const ChipFamily kPic16F72x;
+extern const ChipFamily kPic16F7x;
+extern const ChipFamily kPic16F716;
+extern const ChipFamily kPic16F84;
+extern const ChipFamily kPic16F62x;
 
 struct ChipSheet {
     const char* name;
@@ -387,6 +418,46 @@ inline constexpr ChipSheet kSheets[] = {
     {"PIC16F884", 0x2040, 4096, 256, &kPic16F88xFourLatches},
     {"PIC16F886", 0x2060, 8192, 256, &kPic16F88x},
     {"PIC16F887", 0x2080, 8192, 256, &kPic16F88x},
+    // The rest of the classic mid-range (ClassicSheets.cpp)
+    {"PIC12F629", 0x0F80, 1024, 128, &kPic12F629},
+    {"PIC12F675", 0x0FC0, 1024, 128, &kPic12F629},
+    {"PIC16F630", 0x10C0, 1024, 128, &kPic12F629},
+    {"PIC16F676", 0x10E0, 1024, 128, &kPic12F629},
+    {"PIC12F683", 0x0460, 2048, 256, &kPic12F6xx},
+    {"PIC16F684", 0x1080, 2048, 256, &kPic12F6xx},
+    {"PIC16F688", 0x1180, 4096, 256, &kPic12F6xx},
+    {"PIC16F631", 0x1420, 1024, 128, &kPic12F6xx},
+    {"PIC16F677", 0x1440, 2048, 256, &kPic12F6xx},
+    {"PIC16F685", 0x04A0, 4096, 256, &kPic12F6xx},
+    {"PIC16F687", 0x1320, 2048, 256, &kPic12F6xx},
+    {"PIC16F689", 0x1340, 4096, 256, &kPic12F6xx},
+    {"PIC16F690", 0x1400, 4096, 256, &kPic12F6xx},
+    {"PIC12F635", 0x0FA0, 1024, 128, &kPic12F6xxTwoWords},
+    {"PIC16F636", 0x10A0, 2048, 256, &kPic12F6xxTwoWords},
+    {"PIC16F639", 0x10A0, 2048, 256, &kPic12F6xxTwoWords},
+    {"PIC12F609", 0x2240, 1024, 0, &kPic12F61xOneLatch},
+    {"PIC12F615", 0x2180, 1024, 0, &kPic12F61xOneLatch},
+    {"PIC16F610", 0x2260, 1024, 0, &kPic12F61xOneLatch},
+    {"PIC16F616", 0x1240, 2048, 0, &kPic12F61xFourLatches},
+    {"PIC16F785", 0x1200, 2048, 256, &kPic16F785},
+    {"PIC16F913", 0x13E0, 4096, 256, &kPic16F91xFourLatches},
+    {"PIC16F914", 0x13C0, 4096, 256, &kPic16F91xFourLatches},
+    {"PIC16F916", 0x13A0, 8192, 256, &kPic16F91x},
+    {"PIC16F917", 0x1380, 8192, 256, &kPic16F91x},
+    {"PIC16F946", 0x1460, 8192, 256, &kPic16F91x},
+    {"PIC16F722", 0x1880, 2048, 0, &kPic16F72x},
+    {"PIC16F723", 0x1860, 4096, 0, &kPic16F72x},
+    {"PIC16F724", 0x1840, 4096, 0, &kPic16F72x},
+    {"PIC16F726", 0x1820, 8192, 0, &kPic16F72x},
+    {"PIC16F727", 0x1800, 8192, 0, &kPic16F72x},
+    {"PIC16F73", 0x0600, 4096, 0, &kPic16F7x},
+    {"PIC16F74", 0x0620, 4096, 0, &kPic16F7x},
+    {"PIC16F76", 0x0640, 8192, 0, &kPic16F7x},
+    {"PIC16F77", 0x0660, 8192, 0, &kPic16F7x},
+    {"PIC16F716", 0x1140, 2048, 0, &kPic16F716},
+    {"PIC16F84", kNoDeviceIdWord, 1024, 64, &kPic16F84},
+    {"PIC16F627", 0x07A0, 1024, 128, &kPic16F62x},
+    {"PIC16F628", 0x07C0, 2048, 128, &kPic16F62x},
 };
 
 // The sheet of the device with exactly this name ("PIC16F877"), or null.

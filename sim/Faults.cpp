@@ -39,6 +39,8 @@ bool AddFault(FaultSet& set, std::string_view text, std::string& error) {
         set.adapter.noProgrammingVoltage = true;
     } else if (text == "protected") {
         set.protect = true;
+    } else if (text == "osccal-lost") {
+        set.osccalLost = true;
     } else if (text == "slow") {
         set.worstCase = true;
     } else if (const auto n = Argument(text, "slow", 10, 100); n && *n > 0) {
@@ -66,6 +68,9 @@ void ApplyFaults(const FaultSet& set, SimulatedAdapter& adapter, SimulatedChip& 
     }
     if (set.protect) {
         chip.Protect();
+    }
+    if (set.osccalLost) {
+        chip.LoseOsccal();
     }
     chip.SetDeviceId(set.deviceId.value_or(chip.Sheet().deviceId));
 }

@@ -19,6 +19,9 @@
 //               until the chip-erase sequence clears it
 //   device:ID   the chip answers with another device ID (hexadecimal), for
 //               example 0E20 (a PIC16F877A)
+//   osccal-lost the factory's OSCCAL word and band-gap bits are erased, as a
+//               programmer that did not keep them leaves a chip whose sheet
+//               has them (3FFFH, and the bits set)
 #pragma once
 
 #include "SimulatedAdapter.h"
@@ -38,6 +41,7 @@ struct FaultSet {
     std::vector<uint16_t> stuck;
     bool protect = false;
     std::optional<uint16_t> deviceId;
+    bool osccalLost = false;
 };
 
 // Adds the fault `text` names to `set`; false, with `error`, when it names none.
@@ -52,6 +56,6 @@ std::string FaultNameError(std::string_view text);
 void ApplyFaults(const FaultSet& set, SimulatedAdapter& adapter, SimulatedChip& chip);
 
 inline constexpr const char* kFaultNames =
-    "absent, unpowered, no-vpp, slow, slow:N, stuck:ADDR, protected, device:ID";
+    "absent, unpowered, no-vpp, slow, slow:N, stuck:ADDR, protected, device:ID, osccal-lost";
 
 } // namespace korvex::sim

@@ -102,7 +102,7 @@ void SimulatedChip::MarkFailed(CellRef cell, bool failed) {
 
 uint16_t SimulatedChip::Word(uint16_t address) const {
     if (address == kDeviceIdAddress) {
-        return deviceId_;
+        return deviceId_ <= kBlankWord ? deviceId_ : kBlankWord; // no ID word: nothing there
     }
     const auto cell = CellAt(address);
     return cell ? Value(*cell) : kBlankWord;
@@ -141,7 +141,10 @@ void SimulatedChip::SetStuck(uint16_t address) {
 }
 
 void SimulatedChip::Protect() {
-    config_[kConfigWordAddress - kConfigBase] = ProtectedConfigWord();
+    // The factory's bits in the word stay as they are.
+    uint16_t& word = config_[kConfigWordAddress - kConfigBase];
+    const uint16_t factory = Family().bandgapBits;
+    word = static_cast<uint16_t>((ProtectedConfigWord() & ~factory) | (word & factory));
     Changed();
 }
 
@@ -152,14 +155,23 @@ uint16_t SimulatedChip::FirstProtected() const {
         return ((ConfigWord() >> protection.cpShift) & 1U) == 0 ? 0 : words;
     }
     const unsigned cp = (ConfigWord() >> protection.cpShift) & 3U;
+    if (protection.field == CpField::FromFixed) {
+        const uint16_t from = cp == 0 ? 0 : cp == 1 ? 0x0200 : cp == 2 ? 0x0400 : words;
+        return from < words ? from : words;
+    }
     return cp == 0   ? 0
            : cp == 1 ? static_cast<uint16_t>(words / 2)
            : cp == 2 ? static_cast<uint16_t>(words - 256)
                      : words;
 }
 
+bool SimulatedChip::EepromHidden() const {
+    const uint16_t cpd = Family().protection.cpdBit;
+    return cpd != 0 && (ConfigWord() & cpd) == 0;
+}
+
 bool SimulatedChip::Protected() const {
-    return FirstProtected() < ProgramWords() || (ConfigWord() & Family().protection.cpdBit) == 0;
+    return FirstProtected() < ProgramWords() || EepromHidden();
 }
 
 uint64_t SimulatedChip::Needs(const CycleTime& time) const {
@@ -247,8 +259,10 @@ uint16_t SimulatedChip::OnRead(const IcspCommand& command) {
     Remember(&command);
     if (command.action == Action::ReadData) {
         // The byte in bits 0-7; bits 8-13 carry nothing, here they read 1.
-        const bool hidden = (ConfigWord() & Family().protection.cpdBit) == 0;
-        return static_cast<uint16_t>(0x3F00 | (hidden ? 0 : eeprom_[EepromAddress()]));
+        if (EepromBytes() == 0) {
+            return kBlankWord; // no data EEPROM answers
+        }
+        return static_cast<uint16_t>(0x3F00 | (EepromHidden() ? 0 : eeprom_[EepromAddress()]));
     }
     return ReadBack(counter_);
 }
@@ -335,7 +349,7 @@ void SimulatedChip::WriteLatched(bool eraseFirst, bool byProgrammer) {
     const bool external = byProgrammer;
     std::vector<CellChange> changes;
     if (latched_ == Latched::Data) {
-        if (dataLoaded_) {
+        if (dataLoaded_ && EepromBytes() > 0) {
             const uint16_t address = EepromAddress();
             const uint8_t before = eeprom_[address];
             const auto after = static_cast<uint8_t>(eraseFirst ? dataLatch_ : before & dataLatch_);
@@ -347,6 +361,7 @@ void SimulatedChip::WriteLatched(bool eraseFirst, bool byProgrammer) {
         return;
     }
     const auto block = static_cast<uint16_t>(counter_ & ~(Family().latches - 1U));
+    bool configuration = false; // a configuration word (or what follows it) is written
     for (unsigned i = 0; i < Family().latches; ++i) {
         const auto address = static_cast<uint16_t>(block + i);
         const auto cell = CellAt(address);
@@ -361,10 +376,13 @@ void SimulatedChip::WriteLatched(bool eraseFirst, bool byProgrammer) {
         }
         changes.push_back({*cell, before, after, latch});
         lastWrite_ = {true, false, address};
+        configuration = configuration || address >= kConfigWordAddress;
     }
     latches_.fill(kBlankWord);
     loadedLatches_ = 0;
-    const CycleTime& time = eraseFirst ? times.eraseProgramming
+    configuration = configuration && times.configurationWord.typical != 0;
+    const CycleTime& time = eraseFirst      ? times.eraseProgramming
+                            : configuration ? times.configurationWord
                             : external && times.programmingByProgrammer.typical != 0
                                 ? times.programmingByProgrammer
                                 : times.programming;
@@ -489,7 +507,29 @@ void SimulatedChip::EraseAll() {
     programFailed_.reset();
     configFailed_.reset();
     eepromFailed_.reset();
+    SetFactoryCalibration(Family().factoryOsccal, Family().factoryBandgap);
     Changed();
+}
+
+void SimulatedChip::SetFactoryCalibration(uint16_t osccal, uint16_t bandgap) {
+    const ChipFamily& family = Family();
+    if (family.osccal) {
+        program_[ProgramWords() - 1U] = static_cast<uint16_t>(osccal & kBlankWord);
+    }
+    uint16_t& word = config_[kConfigWordAddress - kConfigBase];
+    word = static_cast<uint16_t>((word & ~family.bandgapBits) | (bandgap & family.bandgapBits));
+    Changed();
+}
+
+void SimulatedChip::LoseOsccal() {
+    SetFactoryCalibration(kBlankWord, kBlankWord);
+}
+
+std::optional<uint16_t> SimulatedChip::Osccal() const {
+    if (!Family().osccal) {
+        return std::nullopt;
+    }
+    return program_[ProgramWords() - 1U];
 }
 
 } // namespace korvex::sim

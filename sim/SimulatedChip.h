@@ -137,6 +137,14 @@ public:
     // Whether the configuration word protects program memory or the data EEPROM.
     bool Protected() const;
 
+    // The factory's calibration in cells a bulk erase takes, where the sheet
+    // has it: the OSCCAL word (the last program word) and the configuration
+    // word's factory bits, as the factory left them on this chip; LoseOsccal
+    // leaves them as an erase does (the `osccal-lost` fault).
+    void SetFactoryCalibration(uint16_t osccal, uint16_t bandgap);
+    void LoseOsccal();
+    std::optional<uint16_t> Osccal() const; // none where the sheet has no OSCCAL word
+
 protected:
     void OnEnterProgramming() override;
     void OnLeaveProgramming() override;
@@ -186,11 +194,14 @@ private:
     // A command began before TDIS passed: the cells End Programming ended, half written.
     void DisturbDischargingCells();
     uint16_t ConfigWord() const { return config_[kConfigWordAddress - kConfigBase]; }
+    bool EepromHidden() const; // a clear CPD bit hides the data EEPROM
     // A value as the cell keeps it: the bits a configuration word does not
     // implement read 1.
     uint16_t AsKept(CellRef cell, uint16_t value) const;
     bool IsCalibration(uint16_t address) const;
-    uint16_t EepromAddress() const { return static_cast<uint16_t>(counter_ % EepromBytes()); }
+    uint16_t EepromAddress() const {
+        return EepromBytes() > 0 ? static_cast<uint16_t>(counter_ % EepromBytes()) : 0;
+    }
     void Increment();
     void Remember(const IcspCommand* command);
     // Begin Programming or Begin Erase/Programming: a bulk erase armed before it,

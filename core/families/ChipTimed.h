@@ -35,6 +35,23 @@ template <const Time& Erase, const Time& Program, const Time& Eeprom> struct Pro
     static constexpr Step kEraseData[] = {Send(kBulkEraseData), WaitFor(Erase)};
     static constexpr Step kWrite[] = {Send(kBeginProgramming), WaitFor(Program)};
     static constexpr Step kWriteEeprom[] = {Send(kBeginProgramming), WaitFor(Eeprom)};
+
+    // A family's own data (its name, document, configuration bits, fields,
+    // calibration) run on these procedures alone: the classic map and commands,
+    // the programming voltage before the supply (its chips can run at once, MCLR
+    // off with the internal oscillator).
+    static constexpr Family VppFirst(Family family) {
+        family.commands = kClassicCommands;
+        family.map = kClassicMap;
+        family.needsVppFirst = true;
+        family.eraseChip = kEraseChip;
+        family.eraseProgram = kEraseProgram;
+        family.eraseData = kEraseData;
+        family.writeProgram = kWrite;
+        family.writeConfiguration = kWrite;
+        family.writeEeprom = kWriteEeprom;
+        return family;
+    }
 };
 
 } // namespace korvex::families::chip_timed

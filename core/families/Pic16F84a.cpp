@@ -1,23 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The PIC16F84A, from Microchip DS30262 (PIC16F8X EEPROM memory programming),
-// one word at a time:
-//   erase    the code-protect disable procedure, which erases program memory,
-//            the configuration word and the data EEPROM whatever the code
-//            protection: Load Configuration, increments to 2007H, the commands
-//            000001 and 000111, Begin Erase Programming Cycle (001000), the
-//            wait, 000001 and 000111 again; a new entry into programming mode;
-//            then the data EEPROM on its own (Load Data for Data Memory with
-//            FFH, Bulk Erase Data Memory 001011, Begin Erase Programming
-//            Cycle, the wait), for a chip whose procedure left it;
+// The PIC16F84A, and the PIC16F84 before it, from Microchip DS30262 (PIC16F8X
+// EEPROM memory programming), one word at a time:
+//   erase    the code-protect disable procedure of SetupErase.h;
 //   a word   Load Data for Program Memory, Begin Erase Programming Cycle, the
 //            wait (internally timed: the cell is erased, then written);
 //   config   Load Configuration, increments to the word, Load Data for
 //            Program Memory, Begin Erase Programming Cycle, the wait;
 //   EEPROM   Load Data for Data Memory, Begin Erase Programming Cycle, the wait.
-// One memory alone: its blank value loaded, Bulk Erase Program Memory
-// (001001) or Bulk Erase Data Memory (001011), Begin Erase Programming Cycle,
-// the wait. There is no calibration word, no OSCCAL and no band-gap bits to
-// keep.
+// One memory alone as SetupErase.h has it. There is no calibration word, no
+// OSCCAL and no band-gap bits to keep.
 //
 // Waits. The copy of DS30262 at hand did not show its timing table: the times
 // here are the best supported ones, not confirmed from the document. Begin
@@ -34,39 +25,30 @@
 // together. Code protection covers all of program memory, and the programmer
 // can no longer read the data EEPROM either (the CPU still can): both read as
 // zeros. There is no LVP bit, no MCLRE bit and no internal oscillator.
-#include "Classic.h"
+//
+// The PIC16F84 (without the A) is a family of its own for its times only:
+// DS30262 covers it with the same commands and procedures, and its
+// configuration word is the PIC16F84A's (gputils' p16f84.inc: _CP_ON 000FH,
+// the same ten CP bits; the data sheet, DS30430 as recalled, was not at hand). It has no device ID
+// word: 2006H holds nothing a programmer could tell it by (public tools agree: none reads an ID
+// from it; gputils' linker script has no device ID section), so `--device auto` cannot find it. Its
+// times, as public programmer tools read them (the document's timing table was not at hand): an
+// erase/write cycle of a program word 10 ms, of a data EEPROM byte 20 ms (one tool reads 10 ms: the
+// longer is taken), the bulk erases and the code-protect procedure 10 ms; each a single figure,
+// waited with the margin: 13 ms, 25 ms, 13 ms.
 #include "Families.h"
+#include "SetupErase.h"
 
 namespace korvex::families {
 
 namespace {
 
-constexpr uint8_t kSetup1 = 0x01;
-constexpr uint8_t kSetup2 = 0x07;
 constexpr uint8_t kBeginEraseProgramming = 0x08;
-constexpr uint8_t kBulkEraseProgram = 0x09;
-constexpr uint8_t kBulkEraseData = 0x0B;
 
 constexpr Time kEraseWrite{8000, "DS35007: an erase/write cycle 8 ms at most (DS30262: 4 + 4 ms)"};
 constexpr Time kErase{WithMargin(10000), "DS30262A: the bulk erase sequence's 10 ms"};
+using Steps = setup_erase::Procedures<kErase>;
 
-constexpr Step kEraseChip[] = {LoadConfiguration(),
-                               WalkTo(0x2007),
-                               Send(kSetup1),
-                               Send(kSetup2),
-                               Send(kBeginEraseProgramming),
-                               WaitFor(kErase),
-                               Send(kSetup1),
-                               Send(kSetup2),
-                               EnterAgain(),
-                               Load(0x03, 0x00FF),
-                               Send(kBulkEraseData),
-                               Send(kBeginEraseProgramming),
-                               WaitFor(kErase)};
-constexpr Step kEraseProgram[] = {Load(0x02, 0x3FFF), Send(kBulkEraseProgram),
-                                  Send(kBeginEraseProgramming), WaitFor(kErase)};
-constexpr Step kEraseData[] = {Load(0x03, 0x00FF), Send(kBulkEraseData),
-                               Send(kBeginEraseProgramming), WaitFor(kErase)};
 constexpr Step kWrite[] = {Send(kBeginEraseProgramming), WaitFor(kEraseWrite)};
 
 constexpr Setting kProtectedAll{0x0000,
@@ -97,12 +79,40 @@ const Family kPic16F84a{
     .document = "Microchip DS30262",
     .commands = kClassicCommands,
     .map = kClassicMap,
-    .eraseChip = kEraseChip,
-    .eraseProgram = kEraseProgram,
-    .eraseData = kEraseData,
+    .eraseChip = Steps::kEraseChip,
+    .eraseProgram = Steps::kEraseProgram,
+    .eraseData = Steps::kEraseData,
     .writeProgram = kWrite,
     .writeConfiguration = kWrite,
     .writeEeprom = kWrite,
+    .fields = kFields,
+};
+
+namespace {
+
+constexpr Time kF84Write{WithMargin(10000),
+                         "DS30262: a program word's erase/write 10 ms, as public tools read it"};
+constexpr Time kF84EepromWrite{WithMargin(20000),
+                               "DS30262: a data EEPROM byte 20 ms, as a public tool reads it"};
+constexpr Time kF84Erase{WithMargin(10000),
+                         "DS30262: the bulk erases 10 ms, as public tools read it"};
+using F84Steps = setup_erase::Procedures<kF84Erase>;
+constexpr Step kF84WriteWord[] = {Send(kBeginEraseProgramming), WaitFor(kF84Write)};
+constexpr Step kF84WriteByte[] = {Send(kBeginEraseProgramming), WaitFor(kF84EepromWrite)};
+
+} // namespace
+
+const Family kPic16F84{
+    .name = "PIC16F84",
+    .document = "Microchip DS30262",
+    .commands = kClassicCommands,
+    .map = kClassicMap,
+    .eraseChip = F84Steps::kEraseChip,
+    .eraseProgram = F84Steps::kEraseProgram,
+    .eraseData = F84Steps::kEraseData,
+    .writeProgram = kF84WriteWord,
+    .writeConfiguration = kF84WriteWord,
+    .writeEeprom = kF84WriteByte,
     .fields = kFields,
 };
 

@@ -32,7 +32,7 @@ _korvex_cli() {
     for ((i = 1; i < ${#words[@]}; i++)); do
         case ${words[i]} in
         -p | --port | -d | --delay | --fault | --device | --trace | --adapter | --sim-adapter | \
-            --hold | --list) ((i++)) ;;
+            --hold | --list | --osccal) ((i++)) ;;
         -*) ;;
         *)
             if [[ -z $command && " $commands " == *" ${words[i]} "* ]]; then
@@ -72,6 +72,9 @@ serial:" -- "$cur")"
     --hold)
         _korvex_cli_add "" "$(compgen -W "1 3 5 10 30" -- "$cur")"
         ;;
+    --osccal)
+        _korvex_cli_add "" "$(compgen -W "file 34" -- "$cur")"
+        ;;
     -d | --delay)
         _korvex_cli_add "" "$(compgen -W "auto 0 1 2 3 5 10 20 50 100" -- "$cur")"
         ;;
@@ -90,7 +93,8 @@ serial:" -- "$cur")"
         _korvex_cli_add "" "$(compgen -W "devices adapters ports" -- "$cur")"
         ;;
     --fault)
-        _korvex_cli_add "" "$(compgen -W "absent unpowered no-vpp slow slow: stuck: protected device:" \
+        _korvex_cli_add "" "$(compgen -W "absent unpowered no-vpp slow slow: stuck: protected device:
+                                          osccal-lost" \
             -- "$cur")"
         ;;
     --trace) files=any ;;
@@ -98,7 +102,8 @@ serial:" -- "$cur")"
         if [[ $cur == -* ]]; then
             _korvex_cli_add "" "$(compgen -W "-p --port -d --delay --fault --device -q --quiet
                                               --json --trace --adapter --sim-adapter --force
-                                              --keep-eeprom --hold --list -h --help --version" \
+                                              --keep-eeprom --osccal --hold --list -h --help
+                                              --version" \
                 -- "$cur")"
         elif [[ -z $command ]]; then
             _korvex_cli_add "" "$(compgen -W "$commands" -- "$cur")"

@@ -47,7 +47,7 @@ _korvex-cli_device() {
 _korvex-cli_fault() {
     local -a expl
     _description faults expl fault
-    compadd "$expl[@]" absent unpowered no-vpp slow protected
+    compadd "$expl[@]" absent unpowered no-vpp slow protected osccal-lost
     compadd "$expl[@]" -S '' -- slow: stuck: device:
 }
 
@@ -74,6 +74,7 @@ _korvex-cli() {
         '--device=[the device, or auto]:device:_korvex-cli_device' \
         '--force[take the device given even when the chip names another; read: write a protected chip'"'"'s zeros]' \
         '--keep-eeprom[program, erase: keep the data EEPROM as it was]' \
+        '--osccal=[program, erase: the OSCCAL value to write; program, verify: file takes the file'"'"'s]:osccal:(file)' \
         '(-q --quiet)'{-q,--quiet}'[print only errors]' \
         '--json[print the outcome as one JSON object]' \
         '--trace=[write every port operation and wait to FILE]:trace file:_files' \

@@ -41,8 +41,17 @@ TEST(IdentifyDevice, HighBitsNameTheDeviceLowBitsTheRevision) {
         {0x2063, "PIC16F886", 3},
         {0x208A, "PIC16F887", 10},
         {0x20A0, nullptr, 0},
-        {0x0FA0, nullptr, 0},
-        {0x3FFF, nullptr, 0},
+        {0x0FC3, "PIC12F675", 3},
+        {0x0FA0, "PIC12F635", 0},
+        {0x10E1, "PIC16F676", 1},
+        {0x04A2, "PIC16F685", 2},
+        {0x13E4, "PIC16F913", 4},
+        {0x1806, "PIC16F727", 6},
+        {0x0661, "PIC16F77", 1},
+        {0x07A1, "PIC16F627", 1},
+        {0x07C0, "PIC16F628", 0},
+        {0x0FE0, nullptr, 0},
+        {0x3FFF, nullptr, 0}, // never the PIC16F84, which has no device ID word
         {0x0000, nullptr, 0},
     };
     for (const IdCase& c : cases) {
@@ -64,7 +73,9 @@ TEST(FindDevice, ByNameInEitherCaseWithOrWithoutPic) {
     ASSERT_NE(FindDevice("pic16f877a"), nullptr);
     EXPECT_STREQ(FindDevice("pic16f877a")->name, "PIC16F877A");
     EXPECT_STREQ(FindDevice("16F873")->name, "PIC16F873");
-    EXPECT_EQ(FindDevice("16F84"), nullptr);
+    EXPECT_EQ(FindDevice("16F83"), nullptr);
+    EXPECT_FALSE(FindDevice("16F84")->HasDeviceId());
+    EXPECT_TRUE(FindDevice("16F84A")->HasDeviceId());
     EXPECT_EQ(FindDevice(""), nullptr);
     EXPECT_EQ(FindDevice("PIC16F873")->programWords, 4096);
     EXPECT_EQ(FindDevice("PIC16F876A")->eepromBytes, 256);
@@ -78,10 +89,29 @@ TEST(DeviceList, NamesEveryDeviceOrThoseAskedFor) {
     const std::string all = DeviceList();
     EXPECT_EQ(all.rfind("PIC16F873, PIC16F874, ", 0), 0U);
     EXPECT_NE(all.find(", PIC16F84A, PIC16F627A, "), std::string::npos);
-    EXPECT_EQ(all.substr(all.size() - 23), "PIC16F886 and PIC16F887");
-    EXPECT_EQ(DeviceList([](const Device& d) { return d.calibrationWords > 0; }),
-              "PIC16F882, PIC16F883, PIC16F884, PIC16F886 and PIC16F887");
-    EXPECT_EQ(DeviceList([](const Device& d) { return d.eepromBytes == 64; }), "PIC16F84A");
+    EXPECT_EQ(all.substr(all.size() - 23), "PIC16F627 and PIC16F628");
+    EXPECT_EQ(DeviceList([](const Device& d) { return d.calibrationWords > 1; }),
+              "PIC12F635, PIC16F636, PIC16F639, PIC16F785, PIC16F913, PIC16F914, PIC16F916, "
+              "PIC16F917, PIC16F946, PIC16F722, PIC16F723, PIC16F724, PIC16F726 and PIC16F727");
+    EXPECT_EQ(DeviceList([](const Device& d) { return d.eepromBytes == 64; }),
+              "PIC16F84A and PIC16F84");
+}
+
+// The PIC16F636 and 16F639 share one device ID: the ID names both, and
+// nothing else does; the PIC16F84 has none, and no word names it.
+TEST(DevicesWithId, TwoDevicesShareAnIdAndOneHasNone) {
+    const std::vector<const Device*> shared = DevicesWithId(0x10A3);
+    ASSERT_EQ(shared.size(), 2U);
+    EXPECT_STREQ(shared[0]->name, "PIC16F636");
+    EXPECT_STREQ(shared[1]->name, "PIC16F639");
+    EXPECT_EQ(DevicesWithId(0x0FC0).size(), 1U);
+    for (uint32_t word = 0; word <= 0x3FFF; ++word) {
+        for (const Device* device : DevicesWithId(static_cast<uint16_t>(word))) {
+            ASSERT_TRUE(device->HasDeviceId()) << std::hex << word;
+        }
+    }
+    ASSERT_NE(DeviceWithoutId(), nullptr);
+    EXPECT_STREQ(DeviceWithoutId()->name, "PIC16F84");
 }
 
 } // namespace

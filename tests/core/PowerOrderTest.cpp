@@ -29,15 +29,22 @@ struct Bench {
 };
 
 // On Korvex's own adapter every device goes Vdd first; on one that switches
-// Vdd, the families whose documents ask for it (the PIC16F62XA and PIC16F88X)
-// go Vpp first.
+// Vdd, the families whose documents ask for it (the PIC16F62XA and PIC16F88X,
+// and the 8-, 14-, 20-, 28- and 40-pin parts of the rest of the classic
+// mid-range that can run at once: internal oscillator, MCLR off) go Vpp
+// first; the PIC16F7X, 16F716 and 16F84 cannot run at once.
 TEST(PowerOrder, EachDeviceOfTheTableAsItsFamilyAndTheAdapterAllow) {
     Bench korvex("korvex");
     Bench tait("tait");
     for (const Device& device : kDevices) {
         const std::string name = device.name;
         const std::string family = device.family->name;
-        const bool vppFirst = family == "PIC16F627A/628A/648A" || family == "PIC16F88X";
+        const bool vppFirst =
+            family == "PIC16F627A/628A/648A" || family == "PIC16F88X" ||
+            family == "PIC12F629/675, PIC16F630/676" || family == "PIC12F6XX/16F6XX" ||
+            family == "PIC12F6XX/16F6XX with WUREN" || family == "PIC12F6XX/16F61X" ||
+            family == "PIC16F785" || family == "PIC16F91X/946" || family == "PIC16F72X" ||
+            family == "PIC16F627/628";
         EXPECT_EQ(Algorithm(korvex.link, device).EntryToUse(), Entry::VddFirst) << name;
         EXPECT_EQ(Algorithm(korvex.link, device).LacksVppFirst(), vppFirst) << name;
         EXPECT_EQ(Algorithm(tait.link, device).EntryToUse(),

@@ -146,16 +146,22 @@ INSTANTIATE_TEST_SUITE_P(
                      Increments(0x2000, 0x2007),
                      {"02 3F38 at 2007", "18 at 2007", "17 at 2007", "04 at 2007", "06 at 2007"}});
             }},
-        // DS41287: the calibration word at 2009H read, the two bulk erases
-        // from 2000H, the calibration word read again (unchanged: not
-        // written); the block through its latches with Begin Programming 08H,
-        // timed by the chip; each configuration word on its own.
+        // DS41287: the device ID, the configuration word and the calibration
+        // word at 2009H read and logged; the calibration word read by the
+        // erase, the two bulk erases from 2000H, the calibration word read
+        // again (unchanged: not written); the block through its latches with
+        // Begin Programming 08H, timed by the chip; each configuration word on
+        // its own.
         WireCase{"PIC16F887", 0x20F2, 0x3EFF,
                  [] {
                      const Lines calibration =
                          Join({{"00 3FFF at 0000"}, Increments(0x2000, 0x2009), {"04 at 2009"}});
                      return Join(
-                         {calibration,
+                         {{"00 3FFF at 0000"},
+                          Increments(0x2000, 0x2006),
+                          {"04 at 2006", "06 at 2006", "04 at 2007", "06 at 2007", "06 at 2008",
+                           "04 at 2009"},
+                          calibration,
                           {"00 3FFF at 0000", "09 at 2000", "0B at 2000"},
                           calibration,
                           testing::CheckReads(*FindDevice("PIC16F887"),

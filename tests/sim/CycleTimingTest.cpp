@@ -111,6 +111,13 @@ bool EraseOf(Ops o) {
     return VerifyWord(o.s, 0x3F, 0xFF);
 }
 
+// The PIC16F72X's configuration word, whose bits 11 and 7 are not implemented.
+bool ImplementedConfigurationWordOf(Ops o) {
+    o.a.Enter();
+    o.a.WriteConfigurationWord(0x2007, 0x3FF2);
+    return VerifyWord(o.s, 0x3F, 0xF2);
+}
+
 constexpr char k877[] = "PIC16F877";
 constexpr char k877a[] = "PIC16F877A";
 constexpr char k84a[] = "PIC16F84A";
@@ -118,6 +125,16 @@ constexpr char k628a[] = "PIC16F628A";
 constexpr char k88[] = "PIC16F88";
 constexpr char k819[] = "PIC16F819";
 constexpr char k887[] = "PIC16F887";
+constexpr char k675[] = "PIC12F675";
+constexpr char k690[] = "PIC16F690";
+constexpr char k616[] = "PIC16F616";
+constexpr char k785[] = "PIC16F785";
+constexpr char k917[] = "PIC16F917";
+constexpr char k727[] = "PIC16F727";
+constexpr char k77[] = "PIC16F77";
+constexpr char k716[] = "PIC16F716";
+constexpr char k84[] = "PIC16F84";
+constexpr char k628[] = "PIC16F628";
 
 class CycleTiming : public ::testing::TestWithParam<TimedCase> {
 protected:
@@ -268,7 +285,67 @@ INSTANTIATE_TEST_SUITE_P(
                   3000},
         TimedCase{"Pic16F887EepromByte", k887, Blank, EepromByteOf, true, 0x00, 0x5A, 6000, 6000},
         TimedCase{"Pic16F887BulkErase", k887, Programmed, EraseOf, false, 0x0000, 0x3FFF, 6000,
-                  6000}),
+                  6000},
+        // The rest of the classic mid-range: each one public figure (the
+        // families' files and ClassicSheets.cpp name them). DS41191: TPROG1
+        // 3 ms, a data EEPROM byte 6 ms, TERA 6 ms.
+        TimedCase{"Pic12F675ProgramWord", k675, Blank, ProgramWordOf, false, 0x0000, 0x1234, 3000,
+                  3000},
+        TimedCase{"Pic12F675EepromByte", k675, Blank, EepromByteOf, true, 0x00, 0x5A, 6000, 6000},
+        TimedCase{"Pic12F675BulkErase", k675, Programmed, EraseOf, false, 0x0000, 0x3FFF, 6000,
+                  6000},
+        // DS41204: TPROG1 3 ms through four latches, a data EEPROM byte 6 ms,
+        // TERA 6 ms.
+        TimedCase{"Pic16F690ProgramBlock", k690, Blank, ProgramWordOf, false, 0x0000, 0x1234, 3000,
+                  3000},
+        TimedCase{"Pic16F690EepromByte", k690, Blank, EepromByteOf, true, 0x00, 0x5A, 6000, 6000},
+        TimedCase{"Pic16F690BulkErase", k690, Programmed, EraseOf, false, 0x0000, 0x3FFF, 6000,
+                  6000},
+        // DS41284: Begin Programming ended by End Programming, TPROG 3 ms;
+        // TERA 6 ms.
+        TimedCase{"Pic16F616ProgramBlock", k616, Blank, ProgramWordOf, false, 0x0000, 0x1234, 3000,
+                  3000},
+        TimedCase{"Pic16F616BulkErase", k616, Programmed, EraseOf, false, 0x0000, 0x3FFF, 6000,
+                  6000},
+        // DS41237: TPROG1 2.5 ms.
+        TimedCase{"Pic16F785ProgramBlock", k785, Blank, ProgramWordOf, false, 0x0000, 0x1234, 2500,
+                  2500},
+        TimedCase{"Pic16F785EepromByte", k785, Blank, EepromByteOf, true, 0x00, 0x5A, 6000, 6000},
+        // DS41244: TPROG1 3 ms through eight latches, TERA 6 ms.
+        TimedCase{"Pic16F917ProgramBlock", k917, Blank, ProgramWordOf, false, 0x0000, 0x1234, 3000,
+                  3000},
+        TimedCase{"Pic16F917BulkErase", k917, Programmed, EraseOf, false, 0x0000, 0x3FFF, 6000,
+                  6000},
+        // DS41332: TPINT 2.5 ms, 5 ms for a configuration word; TERAB 5 ms.
+        TimedCase{"Pic16F727ProgramBlock", k727, Blank, ProgramWordOf, false, 0x0000, 0x1234, 2500,
+                  2500},
+        TimedCase{"Pic16F727ConfigurationWord", k727, Blank, ImplementedConfigurationWordOf, false,
+                  0x2007, 0x3FF2, 5000, 5000},
+        TimedCase{"Pic16F727BulkErase", k727, Programmed, EraseOf, false, 0x0000, 0x3FFF, 5000,
+                  5000},
+        // DS30324: two words a cycle, TPROG 1 ms then End Programming; TERA 30 ms.
+        TimedCase{"Pic16F77ProgramPair", k77, Blank, ProgramWordOf, false, 0x0000, 0x1234, 1000,
+                  1000},
+        TimedCase{"Pic16F77BulkErase", k77, Programmed, EraseOf, false, 0x0000, 0x3FFF, 30000,
+                  30000},
+        // DS40245: TPROG 2 ms then End Programming; TERA 6 ms.
+        TimedCase{"Pic16F716ProgramBlock", k716, Blank, ProgramWordOf, false, 0x0000, 0x1234, 2000,
+                  2000},
+        TimedCase{"Pic16F716BulkErase", k716, Programmed, EraseOf, false, 0x0000, 0x3FFF, 6000,
+                  6000},
+        // DS30262 for the PIC16F84: a word 10 ms, a data EEPROM byte 20 ms,
+        // the code-protect procedure 10 ms.
+        TimedCase{"Pic16F84ProgramWord", k84, Blank, ProgramWordOf, false, 0x0000, 0x1234, 10000,
+                  10000},
+        TimedCase{"Pic16F84EepromByte", k84, Blank, EepromByteOf, true, 0x00, 0x5A, 20000, 20000},
+        TimedCase{"Pic16F84Erase", k84, Programmed, EraseOf, false, 0x0000, 0x3FFF, 10000, 10000},
+        // DS30034: Begin Programming Only 8 ms; a data EEPROM byte by Begin
+        // Erase Programming 13 ms; the code-protect procedure 10 ms.
+        TimedCase{"Pic16F628ProgramWord", k628, Blank, ProgramWordOf, false, 0x0000, 0x1234, 8000,
+                  8000},
+        TimedCase{"Pic16F628EepromByte", k628, Blank, EepromByteOf, true, 0x00, 0x5A, 13000, 13000},
+        TimedCase{"Pic16F628Erase", k628, Programmed, EraseOf, false, 0x0000, 0x3FFF, 10000,
+                  10000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The window's design waits 2 ms after each word of a PIC16F877: enough for a
@@ -295,7 +372,9 @@ TEST(CycleTimingOfEndProgramming, ANextCommandSoonerThanTdisLeavesTheWordHalfWri
         uint8_t end;   // End Programming
     };
     for (const Family& f : {Family{"PIC16F877A", 0x18, 0x17}, Family{"PIC16F88", 0x18, 0x17},
-                            Family{"PIC16F819", 0x18, 0x17}, Family{"PIC16F887", 0x18, 0x0A}}) {
+                            Family{"PIC16F819", 0x18, 0x17}, Family{"PIC16F887", 0x18, 0x0A},
+                            Family{"PIC16F690", 0x18, 0x0A}, Family{"PIC16F616", 0x18, 0x0A},
+                            Family{"PIC16F727", 0x18, 0x0A}, Family{"PIC16F716", 0x18, 0x0E}}) {
         for (const auto& [waitUs, taken] : {std::pair{50U, false}, std::pair{150U, true}}) {
             ClockedChip bench(f.device, 0);
             ScopedPort installed(&bench.adapter, &bench.clock);

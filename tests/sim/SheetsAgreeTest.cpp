@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace korvex {
 namespace {
 
@@ -44,20 +46,44 @@ TEST_P(EngineDevice, HasASheetOfTheSameNameThatAgrees) {
     // its all-protected word protects all of program memory and the EEPROM for
     // the programmer too, and a blank word nothing.
     const Protection all = ProtectionOf(device, sim::SimulatedChip(*sheet).ProtectedConfigWord());
-    EXPECT_TRUE(all.program && all.eeprom);
+    EXPECT_TRUE(all.program);
+    EXPECT_EQ(all.eeprom, device.eepromBytes > 0);
     EXPECT_EQ(all.programFirst, 0);
     EXPECT_EQ(all.programLast, device.programWords - 1);
     EXPECT_FALSE(ProtectionOf(device, uint16_t{0x3FFF}).Any());
+    // The factory's cells a bulk erase takes are where the programmer keeps
+    // them, and a new chip holds a calibration value there, not an erased cell.
+    const FactoryCells& factory = device.family->factory;
+    EXPECT_EQ(sheet->family->osccal, factory.osccal);
+    EXPECT_EQ(sheet->family->bandgapBits, factory.configBits);
+    const sim::SimulatedChip chip(*sheet);
+    if (factory.osccal) {
+        EXPECT_TRUE(factory.IsCalibrationValue(chip.Word(device.programWords - 1U)))
+            << std::hex << chip.Word(device.programWords - 1U);
+    }
+    for (uint16_t i = 0; i < device.calibrationWords; ++i) {
+        EXPECT_NE(chip.Word(static_cast<uint16_t>(memory::CalibrationFirst(device) + i)), 0x3FFF);
+    }
 }
 
 // The simulated chip of each device answers with its device ID and holds its
 // sizes: what korvex-cli --device auto reads to choose the device.
+// One without a device ID word reads 3FFFH there, which names no device; one
+// whose ID another device shares is among the devices it names.
 TEST_P(EngineDevice, ItsSimulatedChipIsIdentifiedAsIt) {
     const Device& device = RowOf(GetParam());
     const sim::SimulatedChip chip(*sim::FindSheet(device.name));
-    EXPECT_EQ(IdentifyDevice(chip.Word(0x2006)), &device);
-    EXPECT_EQ(IdentifyDevice(static_cast<uint16_t>(chip.Word(0x2006) | device.revisionMask)),
-              &device);
+    if (!device.HasDeviceId()) {
+        EXPECT_EQ(chip.Word(0x2006), 0x3FFF);
+        EXPECT_TRUE(DevicesWithId(chip.Word(0x2006)).empty());
+        return;
+    }
+    for (const uint16_t word :
+         {chip.Word(0x2006), static_cast<uint16_t>(chip.Word(0x2006) | device.revisionMask)}) {
+        const std::vector<const Device*> named = DevicesWithId(word);
+        EXPECT_NE(std::find(named.begin(), named.end(), &device), named.end()) << std::hex << word;
+    }
+    EXPECT_EQ(IdentifyDevice(chip.Word(0x2006))->family, device.family);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRow, EngineDevice, ::testing::ValuesIn(kDevices),

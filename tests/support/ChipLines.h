@@ -58,7 +58,8 @@ inline Lines Join(std::initializer_list<Lines> parts) {
 // once, with Increment Address (06H) from one to the next. Program memory from
 // 0 with Read Data (04H); the data EEPROM from a new entry, from 0, with Read
 // Data from Data Memory (05H); the ID locations and configuration words from
-// another, after Load Configuration (00H) with a blank word.
+// another, after Load Configuration (00H) with a blank word, and on to the
+// calibration words.
 inline Lines CheckReads(const Device& device, const std::set<unsigned>& set) {
     Lines lines;
     char line[32];
@@ -83,7 +84,9 @@ inline Lines CheckReads(const Device& device, const std::set<unsigned>& set) {
     };
     space(0, device.programWords - 1U, 0, "04", 0, false);
     space(0x2100, 0x2100U + device.eepromBytes - 1U, 0, "05", 0x2100, false);
-    space(0x2000, 0x2007U + device.configWords - 1U, 0x2000, "04", 0, true);
+    // The calibration words after the configuration words: read to check they were kept.
+    space(0x2000, 0x2007U + device.configWords - 1U + device.calibrationWords, 0x2000, "04", 0,
+          true);
     return lines;
 }
 

@@ -243,12 +243,20 @@ TEST(CliDoctor, NamesTheDeviceAndNotesTheEntryOrder) {
     // No chip answers: the note names the devices it could be.
     const auto silent = RunTool(kCli + " -p sim --fault no-vpp doctor");
     EXPECT_EQ(silent.exitCode, 1);
-    EXPECT_NE(std::find(silent.lines.begin(), silent.lines.end(),
-                        "[note] entry: the PIC16F627A, PIC16F628A, PIC16F648A, PIC16F882, "
-                        "PIC16F883, PIC16F884, PIC16F886 and PIC16F887 want the programming "
-                        "voltage before their supply" +
-                            advice),
-              silent.lines.end());
+    const auto entry = std::find_if(silent.lines.begin(), silent.lines.end(), [](const auto& l) {
+        return l.rfind("[note] entry: the PIC16F627A, PIC16F628A, PIC16F648A, PIC16F882, ", 0) == 0;
+    });
+    ASSERT_NE(entry, silent.lines.end());
+    EXPECT_NE(entry->find("PIC16F887, PIC12F629, PIC12F675, "), std::string::npos) << *entry;
+    EXPECT_NE(entry->find(", PIC16F727, PIC16F627 and PIC16F628 want the programming voltage "
+                          "before their supply" +
+                          advice),
+              std::string::npos)
+        << *entry;
+    // Those that cannot run at once are not among them.
+    for (const char* name : {"PIC16F73,", "PIC16F716", "PIC16F84,", "PIC16F84A"}) {
+        EXPECT_EQ(entry->find(name), std::string::npos) << name;
+    }
 }
 
 // --list devices and --help name the new devices.
@@ -271,7 +279,8 @@ TEST(CliList, TheNewDevicesAreListed) {
     for (const std::string& line : RunTool(kCli + " --help").lines) {
         help += line + " ";
     }
-    EXPECT_NE(help.find("PIC16F886 and PIC16F887"), std::string::npos) << help;
+    EXPECT_NE(help.find("PIC16F887, PIC12F629, "), std::string::npos) << help;
+    EXPECT_NE(help.find("PIC16F84, PIC16F627 and PIC16F628"), std::string::npos) << help;
 }
 
 } // namespace

@@ -654,7 +654,10 @@ TEST(Cli, ListGivesNamesTheCommandLineTakes) {
         const auto id = RunTool(kCli + " -p sim --device " + name + " id");
         EXPECT_EQ(id.exitCode, 0) << name;
         ASSERT_FALSE(id.lines.empty()) << name;
-        EXPECT_EQ(id.lines[0].rfind(name + " revision ", 0), 0U) << id.lines[0];
+        // A device without a device ID word is the device as named.
+        const bool hasId = FindDevice(name)->HasDeviceId();
+        EXPECT_EQ(id.lines[0].rfind(name + (hasId ? " revision " : " (it has no device ID"), 0), 0U)
+            << id.lines[0];
     }
     for (const char* device : {"PIC16F873", "PIC16F877", "PIC16F873A", "PIC16F877A"}) {
         EXPECT_NE(std::find(devices.lines.begin(), devices.lines.end(), device),

@@ -237,6 +237,30 @@ private slots:
         ui::DestroyForms();
     }
 
+    // The factory's cells: an OSCCAL word and band-gap bits, or calibration
+    // words, as the chip of the device chosen holds them.
+    void calibrationCellsAreShown() {
+        Chip chip;
+        sim::SimulatedAdapter adapter(chip);
+        simapp::SimMonitor monitor(chip, adapter);
+        const auto choose = [&monitor](const char* device) {
+            monitor.ChipMenu->findChild<QAction*>(QString::fromLatin1(device))->trigger();
+            QCoreApplication::processEvents();
+            return monitor.Configuration->text();
+        };
+        QVERIFY(!choose("PIC16F877").contains(QStringLiteral("Calibration")));
+        QVERIFY(
+            choose("PIC12F675")
+                .contains(QStringLiteral("Calibration: OSCCAL 3480H at 03FFH, band-gap bits 10")));
+        chip.LoseOsccal();
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(monitor.Configuration->text().contains(
+            QStringLiteral("Calibration: OSCCAL 3FFFH at 03FFH, band-gap bits 11")));
+        const QString calibrated = choose("PIC16F785");
+        QVERIFY(calibrated.contains(QStringLiteral("Calibration word 2008H: 1F9AH")));
+        QVERIFY(calibrated.contains(QStringLiteral("Calibration word 2009H: 1F9AH")));
+    }
+
     void failedCellsAreRingedAndToldWhatWasWritten() {
         Chip chip;
         sim::SimulatedAdapter adapter(chip);

@@ -26,6 +26,15 @@ ChipImage ImageOf(const sim::SimulatedChip& chip) {
 }
 
 void Restore(sim::SimulatedChip& chip, const ChipState& state) {
+    // A file leaves out blank cells: the factory's cells it does not hold were
+    // erased, not the new chip's values.
+    chip.LoseOsccal();
+    const sim::ChipFamily& family = chip.Family();
+    for (uint16_t i = 0; i < family.calibrationWords; ++i) {
+        chip.SetWord(
+            static_cast<uint16_t>(sim::SimulatedChip::kConfigWordAddress + family.configWords + i),
+            sim::SimulatedChip::kBlankWord);
+    }
     for (const auto& [address, value] : state.words) {
         chip.SetWord(address, value);
     }

@@ -13,7 +13,9 @@ namespace korvex::tools {
 // fault makes it answer with).
 ChipImage ImageOf(const sim::SimulatedChip& chip);
 
-// Puts the state's cells into the chip, which is already the right device.
+// Puts the state's cells into the chip, which is already the right device;
+// its factory cells the state does not hold are erased, as the state's blank
+// cells are.
 void Restore(sim::SimulatedChip& chip, const ChipState& state);
 
 } // namespace korvex::tools

@@ -53,9 +53,11 @@ std::string Footer() {
            "  0  success\n"
            "  1  the chip did not take the file or does not match it (a verify error,\n"
            "     differences, a cell not blank after the erase), its memory is protected,\n"
-           "     no chip answers, or it is unknown or not the device given\n"
+           "     its factory OSCCAL value cannot be kept, no chip answers, or it is unknown\n"
+           "     or not the device given\n"
            "  2  bad usage, or a file that cannot be read or written, is not good Intel HEX\n"
-           "     or does not fit the device: the chip was not touched (unless the trace or\n"
+           "     or does not fit the device, or the calibration log cannot be written before\n"
+           "     an erase: the chip was not touched (unless the trace or\n"
            "     a simulated chip's file could not be written at the end: the messages say\n"
            "     what the chip holds)\n"
            "  3  the port (a parallel port, a GPIO chip, an FTDI chip or a serial port)\n"
@@ -78,7 +80,7 @@ bool IsCommand(const std::string& word) {
 std::string CommandWord(int argc, const char* const* argv) {
     static const char* const kWithValue[] = {"-p",        "--port",        "-d",      "--delay",
                                              "--fault",   "--device",      "--trace", "--list",
-                                             "--adapter", "--sim-adapter", "--hold"};
+                                             "--adapter", "--sim-adapter", "--hold",  "--osccal"};
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word.rfind('-', 0) != 0) {
@@ -197,6 +199,39 @@ std::string HoldError(const std::string& text) {
         return "a hold is a number of seconds from 0 to " + std::to_string(kLongestHoldSeconds);
     }
     return {};
+}
+
+namespace {
+
+// --osccal's value: "file", or a RETLW as 34XXH (H, or 0x before it, optional).
+std::optional<jobs::OsccalChoice> ParseOsccal(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    if (text == "FILE") {
+        return jobs::OsccalChoice{jobs::OsccalChoice::From::File, 0};
+    }
+    if (text.rfind("0X", 0) == 0) {
+        text = text.substr(2);
+    } else if (!text.empty() && text.back() == 'H') {
+        text.pop_back();
+    }
+    if (text.size() != 4 || text.find_first_not_of("0123456789ABCDEF") != std::string::npos) {
+        return std::nullopt;
+    }
+    const auto value = static_cast<uint16_t>(std::stoul(text, nullptr, 16));
+    if ((value & 0x3C00) != 0x3400 || value > 0x3FFF) {
+        return std::nullopt;
+    }
+    return jobs::OsccalChoice{jobs::OsccalChoice::From::Given, value};
+}
+
+} // namespace
+
+std::string OsccalError(const std::string& text) {
+    return ParseOsccal(text) ? std::string()
+                             : "--osccal takes file, or the OSCCAL value as a RETLW, 34XXH (from "
+                               "the chip's label, an earlier read or the calibration log)";
 }
 
 std::string PortError(const std::string& text) {
@@ -339,6 +374,15 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
     app.add_flag("--keep-eeprom", options.keepEeprom,
                  "with program or erase: keep the data EEPROM as it was (read first, written "
                  "back and verified; the file's data EEPROM bytes are not written)");
+    std::string osccal;
+    app.add_option("--osccal", osccal,
+                   "for a chip with an OSCCAL word in its last program word: with program or "
+                   "erase, 34XXH writes that value (a RETLW, from the chip's label, an earlier "
+                   "read or the calibration log) where the chip's own is lost; with program or "
+                   "verify, file takes the file's OSCCAL word and band-gap bits, which are "
+                   "otherwise never written over the chip's, nor compared")
+        ->check(CLI::Validator(OsccalError, ""))
+        ->type_name("34XXH|file");
     app.add_flag("-q,--quiet", options.quiet, "print only errors");
     app.add_flag("--json", options.json, "print the outcome as one JSON object");
     CLI::Option* trace =
@@ -508,6 +552,25 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
         parsed.exitStatus = kExitUsage;
         parsed.error = "--keep-eeprom: only program and erase change the data EEPROM";
         return parsed;
+    }
+    if (!osccal.empty()) {
+        options.osccal = *ParseOsccal(osccal);
+        const bool given = options.osccal.from == jobs::OsccalChoice::From::Given;
+        const bool takes =
+            options.command == "program" || options.command == (given ? "erase" : "verify");
+        if (!takes) {
+            parsed.exitStatus = kExitUsage;
+            parsed.error = given ? "--osccal 34XXH: only program and erase write the OSCCAL word"
+                                 : "--osccal file: only program and verify take the OSCCAL word "
+                                   "from a file";
+            return parsed;
+        }
+        if (IsAuto(device) ? false : !FindDevice(device)->family->factory.osccal) {
+            parsed.exitStatus = kExitUsage;
+            parsed.error =
+                std::string("--osccal: the ") + FindDevice(device)->name + " has no OSCCAL word";
+            return parsed;
+        }
     }
     if (options.force && IsAuto(device) && options.command != "read") {
         parsed.exitStatus = kExitUsage;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DeviceTable.h"
+#include "FactoryCalibration.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,6 +29,9 @@ struct CliOptions {
     std::string adapter = "korvex"; // --adapter: a built-in adapter's name, a user's, or a file
     std::string simAdapter; // --sim-adapter: how -p sim's board is wired; empty: as --adapter
     uint32_t holdMs = 3000; // lines --hold: how long each line is held
+    // --osccal: where program, erase and verify take the OSCCAL word and the
+    // band-gap bits from (the chip's own unless given).
+    jobs::OsccalChoice osccal{};
 };
 
 struct ParsedCommandLine {
@@ -50,5 +54,6 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv);
 std::string DelayError(const std::string& text);
 std::string PortError(const std::string& text);
 std::string HoldError(const std::string& text);
+std::string OsccalError(const std::string& text);
 
 } // namespace korvex::cli

@@ -9,9 +9,28 @@
 #include "SimulatedWiring.h"
 #include "Wiring.h"
 
+#include <algorithm>
 #include <cctype>
+#include <random>
 
 namespace korvex::cli {
+
+namespace {
+
+// The device a state file's device ID word names: the one named where it is
+// among those that share the ID; the device without an ID word for 3FFFH.
+const Device* KeptDevice(uint16_t deviceIdWord, const Device* named) {
+    const std::vector<const Device*> all = DevicesWithId(deviceIdWord);
+    if (named != nullptr && std::find(all.begin(), all.end(), named) != all.end()) {
+        return named;
+    }
+    if (all.empty() && deviceIdWord == memory::kBlankWord) {
+        return DeviceWithoutId();
+    }
+    return all.empty() ? nullptr : all.front();
+}
+
+} // namespace
 
 PortArgument ParsePort(const std::string& text) {
     PortArgument port;
@@ -96,7 +115,7 @@ bool Connection::Load(std::string& error, const std::function<void()>& waiting,
                 return false;
             }
             const Device* kept =
-                state->deviceId ? IdentifyDevice(*state->deviceId) : &WindowDevice();
+                state->deviceId ? KeptDevice(*state->deviceId, named_) : &WindowDevice();
             if (kept == nullptr) {
                 error = "the simulated chip's file " + file + " keeps device ID " +
                         HexH(*state->deviceId) + ", which names no device Korvex knows";
@@ -119,6 +138,13 @@ bool Connection::Load(std::string& error, const std::function<void()>& waiting,
     simulated_ = device;
     if (state) {
         tools::Restore(chip_, *state);
+    } else if (state_ && state_->Made()) {
+        // A new chip of its own: each factory trims its oscillator anew.
+        std::random_device seed;
+        std::uniform_int_distribution<int> trim(0, 63);
+        std::uniform_int_distribution<int> bandgap(0, 3);
+        chip_.SetFactoryCalibration(static_cast<uint16_t>(0x3400 | trim(seed) << 2),
+                                    static_cast<uint16_t>(bandgap(seed) << 12));
     }
     found_ = FormatChipState(tools::ImageOf(chip_));
     sim::ApplyFaults(faults_, adapter_, chip_);

@@ -86,6 +86,8 @@ public:
     // The simulated chip's file did not exist: Load made a new blank chip in
     // it, of this device; null otherwise.
     const Device* NewChip() const { return state_ && state_->Made() ? simulated_ : nullptr; }
+    // The device the simulated chip is, once loaded; null on a real port.
+    const Device* SimulatedDevice() const { return Simulated() ? simulated_ : nullptr; }
 
     // Every port operation and wait as a line there ("out 37A 01", "sleep 4",
     // a GPIO chip's "gpio 3 1"), from now on.

@@ -6,10 +6,12 @@
 #include "BuiltInAdapters.h"
 #include "ChipCheck.h"
 #include "ChipJobs.h"
+#include "Configuration.h"
 #include "Connection.h"
 #include "ConsoleView.h"
 #include "DeviceImage.h"
 #include "Doctor.h"
+#include "FactoryCalibration.h"
 #include "FileJobs.h"
 #include "GpioResolution.h"
 #include "HexText.h"
@@ -56,6 +58,22 @@ nlohmann::json CalibrationWords(const Device& device, const std::vector<uint16_t
             HexDigits(words[i]) + "H";
     }
     return calibration;
+}
+
+// The last values logged for a device, as JSON.
+nlohmann::json LoggedJson(const Device& device, const jobs::LoggedValues& logged) {
+    nlohmann::json json = {{"time", logged.time},
+                           {"device_id", HexDigits(logged.values.deviceIdWord) + "H"}};
+    if (logged.values.osccal) {
+        json["osccal"] = HexDigits(*logged.values.osccal) + "H";
+    }
+    if (logged.values.bandgap) {
+        json["bandgap"] = BitsOf(*logged.values.bandgap, device.family->factory.configBits);
+    }
+    if (!logged.values.words.empty()) {
+        json["calibration_words"] = CalibrationWords(device, logged.values.words);
+    }
+    return json;
 }
 
 // The whole input of `command`: the file, or standard input for "-". Nothing,
@@ -266,8 +284,11 @@ void LeftAsItWas(Report& report, const std::string& file) {
 // The command's work once the port is had.
 class ChipCommand {
 public:
-    ChipCommand(const CliOptions& o, Report& report, Link& link, ConsoleView& view)
-        : o_(o), report_(report), link_(link), view_(view) {}
+    // `named`: the device --device names, or the one a simulated chip's file
+    // keeps where its ID cannot say it; `log`: where factory values go.
+    ChipCommand(const CliOptions& o, Report& report, Link& link, ConsoleView& view,
+                const Device* named, const jobs::CalibrationLog& log)
+        : o_(o), report_(report), link_(link), view_(view), named_(named), log_(log) {}
 
     void Run(const std::optional<HexData>& data, std::optional<platform::AtomicFile>& output) {
         if (o_.command == "lines") {
@@ -283,13 +304,20 @@ public:
             Doctor();
             return;
         }
-        const jobs::ChipFound found = jobs::FindChip(link_, o_.device, o_.force);
+        const jobs::ChipFound found = jobs::FindChip(link_, named_, o_.force);
         if (found.failure) {
             End(report_, *found.failure);
             return;
         }
         const Device& device = *found.device;
         report_.Detail("device", device.name);
+        for (const std::string& note : found.notes) {
+            view_.Note(note);
+        }
+        if (o_.osccal.from != jobs::OsccalChoice::From::Chip && !device.family->factory.osccal) {
+            view_.Note(std::string("--osccal is not used: the ") + device.name +
+                       " has no OSCCAL word");
+        }
         if (o_.command == "program" || o_.command == "verify") {
             const auto image = ImageFor(*data, device, o_.file, report_, view_);
             if (!image) {
@@ -307,7 +335,7 @@ public:
         } else if (o_.command == "reset") {
             End(report_, jobs::ResetChip(link_));
         } else {
-            Identify(found.identity);
+            Identify(found.identity, device);
         }
     }
 
@@ -414,7 +442,8 @@ private:
     }
 
     void Program(const Device& device, const jobs::DeviceImage& image) {
-        const jobs::ProgramChoices choices{.keepEeprom = o_.keepEeprom};
+        const jobs::ProgramChoices choices{
+            .keepEeprom = o_.keepEeprom, .osccal = o_.osccal, .log = &log_};
         const JobResult result = jobs::ProgramChip(link_, device, image, view_, choices);
         view_.Finish();
         if (const std::string eeprom = jobs::EepromAfter(device, image, choices);
@@ -431,8 +460,8 @@ private:
 
     void Erase(const Device& device) {
         const bool keep = o_.keepEeprom && device.eepromBytes > 0;
-        const JobResult result = keep ? jobs::EraseKeepingEeprom(link_, device, view_)
-                                      : jobs::EraseWithBlankCheck(link_, device, view_);
+        const JobResult result = jobs::EraseWithBlankCheck(
+            link_, device, view_, {.keepEeprom = keep, .osccal = o_.osccal, .log = &log_});
         view_.Finish();
         if (result.Succeeded() && device.eepromBytes > 0) {
             report_.Detail("eeprom", keep ? "kept" : "erased");
@@ -441,7 +470,8 @@ private:
     }
 
     void Verify(const Device& device, const jobs::DeviceImage& image, uint16_t configuration) {
-        const JobResult result = jobs::VerifyChip(link_, device, image, configuration, view_);
+        const JobResult result =
+            jobs::VerifyChip(link_, device, image, configuration, view_, o_.osccal);
         view_.Finish();
         for (std::size_t i = 0; i < result.differences.size() && i < kMostDifferencesShown; ++i) {
             const jobs::CellDifference& d = result.differences[i];
@@ -465,7 +495,7 @@ private:
     // that exists, unless --force; into a new file it is written, and says what
     // the file holds. A read that did not end writes nothing.
     void Read(const Device& device, platform::AtomicFile& output) {
-        const jobs::ReadResult read = jobs::ReadWholeChip(link_, device, view_);
+        const jobs::ReadResult read = jobs::ReadWholeChip(link_, device, view_, &log_);
         view_.Finish();
         if (read.result.outcome != Outcome::Success && read.result.outcome != Outcome::Protected) {
             End(report_, read.result);
@@ -503,8 +533,8 @@ private:
         End(report_, done);
     }
 
-    void Identify(const jobs::Identity& identity) {
-        const jobs::Identification id = jobs::IdentifyChip(link_, identity);
+    void Identify(const jobs::Identity& identity, const Device& device) {
+        const jobs::Identification id = jobs::IdentifyChip(link_, identity, &device, &log_);
         report_.Detail("device_id", HexDigits(id.deviceId) + "H");
         report_.Detail("configuration_word", HexDigits(identity.configuration) + "H");
         if (!id.result.Succeeded()) {
@@ -532,6 +562,23 @@ private:
         }
         if (!id.calibrationWords.empty()) {
             report_.Detail("calibration_words", calibration);
+        }
+        for (const std::string& line :
+             jobs::DescribeFactoryValues(*id.device, id.factory, id.lastLogged)) {
+            report_.Out(line);
+        }
+        if (id.factory.osccal) {
+            report_.Detail("osccal", HexDigits(*id.factory.osccal) + "H");
+        }
+        if (id.factory.bandgap) {
+            report_.Detail("bandgap",
+                           BitsOf(*id.factory.bandgap, id.device->family->factory.configBits));
+        }
+        if (id.lastLogged) {
+            report_.Detail("calibration_logged", LoggedJson(*id.device, *id.lastLogged));
+        }
+        if (!id.logError.empty()) {
+            view_.Note("the factory calibration values read were not logged: " + id.logError);
         }
         if (id.configurationWords.size() > 1) {
             nlohmann::json words = nlohmann::json::array();
@@ -561,6 +608,8 @@ private:
     Report& report_;
     Link& link_;
     ConsoleView& view_;
+    const Device* named_;
+    const jobs::CalibrationLog& log_;
     bool wroteFile_ = false;
 };
 
@@ -687,6 +736,22 @@ std::optional<Adapter> AdapterFor(const std::string& text, const char* option, P
         EndWith(report, Outcome::BadFile, choice.error);
     }
     return std::nullopt;
+}
+
+// The device --device names; without one, on a simulated chip whose ID
+// cannot say which device it is (none, or one two devices share), the device
+// its file keeps, as the label on a real chip would say.
+const Device* NamedDevice(const CliOptions& o, const Connection& connection, jobs::JobView& view) {
+    const Device* kept = connection.SimulatedDevice();
+    if (o.device != nullptr || kept == nullptr || o.command == "lines" || o.command == "doctor" ||
+        (kept->HasDeviceId() && DevicesWithId(kept->id).size() == 1)) {
+        return o.device;
+    }
+    view.Note(std::string("the simulated chip's file keeps a ") + kept->name + ", which " +
+              (kept->HasDeviceId() ? "shares its device ID with another device"
+                                   : "has no device ID word") +
+              ": taken as --device " + kept->name);
+    return kept;
 }
 
 } // namespace
@@ -831,7 +896,8 @@ void RunSession(const CliOptions& o, Report& report) {
                 view.Note(*note);
             }
             Link& link = connection.LinkAt(o.delay);
-            ChipCommand work(o, report, link, view);
+            const jobs::CalibrationLog log({}, connection.Simulated());
+            ChipCommand work(o, report, link, view, NamedDevice(o, connection, view), log);
             work.Run(data, output);
             view.Finish();
             wroteFile = work.WroteFile();

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The procedures of the later classic mid-range families whose chips have no
+// data EEPROM, or whose writes are begun and ended by the programmer:
+//   erase    Load Configuration, so that the ID locations and the
+//            configuration words go too; Bulk Erase Program Memory (001001),
+//            timed by the chip; the wait; a new entry into programming mode;
+//   a write  the loaded latches written by a Begin command, the wait, the
+//            family's End Programming, and TDIS before the next command.
+// Each family's file gives its codes and times, and the documents they come from.
+#pragma once
+
+#include "Classic.h"
+
+namespace korvex::families::bulk_erase {
+
+inline constexpr uint8_t kBulkEraseProgram = 0x09;
+
+template <const Time& Erase>
+inline constexpr Step kEraseWithoutEeprom[] = {LoadConfiguration(), Send(kBulkEraseProgram),
+                                               WaitFor(Erase), EnterAgain()};
+template <const Time& Erase>
+inline constexpr Step kEraseProgram[] = {Send(kBulkEraseProgram), WaitFor(Erase)};
+
+template <uint8_t Begin, uint8_t End, const Time& Program>
+inline constexpr Step kEndedWrite[] = {Send(Begin), WaitFor(Program), Send(End),
+                                       WaitFor(kDischarge)};
+
+// The classic commands without those of data memory.
+inline constexpr Commands kCommandsWithoutEeprom{
+    .loadConfiguration = 0x00, .loadProgram = 0x02, .readProgram = 0x04, .increment = 0x06};
+
+// A family's own data (its name, document, writes, configuration) on the
+// classic map, without a data EEPROM, erased by the bulk erase that takes `Erase`.
+template <const Time& Erase> constexpr Family WithoutEeprom(Family family) {
+    family.commands = kCommandsWithoutEeprom;
+    family.map = kClassicMap;
+    family.eraseChip = kEraseWithoutEeprom<Erase>;
+    family.eraseProgram = kEraseProgram<Erase>;
+    return family;
+}
+
+} // namespace korvex::families::bulk_erase

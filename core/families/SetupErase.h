@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The erase of the families that end code protection with the two setup
+// commands around a Begin Erase Programming cycle at the configuration word:
+// the PIC16F84A and 16F84 (Microchip DS30262) and the PIC16F627/628 (DS30034).
+//   erase    the code-protect disable procedure, which erases program memory,
+//            the ID locations, the configuration word and the data EEPROM
+//            whatever the code protection: Load Configuration, increments to
+//            2007H, the commands 000001 and 000111, Begin Erase Programming
+//            Cycle (001000), the wait, 000001 and 000111 again; a new entry
+//            into programming mode; then the data EEPROM on its own (Load Data
+//            for Data Memory with FFH, Bulk Erase Data Memory 001011, Begin
+//            Erase Programming Cycle, the wait), for a chip whose procedure
+//            left it.
+// One memory alone: its blank value loaded, Bulk Erase Program Memory (001001)
+// or Bulk Erase Data Memory (001011), Begin Erase Programming Cycle, the wait.
+// Each family's file gives its times.
+#pragma once
+
+#include "Classic.h"
+
+namespace korvex::families::setup_erase {
+
+inline constexpr uint8_t kSetup1 = 0x01;
+inline constexpr uint8_t kSetup2 = 0x07;
+inline constexpr uint8_t kBeginEraseProgramming = 0x08;
+inline constexpr uint8_t kBulkEraseProgram = 0x09;
+inline constexpr uint8_t kBulkEraseData = 0x0B;
+
+template <const Time& Erase> struct Procedures {
+    static constexpr Step kEraseChip[] = {LoadConfiguration(),
+                                          WalkTo(0x2007),
+                                          Send(kSetup1),
+                                          Send(kSetup2),
+                                          Send(kBeginEraseProgramming),
+                                          WaitFor(Erase),
+                                          Send(kSetup1),
+                                          Send(kSetup2),
+                                          EnterAgain(),
+                                          Load(0x03, 0x00FF),
+                                          Send(kBulkEraseData),
+                                          Send(kBeginEraseProgramming),
+                                          WaitFor(Erase)};
+    static constexpr Step kEraseProgram[] = {Load(0x02, 0x3FFF), Send(kBulkEraseProgram),
+                                             Send(kBeginEraseProgramming), WaitFor(Erase)};
+    static constexpr Step kEraseData[] = {Load(0x03, 0x00FF), Send(kBulkEraseData),
+                                          Send(kBeginEraseProgramming), WaitFor(Erase)};
+};
+
+} // namespace korvex::families::setup_erase
