@@ -37,6 +37,12 @@ struct ProgramChoices {
     // The data EEPROM as it was: read before the erase, written back and
     // verified; the file's data EEPROM bytes are not written (with a note).
     bool keepEeprom = false;
+    // In place of the chip erase, program memory or the data EEPROM (or both)
+    // erased each alone by the family's own procedure: the ID locations and
+    // configuration words, and a memory not erased, are left as they are. The
+    // image then holds cells of the memories erased only.
+    bool programAlone = false;
+    bool eepromAlone = false;
 };
 
 JobResult ProgramChip(Link& link, const Device& device, const DeviceImage& image, JobView& view,

@@ -34,6 +34,12 @@
 // together. Code protection covers all of program memory, and the programmer
 // can no longer read the data EEPROM either (the CPU still can): both read as
 // zeros. There is no LVP bit, no MCLRE bit and no internal oscillator.
+//
+// The checksum, from DS30262's checksum section, which the copy at hand did
+// not show: what public sources agree on is used: program memory and the
+// configuration word masked with 3FFFH; with CP on, program memory left out
+// and the ID locations' low nibbles added. It gives the blank-chip checksums a
+// public programmer's device data lists: 3BFFH unprotected, 3C0EH protected.
 #include "Classic.h"
 #include "Families.h"
 
@@ -104,6 +110,7 @@ const Family kPic16F84a{
     .writeConfiguration = kWrite,
     .writeEeprom = kWrite,
     .fields = kFields,
+    .checksum = {.source = "DS30262 checksum section (not at hand)", .configMask = {0x3FFF}},
 };
 
 } // namespace korvex::families
