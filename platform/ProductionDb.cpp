@@ -19,6 +19,9 @@ namespace korvex::platform {
 namespace {
 
 constexpr auto kLockPoll = std::chrono::milliseconds(10);
+// A lock held longer than this is another program's, and the wait is said:
+// the commits of other korvex-cli commands take a few milliseconds.
+constexpr int kPollsBeforeTelling = 50;
 
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS serials(
@@ -215,13 +218,13 @@ std::unique_ptr<ProductionDb> ProductionDb::Open(const std::string& path, std::s
     return opened;
 }
 
-int ProductionDb::Busy(void* self, int /*count*/) {
+int ProductionDb::Busy(void* self, int count) {
     auto& db = *static_cast<ProductionDb*>(self);
     if (db.stop_ && db.stop_()) {
         db.stopped_ = true;
         return 0;
     }
-    if (!db.toldWaiting_) {
+    if (!db.toldWaiting_ && count >= kPollsBeforeTelling) {
         db.toldWaiting_ = true;
         if (db.waiting_) {
             db.waiting_();

@@ -6,9 +6,13 @@
 #include "Faults.h"
 #include "KorvexVersion.h"
 #include "Listing.h"
+#include "Regions.h"
+#include "SerialNumber.h"
+#include "StationOptions.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -20,8 +24,11 @@ namespace {
 
 constexpr std::size_t kLongestPath = PATH_MAX - 1;
 
-constexpr const char* kCommands[] = {"program", "verify", "read",  "erase",   "reset",
-                                     "id",      "doctor", "lines", "adapters"};
+constexpr const char* kCommands[] = {"program", "verify", "read",     "erase",    "reset",
+                                     "id",      "doctor", "lines",    "adapters", "blank",
+                                     "checksum", "log"};
+constexpr const char* kCommandList = "program, verify, read, erase, reset, id, doctor, lines, "
+                                     "adapters, blank, checksum or log";
 constexpr int kLongestHoldSeconds = 600;
 
 std::string Footer() {
@@ -66,9 +73,10 @@ bool IsCommand(const std::string& word) {
 // The first word of the command line that is neither an option nor an
 // option's value: where the command should stand.
 std::string CommandWord(int argc, const char* const* argv) {
-    static const char* const kWithValue[] = {"-p",        "--port",        "-d",      "--delay",
-                                             "--fault",   "--device",      "--trace", "--list",
-                                             "--adapter", "--sim-adapter", "--hold"};
+    static const char* const kWithValue[] = {
+        "-p",     "--port",        "-d",     "--delay",  "--fault", "--device", "--trace",
+        "--list", "--adapter",     "--sim-adapter", "--hold", "--serial", "--db",
+        "--region", "--since"};
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word.rfind('-', 0) != 0) {
@@ -105,7 +113,8 @@ const CLI::Option* FindOption(const CLI::App& app, const std::string& name) {
 
 // What the command takes after it, for a message about a word too many.
 std::string WhatItTakes(const std::string& command) {
-    if (command == "program" || command == "verify" || command == "read") {
+    if (command == "program" || command == "verify" || command == "read" ||
+        command == "checksum") {
         return command + " takes one FILE";
     }
     return command + " takes no FILE";
@@ -138,12 +147,12 @@ std::string OwnWords(const CLI::ParseError& e, const CLI::App& app, const std::s
     }
     if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) {
         if (command.empty()) {
-            return "no command: give one of program, verify, read, erase, reset, id, doctor, "
-                   "lines or adapters";
+            return std::string("no command: give one of ") + kCommandList;
         }
-        return command + (command == "read"
-                              ? " needs the FILE to read the chip into"
-                              : " needs the FILE to " + command + " (- reads standard input)");
+        return command + (command == "read"       ? " needs the FILE to read the chip into"
+                          : command == "checksum" ? " needs the FILE to sum"
+                                                  : " needs the FILE to " + command +
+                                                        " (- reads standard input)");
     }
     if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
         std::vector<std::string> extras = app.remaining(true);
@@ -224,6 +233,65 @@ std::string PortError(const std::string& text) {
     return "unknown port (lpt1, lpt2, /dev/parportN, gpio:CHIP or sim[:FILE])";
 }
 
+namespace {
+
+// The production options checked against the command: empty, or what is wrong.
+std::string ProductionError(CliOptions& o, const std::string& regions, const std::string& repeat) {
+    const std::string& c = o.command;
+    if (o.stations.size() > 1 && !TakesSeveralPorts(c)) {
+        return c + " takes one port: several -p are for program, verify, erase, blank and id";
+    }
+    if (!o.serial.empty()) {
+        if (c == "log") {
+            if (o.serial.find_first_not_of("0123456789") != std::string::npos ||
+                o.serial.size() > 18) {
+                return "--serial: with log, a serial number (digits only)";
+            }
+        } else if (c != "program") {
+            return "--serial: only program writes serial numbers (log --serial N finds one)";
+        } else if (std::string error; !jobs::ParseSerialSpec(o.serial, error)) {
+            return "--serial: " + error;
+        }
+    }
+    if (!regions.empty()) {
+        if (c != "program" && c != "verify" && c != "read" && c != "blank") {
+            return "--region: only program, verify, read and blank take regions";
+        }
+        std::string error;
+        const auto parsed = jobs::ParseRegions(regions, error);
+        if (!parsed) {
+            return "--region: " + error;
+        }
+        o.regions = *parsed;
+        o.regionsGiven = true;
+        if (o.keepEeprom) {
+            return "--keep-eeprom and --region: leave eeprom out of --region to keep the data "
+                   "EEPROM";
+        }
+    }
+    if (!repeat.empty()) {
+        if (c != "program") {
+            return "--repeat: only program goes on to the next chips";
+        }
+        const bool digits = repeat.size() <= 6 &&
+                            repeat.find_first_not_of("0123456789") == std::string::npos;
+        if (repeat != "forever" && (!digits || std::stoi(repeat) < 1)) {
+            return "--repeat: --repeat alone goes on until Ctrl+C; --repeat=N programs N chips "
+                   "(N from 1) at each port";
+        }
+        o.repeat = repeat == "forever" ? -1 : std::stoi(repeat);
+    }
+    if (o.csv && o.json) {
+        return "--csv and --json: give one";
+    }
+    if (o.db.size() > kLongestPath) {
+        return "a file name is longer than the system allows";
+    }
+    return {};
+}
+
+} // namespace
+
 ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
     ParsedCommandLine parsed;
     for (int i = 1; i < argc; ++i) {
@@ -236,8 +304,7 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
         parsed.command = word;
     } else if (!word.empty()) {
         parsed.exitStatus = kExitUsage;
-        parsed.error = "unknown command " + word.substr(0, 64) +
-                       " (program, verify, read, erase, reset, id, doctor, lines or adapters)";
+        parsed.error = "unknown command " + word.substr(0, 64) + " (" + kCommandList + ")";
         return parsed;
     }
     CliOptions options;
@@ -264,7 +331,10 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
         ->expected(0, 1) // so that a bare --list gets ListingError's message, not CLI11's
         ->trigger_on_parse()
         ->type_name("devices|adapters|ports");
-    app.add_option("-p,--port", options.port, "the port (default lpt1)")
+    std::vector<std::string> ports;
+    app.add_option("-p,--port", ports,
+                   "the port (default lpt1); with program, verify, erase, blank and id, given "
+                   "more than once: every port at once, one chip each")
         ->type_name("PORT")
         ->check(CLI::Validator(PortError, ""));
     std::string delay = "1";
@@ -301,10 +371,30 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
         app.add_option("--trace", options.trace,
                        "write every port operation and wait to FILE, as korvex-trace prints them")
             ->type_name("FILE");
-    app.add_option("--adapter", options.adapter,
+    std::vector<std::string> adapters;
+    app.add_option("--adapter", adapters,
                    "the adapter on the port and how it is wired (default korvex): a built-in "
-                   "adapter's name, your own adapter's, or an adapter file")
+                   "adapter's name, your own adapter's, or an adapter file; given after a -p, "
+                   "that port's adapter")
         ->type_name("ADAPTER");
+    app.add_option("--serial", options.serial,
+                   "with program: write a serial number unique to each chip, as SPEC says "
+                   "(eeprom=ADDR or retlw=ADDR, format=le|be|bcd|ascii, bytes=N, start=N, "
+                   "step=N, series=NAME); with log: the log of the chip with serial number N")
+        ->type_name("SPEC|N");
+    app.add_option("--db", options.db,
+                   "the production database of serial numbers and the log (default "
+                   "$XDG_STATE_HOME/korvex/production.sqlite)")
+        ->type_name("FILE");
+    std::string regions;
+    app.add_option("--region", regions,
+                   "with program, verify, read and blank: only these regions, of program, ids, "
+                   "config and eeprom (program writes only what the family can erase alone)")
+        ->type_name("LIST");
+    std::string repeat;
+    app.add_flag("--repeat{forever}", repeat,
+                 "with program: when the chips are done, wait for the next ones and program "
+                 "them too, until Ctrl+C (--repeat=N: N chips at each port)");
     app.add_option("--sim-adapter", options.simAdapter,
                    "with -p sim: the adapter the simulated board is wired as (default: as "
                    "--adapter), to see what a mismatch does")
@@ -340,6 +430,19 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
         ->check(CLI::Validator(HoldError, ""))
         ->type_name("SECONDS");
     command("adapters", "list the built-in adapters and your own, with their pins", nullptr);
+    command("blank", "check that the chip is blank (every region, or those --region gives)",
+            nullptr);
+    command("checksum",
+            "the checksum of FILE for the device --device names, as Microchip's tools show it, "
+            "without a chip",
+            "the Intel HEX file; - reads standard input");
+    command("log", "print the production log: every program, verify, erase and read", nullptr);
+    CLI::App* log = app.get_subcommand("log");
+    log->add_option("--since", options.since,
+                    "only entries from this time on (UTC, such as 2026-12-17 or "
+                    "2026-12-17T08:00), or this long ago (30m, 8h, 2d)")
+        ->type_name("TIME");
+    log->add_flag("--csv", options.csv, "print the log as comma-separated values");
     // "--list adapters" would be taken for --list without a value and the
     // adapters command: joined, it is the option's value.
     std::vector<std::string> words(argv, argv + argc);
@@ -372,22 +475,38 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
         parsed.error = OwnWords(e, app, parsed.command);
         return parsed;
     }
+    const PairedStations paired = PairStations(words, "korvex");
+    if (!paired.error.empty()) {
+        parsed.exitStatus = kExitUsage;
+        parsed.error = paired.error;
+        return parsed;
+    }
+    options.stations = paired.stations;
+    options.port = options.stations.front().port;
+    options.adapter = options.stations.front().adapter;
+    if (const std::string error = ProductionError(options, regions, repeat); !error.empty()) {
+        parsed.exitStatus = kExitUsage;
+        parsed.error = error;
+        return parsed;
+    }
     if (trace->count() > 0 && options.trace.empty()) {
         parsed.exitStatus = kExitUsage;
         parsed.error = "--trace needs a file name (--trace /dev/null writes the trace nowhere)";
         return parsed;
     }
-    if (options.port.rfind("gpio:", 0) == 0 && FindBuiltInAdapter(options.adapter) != nullptr) {
+    for (const CliOptions::Station& station : options.stations) {
+    if (station.port.rfind("gpio:", 0) == 0 && FindBuiltInAdapter(station.adapter) != nullptr) {
         parsed.exitStatus = kExitUsage;
-        parsed.error = app.count("--adapter") == 0
-                           ? "-p " + options.port.substr(0, 64) +
+        parsed.error = adapters.empty()
+                           ? "-p " + station.port.substr(0, 64) +
                                  " needs --adapter FILE: an adapter file whose pins are the GPIO "
                                  "chip's line offsets (korvex, the default adapter, is on a "
                                  "parallel port)"
-                           : "--adapter " + options.adapter +
+                           : "--adapter " + station.adapter +
                                  " is a parallel-port adapter; -p gpio:CHIP needs an adapter "
                                  "file whose pins are the chip's line offsets";
         return parsed;
+    }
     }
     if (options.command == "read" && options.file == "-") {
         parsed.exitStatus = kExitUsage;
@@ -399,17 +518,23 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
         parsed.error = "a file name is longer than the system allows";
         return parsed;
     }
-    if (!options.faults.empty() && options.port.rfind("sim", 0) != 0) {
+    const bool allSimulated = std::all_of(
+        options.stations.begin(), options.stations.end(),
+        [](const CliOptions::Station& s) { return s.port.rfind("sim", 0) == 0; });
+    if (!options.faults.empty() && !allSimulated) {
         parsed.exitStatus = kExitUsage;
         parsed.error = "--fault: faults are the simulated chip's: use -p sim";
         return parsed;
     }
-    if (!options.simAdapter.empty() && options.port.rfind("sim", 0) != 0) {
+    if (!options.simAdapter.empty() && !allSimulated) {
         parsed.exitStatus = kExitUsage;
         parsed.error = "--sim-adapter: it wires the simulated board: use -p sim";
         return parsed;
     }
-    if (options.adapter.empty() || options.adapter.size() > kLongestPath ||
+    if (std::any_of(options.stations.begin(), options.stations.end(),
+                    [](const CliOptions::Station& s) {
+                        return s.adapter.empty() || s.adapter.size() > kLongestPath;
+                    }) ||
         options.simAdapter.size() > kLongestPath) {
         parsed.exitStatus = kExitUsage;
         parsed.error = "--adapter: an adapter's name or an adapter file's path";
@@ -427,6 +552,11 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
     }
     options.holdMs = static_cast<uint32_t>(std::strtod(hold.c_str(), nullptr) * 1000.0 + 0.5);
     options.device = IsAuto(device) ? nullptr : FindDevice(device);
+    if (options.command == "checksum" && options.device == nullptr) {
+        parsed.exitStatus = kExitUsage;
+        parsed.error = "checksum needs --device NAME: a file's checksum is the device's";
+        return parsed;
+    }
     options.autoDelay = delay == "auto";
     options.delay = options.autoDelay ? 1 : std::stoi(delay);
     parsed.command = options.command;
