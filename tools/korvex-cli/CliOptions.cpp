@@ -6,6 +6,7 @@
 #include "Faults.h"
 #include "KorvexVersion.h"
 #include "Listing.h"
+#include "LogCommand.h"
 #include "Regions.h"
 #include "SerialNumber.h"
 #include "StationOptions.h"
@@ -280,6 +281,11 @@ std::string ProductionError(CliOptions& o, const std::string& regions, const std
                    "(N from 1) at each port";
         }
         o.repeat = repeat == "forever" ? -1 : std::stoi(repeat);
+    }
+    if (!SinceTime(o.since)) {
+        return "--since " + o.since.substr(0, 32) +
+               ": a UTC time such as 2026-12-17 or 2026-12-17T08:00, or a span ago such as "
+               "30m, 8h or 2d";
     }
     if (o.csv && o.json) {
         return "--csv and --json: give one";

@@ -84,14 +84,7 @@ std::string CsvField(const std::string& text) {
 }
 
 void PrintLog(const CliOptions& o, Report& report) {
-    const auto since = SinceTime(o.since);
-    if (!since) {
-        report.End("usage-error", 2,
-                   "--since " + o.since.substr(0, 32) +
-                       ": a UTC time such as 2026-12-17 or 2026-12-17T08:00, or a span ago "
-                       "such as 30m, 8h or 2d");
-        return;
-    }
+    const std::string since = SinceTime(o.since).value_or(""); // checked with the command line
     const std::string path = o.db.empty() ? platform::DefaultProductionDb() : o.db;
     struct stat info {};
     if (path.empty() || ::stat(path.c_str(), &info) != 0) {
@@ -115,7 +108,7 @@ void PrintLog(const CliOptions& o, Report& report) {
         [] { return InterruptSignal() != 0; });
     std::optional<std::vector<platform::LogRow>> rows;
     if (db) {
-        rows = db->Rows(*since, o.serial.empty() ? std::nullopt
+        rows = db->Rows(since, o.serial.empty() ? std::nullopt
                                                  : std::optional<int64_t>(std::stoll(o.serial)),
                         error);
     }
