@@ -238,9 +238,11 @@ std::string ProductionDb::Error(const std::string& what) const {
     const int code = sqlite3_extended_errcode(db_);
     const int system = sqlite3_system_errno(db_);
     std::string why = sqlite3_errmsg(db_);
-    if ((code & 0xFF) == SQLITE_FULL || system == ENOSPC || system == EDQUOT ||
-        system == EFBIG) {
+    if ((code & 0xFF) == SQLITE_FULL || system == ENOSPC || system == EDQUOT) {
         why = "the disk is full (" + (system != 0 ? ErrorText(system) : why) + ")";
+    } else if (system == EFBIG) {
+        why = "the file would grow past the size this process may write (" + ErrorText(system) +
+              ")";
     } else if ((code & 0xFF) == SQLITE_BUSY && stopped_) {
         why = "interrupted while another program held it locked";
     } else if ((code & 0xFF) == SQLITE_CORRUPT || (code & 0xFF) == SQLITE_NOTADB) {
