@@ -199,9 +199,15 @@ std::unique_ptr<ProductionDb> ProductionDb::Open(const std::string& path, std::s
         new ProductionDb(db, path, std::move(waiting), std::move(stop)));
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_handler(db, &ProductionDb::Busy, opened.get());
-    {
+    // Changing the journal mode takes the database's lock without the busy
+    // handler: while another command holds it, the change is tried again.
+    for (int tries = 0;; ++tries) {
         Statement wal(db, "PRAGMA journal_mode=WAL");
-        if (!wal.Ok() || wal.Step() != SQLITE_ROW || wal.Text(0) != "wal") {
+        const int rc = wal.Ok() ? wal.Step() : SQLITE_ERROR;
+        if (rc == SQLITE_ROW && wal.Text(0) == "wal") {
+            break;
+        }
+        if ((rc & 0xFF) != SQLITE_BUSY || Busy(opened.get(), tries) == 0) {
             error = opened->Error("cannot open the database " + path + " in WAL mode");
             return nullptr;
         }
@@ -235,8 +241,11 @@ int ProductionDb::Busy(void* self, int count) {
 }
 
 std::string ProductionDb::Error(const std::string& what) const {
+    const int failed = errno; // of the write that failed, where SQLite did not keep it
     const int code = sqlite3_extended_errcode(db_);
-    const int system = sqlite3_system_errno(db_);
+    const int system = sqlite3_system_errno(db_) != 0         ? sqlite3_system_errno(db_)
+                       : (code & 0xFF) == SQLITE_IOERR ? failed
+                                                        : 0;
     std::string why = sqlite3_errmsg(db_);
     if ((code & 0xFF) == SQLITE_FULL || system == ENOSPC || system == EDQUOT) {
         why = "the disk is full (" + (system != 0 ? ErrorText(system) : why) + ")";
