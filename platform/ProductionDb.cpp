@@ -18,10 +18,11 @@ namespace korvex::platform {
 
 namespace {
 
-constexpr auto kLockPoll = std::chrono::milliseconds(10);
-// A lock held longer than this is another program's, and the wait is said:
-// the commits of other korvex-cli commands take a few milliseconds.
-constexpr int kPollsBeforeTelling = 50;
+// While the lock is held: asked again after a millisecond at first, as the
+// commits of other korvex-cli commands take a few; after 50 tries every 10 ms.
+constexpr int kQuickPolls = 50;
+// A lock held longer than this is another program's, and the wait is said.
+constexpr int kPollsBeforeTelling = 95; // 50 x 1 ms + 45 x 10 ms
 
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS serials(
@@ -212,13 +213,20 @@ std::unique_ptr<ProductionDb> ProductionDb::Open(const std::string& path, std::s
             return nullptr;
         }
     }
-    // Each commit synced: a claim survives a power cut once it is made.
-    if (!opened->Exec("PRAGMA synchronous=FULL", error) ||
-        !opened->Exec("BEGIN IMMEDIATE", error)) {
+    {
+        // Made once: a database that has its tables is not locked to make them.
+        Statement tables(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND "
+                             "name IN ('serials', 'log')");
+        if (tables.Ok() && tables.Step() == SQLITE_ROW && tables.Int(0) == 2) {
+            return opened;
+        }
+    }
+    if (!opened->Exec("BEGIN IMMEDIATE", error)) {
         return nullptr;
     }
     if (!opened->Exec(kSchema, error) || !opened->Exec("COMMIT", error)) {
-        opened->Exec("ROLLBACK", error);
+        std::string ignored;
+        opened->Exec("ROLLBACK", ignored);
         return nullptr;
     }
     return opened;
@@ -236,7 +244,7 @@ int ProductionDb::Busy(void* self, int count) {
             db.waiting_();
         }
     }
-    std::this_thread::sleep_for(kLockPoll);
+    std::this_thread::sleep_for(std::chrono::milliseconds(count < kQuickPolls ? 1 : 10));
     return 1;
 }
 
@@ -260,6 +268,10 @@ std::string ProductionDb::Error(const std::string& what) const {
     return what + ": " + why;
 }
 
+bool ProductionDb::Relaxed(std::string& error) {
+    return Exec("PRAGMA synchronous=NORMAL", error);
+}
+
 bool ProductionDb::Exec(const char* sql, std::string& error) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
         error = Error("the database " + path_);
@@ -272,7 +284,9 @@ std::optional<Claimed> ProductionDb::Claim(const std::string& series, int64_t st
                                            int64_t step, int64_t largest,
                                            const std::string& port, std::string& error) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (!Exec("BEGIN IMMEDIATE", error)) {
+    // The claim is synced to the disk before it is used: a power cut after it
+    // cannot take it back, and so cannot give its number again.
+    if (!Exec("PRAGMA synchronous=FULL", error) || !Exec("BEGIN IMMEDIATE", error)) {
         return std::nullopt;
     }
     const auto fail = [this, &error](const std::string& what) -> std::optional<Claimed> {
@@ -344,6 +358,9 @@ std::optional<Claimed> ProductionDb::Claim(const std::string& series, int64_t st
 bool ProductionDb::Finish(const std::string& series, int64_t number, bool used,
                           std::string& error) {
     const std::lock_guard<std::mutex> lock(mutex_);
+    if (!Relaxed(error)) {
+        return false;
+    }
     Statement finish(db_, "UPDATE serials SET state = ?, finished = ? "
                           "WHERE series = ? AND number = ? AND state = 'claimed'");
     finish.Bind(1, std::string(used ? "used" : "failed"))
@@ -362,6 +379,9 @@ bool ProductionDb::Log(LogRow row, std::string& error) {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (row.time.empty()) {
         row.time = UtcNow();
+    }
+    if (!Relaxed(error)) {
+        return false;
     }
     Statement insert(db_, "INSERT INTO log(time, command, port, adapter, device, device_id, "
                           "revision, file, sha256, checksum, series, serial, outcome, message) "

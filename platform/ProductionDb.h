@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The production database every korvex-cli on the machine shares (SQLite, in
-// WAL mode, each commit synced): serial numbers and the log of every program,
-// verify, erase and read.
+// WAL mode): serial numbers and the log of every program, verify, erase and
+// read. A claim's commit is synced to the disk before it returns.
 //
 // A serial number is claimed in a transaction of its own before the chip is
 // touched, and marked used or failed once the chip is verified. A number is
@@ -98,6 +98,9 @@ private:
     ProductionDb(sqlite3* db, std::string path, Waiting waiting, Stop stop);
     static int Busy(void* self, int count);
     bool Exec(const char* sql, std::string& error);
+    // A mark or a log row is synced with the next claim (the write-ahead log
+    // keeps the order): a power cut can lose the last of them, never a claim.
+    bool Relaxed(std::string& error);
     std::string Error(const std::string& what) const;
 
     sqlite3* db_;

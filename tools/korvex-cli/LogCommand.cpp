@@ -142,7 +142,10 @@ void PrintLog(const CliOptions& o, Report& report) {
                   row.revision ? std::to_string(*row.revision) : std::string(), row.file,
                   row.sha256, row.checksum, row.serial ? row.series : std::string(), serial,
                   row.outcome, row.message}) {
-                line += (line.empty() ? "" : ",") + CsvField(field);
+                if (!line.empty()) {
+                    line += ',';
+                }
+                line += CsvField(field);
             }
             report.Out(line);
         } else {
