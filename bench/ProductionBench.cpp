@@ -39,8 +39,9 @@ double Median(std::vector<double> values) {
 }
 
 std::filesystem::path FreshFolder(const char* name) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        (std::string("korvex-bench-") + name + std::to_string(std::random_device{}()));
+    const auto folder =
+        std::filesystem::temp_directory_path() /
+        (std::string("korvex-bench-") + name + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(folder);
     return folder;
 }
@@ -56,8 +57,8 @@ void Stations(benchmark::State& state) {
             std::string command = std::string(KORVEX_CLI_PATH) + " -q --db '" +
                                   (folder / "production.sqlite").string() + "'";
             for (int s = 0; s < stations; ++s) {
-                command += " -p 'sim:" + (folder / ("chip" + std::to_string(s) + ".hex")).string() +
-                           "'";
+                command +=
+                    " -p 'sim:" + (folder / ("chip" + std::to_string(s) + ".hex")).string() + "'";
             }
             command += " program '" + file + "' >/dev/null";
             const auto start = Clock::now();
@@ -151,7 +152,8 @@ void LinksAtOnce(benchmark::State& state) {
             std::vector<char> ok(static_cast<std::size_t>(links), 0);
             const auto start = Clock::now();
             for (int i = 0; i < links; ++i) {
-                threads.emplace_back([&ok, i] { ok[static_cast<std::size_t>(i)] = ProgramWithRealWaits(); });
+                threads.emplace_back(
+                    [&ok, i] { ok[static_cast<std::size_t>(i)] = ProgramWithRealWaits(); });
             }
             for (std::thread& t : threads) {
                 t.join();

@@ -137,8 +137,7 @@ private:
         std::vector<CellRead> cells;
         for (const CellRead& cell : ErasableCells(device_)) {
             const Region region = memory::RegionOf(device_, cell.address);
-            if ((programAlone_ || eepromAlone_) &&
-                !(programAlone_ && region == Region::Program) &&
+            if ((programAlone_ || eepromAlone_) && !(programAlone_ && region == Region::Program) &&
                 !(eepromAlone_ && region == Region::Eeprom)) {
                 continue; // not erased: left as it was
             }

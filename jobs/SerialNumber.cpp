@@ -21,16 +21,17 @@ bool Number(const std::string& text, int64_t& value, bool allowHex) {
     }
     int base = 10;
     std::string digits = text;
-    if (allowHex && digits.size() > 2 && (digits.rfind("0x", 0) == 0 || digits.rfind("0X", 0) == 0)) {
+    if (allowHex && digits.size() > 2 &&
+        (digits.rfind("0x", 0) == 0 || digits.rfind("0X", 0) == 0)) {
         base = 16;
         digits = digits.substr(2);
     } else if (allowHex && (digits.back() == 'H' || digits.back() == 'h')) {
         base = 16;
         digits.pop_back();
     }
-    if (digits.empty() || digits.find_first_not_of(base == 16 ? "0123456789abcdefABCDEF"
-                                                                : "0123456789") !=
-                              std::string::npos) {
+    if (digits.empty() ||
+        digits.find_first_not_of(base == 16 ? "0123456789abcdefABCDEF" : "0123456789") !=
+            std::string::npos) {
         return false;
     }
     errno = 0;
@@ -205,8 +206,9 @@ DeviceImage WithSerial(const DeviceImage& image, const SerialSpec& spec, const D
     const std::vector<uint8_t> bytes = SerialBytes(spec, number);
     const std::vector<uint16_t> cells = SerialCells(spec, device);
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        with.cells[cells[i]] =
-            spec.place == SerialSpec::Place::Retlw ? static_cast<uint16_t>(kRetlw | bytes[i]) : bytes[i];
+        with.cells[cells[i]] = spec.place == SerialSpec::Place::Retlw
+                                   ? static_cast<uint16_t>(kRetlw | bytes[i])
+                                   : bytes[i];
     }
     return with;
 }

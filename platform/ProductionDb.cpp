@@ -134,8 +134,7 @@ const Process& ThisProcess() {
         char host[256] = {};
         ::gethostname(host, sizeof host - 1);
         const int64_t pid = ::getpid();
-        return Process{host, pid, StartTimeOf(pid),
-                       FirstLine("/proc/sys/kernel/random/boot_id")};
+        return Process{host, pid, StartTimeOf(pid), FirstLine("/proc/sys/kernel/random/boot_id")};
     }();
     return process;
 }
@@ -150,9 +149,9 @@ bool StillRunning(int64_t pid, int64_t started, const std::string& boot) {
 std::string UtcNow() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch())
-                        .count() %
-                    1000;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
     std::tm utc{};
     ::gmtime_r(&seconds, &utc);
     char text[96];
@@ -251,15 +250,15 @@ int ProductionDb::Busy(void* self, int count) {
 std::string ProductionDb::Error(const std::string& what) const {
     const int failed = errno; // of the write that failed, where SQLite did not keep it
     const int code = sqlite3_extended_errcode(db_);
-    const int system = sqlite3_system_errno(db_) != 0         ? sqlite3_system_errno(db_)
+    const int system = sqlite3_system_errno(db_) != 0  ? sqlite3_system_errno(db_)
                        : (code & 0xFF) == SQLITE_IOERR ? failed
-                                                        : 0;
+                                                       : 0;
     std::string why = sqlite3_errmsg(db_);
     if ((code & 0xFF) == SQLITE_FULL || system == ENOSPC || system == EDQUOT) {
         why = "the disk is full (" + (system != 0 ? ErrorText(system) : why) + ")";
     } else if (system == EFBIG) {
-        why = "the file would grow past the size this process may write (" + ErrorText(system) +
-              ")";
+        why =
+            "the file would grow past the size this process may write (" + ErrorText(system) + ")";
     } else if ((code & 0xFF) == SQLITE_BUSY && stopped_) {
         why = "interrupted while another program held it locked";
     } else if ((code & 0xFF) == SQLITE_CORRUPT || (code & 0xFF) == SQLITE_NOTADB) {
@@ -280,9 +279,9 @@ bool ProductionDb::Exec(const char* sql, std::string& error) {
     return true;
 }
 
-std::optional<Claimed> ProductionDb::Claim(const std::string& series, int64_t start,
-                                           int64_t step, int64_t largest,
-                                           const std::string& port, std::string& error) {
+std::optional<Claimed> ProductionDb::Claim(const std::string& series, int64_t start, int64_t step,
+                                           int64_t largest, const std::string& port,
+                                           std::string& error) {
     const std::lock_guard<std::mutex> lock(mutex_);
     // The claim is synced to the disk before it is used: a power cut after it
     // cannot take it back, and so cannot give its number again.
@@ -407,9 +406,8 @@ bool ProductionDb::Log(LogRow row, std::string& error) {
     return true;
 }
 
-std::optional<std::vector<LogRow>> ProductionDb::Rows(const std::string& since,
-                                                      std::optional<int64_t> serial,
-                                                      std::string& error) {
+std::optional<std::vector<LogRow>>
+ProductionDb::Rows(const std::string& since, std::optional<int64_t> serial, std::string& error) {
     const std::lock_guard<std::mutex> lock(mutex_);
     Statement select(db_, "SELECT id, time, command, port, adapter, device, device_id, revision, "
                           "file, sha256, checksum, series, serial, outcome, message FROM log "

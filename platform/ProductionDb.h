@@ -85,8 +85,8 @@ public:
     bool Log(LogRow row, std::string& error);
     // The log from `since` on (a UTC time's prefix, or empty), of one serial
     // number where given, oldest first.
-    std::optional<std::vector<LogRow>> Rows(const std::string& since,
-                                            std::optional<int64_t> serial, std::string& error);
+    std::optional<std::vector<LogRow>> Rows(const std::string& since, std::optional<int64_t> serial,
+                                            std::string& error);
     // A serial number's claim: its state ("claimed", "used", "failed",
     // "abandoned"), or empty where it was never issued.
     std::string StateOf(const std::string& series, int64_t number, std::string& error);

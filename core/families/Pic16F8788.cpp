@@ -81,7 +81,8 @@ const Family kPic16F8788{
     .writeEeprom = Steps::kWrite,
     .implemented = {0x3FFF, 0x0003, 0x3FFF, 0x3FFF},
     .fields = kFields,
-    .checksum = {.source = "DS39607 checksum section (not at hand)", .configMask = {0x3FFF, 0x0003}},
+    .checksum = {.source = "DS39607 checksum section (not at hand)",
+                 .configMask = {0x3FFF, 0x0003}},
 };
 
 } // namespace korvex::families

@@ -159,7 +159,8 @@ const Family kPic16F87x{
     .writeEeprom = kWriteEeprom,
     .implemented = {0x3BFF, 0x3FFF, 0x3FFF, 0x3FFF},
     .fields = kFields,
-    .checksum = {.source = "DS39025F section 5.0 (page 16) and its Table 5-1", .configMask = {0x3BFF}},
+    .checksum = {.source = "DS39025F section 5.0 (page 16) and its Table 5-1",
+                 .configMask = {0x3BFF}},
 };
 
 } // namespace korvex::families

@@ -119,7 +119,8 @@ const Family kPic16F88x{
     .implemented = {0x3FFF, 0x0700, 0x3FFF, 0x3FFF},
     .fields = kFields,
     .calibration = Calibration::ReadAndRestore,
-    .checksum = {.source = "DS41287 checksum section (not at hand)", .configMask = {0x3FFF, 0x0700}},
+    .checksum = {.source = "DS41287 checksum section (not at hand)",
+                 .configMask = {0x3FFF, 0x0700}},
 };
 
 } // namespace korvex::families

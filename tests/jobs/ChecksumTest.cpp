@@ -47,8 +47,7 @@ std::vector<const Setting*> ProtectingSettings(const Device& device) {
     return found;
 }
 
-ChipImage BlankWithConfig(const Device& device, const std::vector<uint16_t>& words,
-                          uint16_t ids) {
+ChipImage BlankWithConfig(const Device& device, const std::vector<uint16_t>& words, uint16_t ids) {
     ChipImage image = ChipImage::BlankFor(device);
     for (std::size_t i = 0; i < words.size(); ++i) {
         image.Config(static_cast<uint16_t>(memory::ConfigFirst(device) + i)) = words[i];

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Programming some regions only: what each family can erase alone is written
 // and the rest of the chip is left as it was; what it cannot is refused.
+#include "Regions.h"
 #include "ChipJobs.h"
 #include "ProgramJob.h"
-#include "Regions.h"
 #include "SimulatedBench.h"
 
 #include <gtest/gtest.h>
@@ -56,8 +56,8 @@ TEST(Regions, EachFamilyWritesWhatItErasesAloneAndKeepsTheRest) {
         if (!seen.insert(device.family).second) {
             continue;
         }
-        for (const uint8_t regions : {kProgram, kEeprom, uint8_t(kProgram | kEeprom),
-                                      uint8_t(kProgram | kIds | kConfig)}) {
+        for (const uint8_t regions :
+             {kProgram, kEeprom, uint8_t(kProgram | kEeprom), uint8_t(kProgram | kIds | kConfig)}) {
             const jobs::RegionPlan plan = jobs::PlanRegions(device, regions);
             if (plan.refusal) {
                 // Only a family without the erase refuses these.
@@ -67,8 +67,8 @@ TEST(Regions, EachFamilyWritesWhatItErasesAloneAndKeepsTheRest) {
                 continue;
             }
             testing::SimulatedBench bench(device);
-            ASSERT_TRUE(jobs::ProgramChip(bench.link, device, First(device), bench.view)
-                            .Succeeded());
+            ASSERT_TRUE(
+                jobs::ProgramChip(bench.link, device, First(device), bench.view).Succeeded());
             const jobs::DeviceImage only = jobs::OnlyRegions(Second(device), device, regions);
             const jobs::JobResult result =
                 jobs::ProgramChip(bench.link, device, only, bench.view, plan.choices);

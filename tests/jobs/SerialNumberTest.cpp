@@ -3,9 +3,9 @@
 // largest each place holds, a SPEC's mistakes named, places that do not fit a
 // device refused; and a number written into the data EEPROM and into a RETLW
 // table, programmed into chips of several families and read back.
+#include "SerialNumber.h"
 #include "ChipJobs.h"
 #include "ProgramJob.h"
-#include "SerialNumber.h"
 #include "SimulatedBench.h"
 
 #include <gtest/gtest.h>

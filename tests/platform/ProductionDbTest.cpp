@@ -152,17 +152,24 @@ TEST(ProductionDb, ALockedDatabaseIsWaitedForUntilTheWaitIsGivenUp) {
     int told = 0;
     int asked = 0;
     std::string error;
+    // Opening a database that has its tables takes no lock; the claim waits.
     auto db = ProductionDb::Open(
-        path, error, [&told] { ++told; }, [&asked, &told] { return ++asked > 80 && told > 0; });
-    EXPECT_FALSE(db) << "the schema's transaction waits for the lock";
-    EXPECT_EQ(told, 1);
-    EXPECT_GT(asked, 80);
+        path, error, [&told] { ++told; }, [&asked, &told] { return ++asked > 120 && told > 0; });
+    ASSERT_TRUE(db) << error;
+    EXPECT_FALSE(db->Claim("serial", 1, 1, 100, "sim", error));
+    EXPECT_EQ(told, 1) << "said once, after the first half second";
+    EXPECT_GT(asked, 120);
+    EXPECT_TRUE(db->Stopped());
     EXPECT_NE(error.find("interrupted while another program held it locked"), std::string::npos)
         << error;
-    // Once the other program lets go, the same open goes through.
+    // Once the other program lets go, the claim goes through: nothing was claimed before.
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    EXPECT_TRUE(ProductionDb::Open(path, error)) << error;
+    auto again = ProductionDb::Open(path, error);
+    ASSERT_TRUE(again) << error;
+    const auto claimed = again->Claim("serial", 1, 1, 100, "sim", error);
+    ASSERT_TRUE(claimed) << error;
+    EXPECT_EQ(claimed->number, 1);
 }
 
 } // namespace

@@ -104,6 +104,12 @@ protected:
     std::string Cli(const std::string& arguments) const {
         return kCli + " --db " + Quote(db) + " --device PIC16F628A " + arguments;
     }
+    void ProgramWithSerial(const std::string& chip) const {
+        ASSERT_EQ(RunTool(Cli("-q -p sim:" + Quote(chip) + " --serial " + kSpec + " program " +
+                              Quote(kSerial628a)))
+                      .exitCode,
+                  0);
+    }
     bool WaitForText(const std::string& file, const std::string& text) const {
         for (int i = 0; i < 400; ++i) {
             if (Slurp(file).find(text) != std::string::npos) {
@@ -151,8 +157,8 @@ TEST_F(Production, TheExitStatusIsTheWorstOutcomes) {
     const std::string other = dir.Path("other.hex");
     ASSERT_EQ(RunTool(kCli + " -q -p sim:" + Quote(other) + " --device PIC16F877 erase").exitCode,
               0);
-    const auto result = RunToolWithErrors(Cli("--json -p sim -p sim:" + Quote(other) + " program " +
-                                              Quote(kSerial628a)));
+    const auto result = RunToolWithErrors(
+        Cli("--json -p sim -p sim:" + Quote(other) + " program " + Quote(kSerial628a)));
     EXPECT_EQ(result.exitCode, 2) << Joined(result.errLines);
     ASSERT_EQ(result.lines.size(), 1U);
     const auto json = nlohmann::json::parse(result.lines[0]);
@@ -167,9 +173,9 @@ TEST_F(Production, TheExitStatusIsTheWorstOutcomes) {
 TEST_F(Production, EightCommandsAtOnceGiveTwoHundredDifferentNumbers) {
     std::vector<pid_t> commands;
     for (int i = 0; i < 8; ++i) {
-        commands.push_back(Start(Cli("-q -p sim --serial eeprom=0x10,start=1 --repeat=25 program " +
-                                     Quote(kSerial628a) + " >" +
-                                     Quote(dir.Path("table" + std::to_string(i))))));
+        commands.push_back(
+            Start(Cli("-q -p sim --serial eeprom=0x10,start=1 --repeat=25 program " +
+                      Quote(kSerial628a) + " >" + Quote(dir.Path("table" + std::to_string(i))))));
     }
     for (pid_t pid : commands) {
         EXPECT_EQ(Wait(pid), 0);
@@ -210,9 +216,8 @@ TEST_F(Production, AKillAtAnyPointNeverGivesANumberTwice) {
     }
     const std::string last = dir.Path("last.hex");
     const std::string before = One(db, "SELECT MAX(number) FROM serials");
-    const auto next =
-        RunToolWithErrors(Cli("-p sim:" + Quote(last) + " --serial " + kSpec + " program " +
-                              Quote(kSerial628a)));
+    const auto next = RunToolWithErrors(
+        Cli("-p sim:" + Quote(last) + " --serial " + kSpec + " program " + Quote(kSerial628a)));
     ASSERT_EQ(next.exitCode, 0) << Joined(next.errLines);
     const auto serial = SerialOf(last);
     ASSERT_TRUE(serial);
@@ -239,10 +244,7 @@ TEST_F(Production, AKillAtAnyPointNeverGivesANumberTwice) {
 // as a full disk): refused before the chip is touched, the database whole.
 TEST_F(Production, AFullDiskRefusesTheClaimBeforeTheChipIsTouched) {
     const std::string chip = dir.Path("chip.hex");
-    ASSERT_EQ(RunTool(Cli("-q -p sim:" + Quote(chip) + " --serial " + kSpec + " program " +
-                          Quote(kSerial628a)))
-                  .exitCode,
-              0);
+    ProgramWithSerial(chip);
     const std::string held = Slurp(chip);
     // Another reader keeps the database's shared memory mapped, as a second
     // station would; the command's first write is then its claim.
@@ -250,10 +252,10 @@ TEST_F(Production, AFullDiskRefusesTheClaimBeforeTheChipIsTouched) {
     ASSERT_EQ(sqlite3_open(db.c_str(), &reader), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(reader, "SELECT COUNT(*) FROM serials", nullptr, nullptr, nullptr),
               SQLITE_OK);
-    const auto full = RunTool("(ulimit -f 0; " +
-                              Cli("-p sim:" + Quote(chip) + " --serial " + kSpec + " program " +
-                                  Quote(kSerial628a)) +
-                              ") 2>&1");
+    const auto full = RunTool(
+        "(ulimit -f 0; " +
+        Cli("-p sim:" + Quote(chip) + " --serial " + kSpec + " program " + Quote(kSerial628a)) +
+        ") 2>&1");
     sqlite3_close(reader);
     EXPECT_EQ(full.exitCode, 2);
     // The log cannot be written either, and says so; the claim's refusal ends it.
@@ -303,9 +305,9 @@ TEST_F(Production, CtrlCStopsEveryStation) {
     const std::string b = dir.Path("b.hex");
     const std::string table = dir.Path("table.txt");
     const std::string said = dir.Path("said.txt");
-    const pid_t pid = Start(kCli + " --db " + Quote(db) + " -p sim:" + Quote(a) + " -p sim:" +
-                            Quote(b) + " --repeat program " + Quote(full) + " >" + Quote(table) +
-                            " 2>" + Quote(said));
+    const pid_t pid =
+        Start(kCli + " --db " + Quote(db) + " -p sim:" + Quote(a) + " -p sim:" + Quote(b) +
+              " --repeat program " + Quote(full) + " >" + Quote(table) + " 2>" + Quote(said));
     ASSERT_TRUE(WaitForText(said, "chip 1: programmed")) << Slurp(said);
     ::kill(pid, SIGINT);
     EXPECT_EQ(Wait(pid), 130);
@@ -333,13 +335,10 @@ TEST_F(Production, CtrlCStopsEveryStation) {
 // The log, as CSV with a header, and one chip's record by its serial number.
 TEST_F(Production, TheLogIsReadAsCsvAndBySerialNumber) {
     const std::string chip = dir.Path("chip.hex");
-    ASSERT_EQ(RunTool(Cli("-q -p sim:" + Quote(chip) + " --serial " + kSpec + " program " +
-                          Quote(kSerial628a)))
-                  .exitCode,
-              0);
-    ASSERT_EQ(RunTool(Cli("-q -p sim:" + Quote(chip) + " verify " + Quote(kSerial628a)))
-                  .exitCode,
-              1) << "the serial number differs from the file's cells";
+    ProgramWithSerial(chip);
+    ASSERT_EQ(RunTool(Cli("-q -p sim:" + Quote(chip) + " verify " + Quote(kSerial628a))).exitCode,
+              1)
+        << "the serial number differs from the file's cells";
     const auto csv = RunTool(kCli + " --db " + Quote(db) + " log --csv");
     ASSERT_EQ(csv.exitCode, 0);
     ASSERT_EQ(csv.lines.size(), 3U) << Joined(csv.lines);
@@ -387,14 +386,13 @@ TEST_F(Production, BlankChecksAndRegions) {
     EXPECT_EQ(RunTool(kCli + " " + on + "--region eeprom blank").exitCode, 0);
     // The data EEPROM alone: program memory stays as blink left it.
     const std::string eeprom = kFixtures + "/eeprom-inhx32.hex";
-    const auto alone = RunToolWithErrors(kCli + " " + on + "--region eeprom program " +
-                                         Quote(eeprom));
+    const auto alone =
+        RunToolWithErrors(kCli + " " + on + "--region eeprom program " + Quote(eeprom));
     ASSERT_EQ(alone.exitCode, 0) << Joined(alone.errLines);
-    EXPECT_EQ(RunTool(kCli + " -q " + on + "--region program verify " + Quote(kBlink)).exitCode,
-              0);
+    EXPECT_EQ(RunTool(kCli + " -q " + on + "--region program verify " + Quote(kBlink)).exitCode, 0);
     EXPECT_EQ(RunTool(kCli + " -q " + on + "--region eeprom verify " + Quote(eeprom)).exitCode, 0);
-    const auto ids = RunToolWithErrors(kCli + " " + on + "--region config program " +
-                                       Quote(kBlink));
+    const auto ids =
+        RunToolWithErrors(kCli + " " + on + "--region config program " + Quote(kBlink));
     EXPECT_EQ(ids.exitCode, 2);
     EXPECT_NE(Joined(ids.errLines).find("only together with program memory"), std::string::npos);
     // Protected: program memory cannot be erased alone.
@@ -402,8 +400,8 @@ TEST_F(Production, BlankChecksAndRegions) {
                                                            ":00000001FF\n");
     ASSERT_EQ(RunTool(kCli + " -q " + on + "program " + Quote(protect)).exitCode, 0);
     const std::string held = Slurp(chip);
-    const auto refused = RunToolWithErrors(kCli + " " + on + "--region program program " +
-                                           Quote(kBlink));
+    const auto refused =
+        RunToolWithErrors(kCli + " " + on + "--region program program " + Quote(kBlink));
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(Joined(refused.errLines).find("only the chip erase ends"), std::string::npos)
         << Joined(refused.errLines);

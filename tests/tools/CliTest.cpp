@@ -87,9 +87,9 @@ TEST_P(RealFileRoundTrip, ProgramThenReadGivesTheFileAndProgramsTheSameChip) {
         RunToolWithErrors(kCli + " -p sim:" + chip + " verify " + Quote(Fixture()));
     EXPECT_EQ(verified.exitCode, 0);
     EXPECT_TRUE(verified.lines.empty());
-    EXPECT_EQ(verified.errLines, (Lines{"korvex-cli: verified " +
-                                        std::to_string(Cells(Fixture()).size()) + " words" +
-                                        checksum}));
+    EXPECT_EQ(verified.errLines,
+              (Lines{"korvex-cli: verified " + std::to_string(Cells(Fixture()).size()) + " words" +
+                     checksum}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Gpasm, RealFileRoundTrip,

@@ -25,9 +25,8 @@ namespace {
 
 constexpr std::size_t kLongestPath = PATH_MAX - 1;
 
-constexpr const char* kCommands[] = {"program", "verify", "read",     "erase",    "reset",
-                                     "id",      "doctor", "lines",    "adapters", "blank",
-                                     "checksum", "log"};
+constexpr const char* kCommands[] = {"program", "verify", "read",     "erase", "reset",    "id",
+                                     "doctor",  "lines",  "adapters", "blank", "checksum", "log"};
 constexpr const char* kCommandList = "program, verify, read, erase, reset, id, doctor, lines, "
                                      "adapters, blank, checksum or log";
 constexpr int kLongestHoldSeconds = 600;
@@ -74,10 +73,10 @@ bool IsCommand(const std::string& word) {
 // The first word of the command line that is neither an option nor an
 // option's value: where the command should stand.
 std::string CommandWord(int argc, const char* const* argv) {
-    static const char* const kWithValue[] = {
-        "-p",     "--port",        "-d",     "--delay",  "--fault", "--device", "--trace",
-        "--list", "--adapter",     "--sim-adapter", "--hold", "--serial", "--db",
-        "--region", "--since"};
+    static const char* const kWithValue[] = {"-p",        "--port",        "-d",      "--delay",
+                                             "--fault",   "--device",      "--trace", "--list",
+                                             "--adapter", "--sim-adapter", "--hold",  "--serial",
+                                             "--db",      "--region",      "--since"};
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word.rfind('-', 0) != 0) {
@@ -114,8 +113,7 @@ const CLI::Option* FindOption(const CLI::App& app, const std::string& name) {
 
 // What the command takes after it, for a message about a word too many.
 std::string WhatItTakes(const std::string& command) {
-    if (command == "program" || command == "verify" || command == "read" ||
-        command == "checksum") {
+    if (command == "program" || command == "verify" || command == "read" || command == "checksum") {
         return command + " takes one FILE";
     }
     return command + " takes no FILE";
@@ -150,10 +148,10 @@ std::string OwnWords(const CLI::ParseError& e, const CLI::App& app, const std::s
         if (command.empty()) {
             return std::string("no command: give one of ") + kCommandList;
         }
-        return command + (command == "read"       ? " needs the FILE to read the chip into"
-                          : command == "checksum" ? " needs the FILE to sum"
-                                                  : " needs the FILE to " + command +
-                                                        " (- reads standard input)");
+        return command + (command == "read" ? " needs the FILE to read the chip into"
+                          : command == "checksum"
+                              ? " needs the FILE to sum"
+                              : " needs the FILE to " + command + " (- reads standard input)");
     }
     if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
         std::vector<std::string> extras = app.remaining(true);
@@ -274,8 +272,8 @@ std::string ProductionError(CliOptions& o, const std::string& regions, const std
         if (c != "program") {
             return "--repeat: only program goes on to the next chips";
         }
-        const bool digits = repeat.size() <= 6 &&
-                            repeat.find_first_not_of("0123456789") == std::string::npos;
+        const bool digits =
+            repeat.size() <= 6 && repeat.find_first_not_of("0123456789") == std::string::npos;
         if (repeat != "forever" && (!digits || std::stoi(repeat) < 1)) {
             return "--repeat: --repeat alone goes on until Ctrl+C; --repeat=N programs N chips "
                    "(N from 1) at each port";
@@ -501,18 +499,19 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
         return parsed;
     }
     for (const CliOptions::Station& station : options.stations) {
-    if (station.port.rfind("gpio:", 0) == 0 && FindBuiltInAdapter(station.adapter) != nullptr) {
-        parsed.exitStatus = kExitUsage;
-        parsed.error = adapters.empty()
-                           ? "-p " + station.port.substr(0, 64) +
-                                 " needs --adapter FILE: an adapter file whose pins are the GPIO "
-                                 "chip's line offsets (korvex, the default adapter, is on a "
-                                 "parallel port)"
-                           : "--adapter " + station.adapter +
-                                 " is a parallel-port adapter; -p gpio:CHIP needs an adapter "
-                                 "file whose pins are the chip's line offsets";
-        return parsed;
-    }
+        if (station.port.rfind("gpio:", 0) == 0 && FindBuiltInAdapter(station.adapter) != nullptr) {
+            parsed.exitStatus = kExitUsage;
+            parsed.error =
+                adapters.empty()
+                    ? "-p " + station.port.substr(0, 64) +
+                          " needs --adapter FILE: an adapter file whose pins are the GPIO "
+                          "chip's line offsets (korvex, the default adapter, is on a "
+                          "parallel port)"
+                    : "--adapter " + station.adapter +
+                          " is a parallel-port adapter; -p gpio:CHIP needs an adapter "
+                          "file whose pins are the chip's line offsets";
+            return parsed;
+        }
     }
     if (options.command == "read" && options.file == "-") {
         parsed.exitStatus = kExitUsage;
@@ -524,9 +523,9 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
         parsed.error = "a file name is longer than the system allows";
         return parsed;
     }
-    const bool allSimulated = std::all_of(
-        options.stations.begin(), options.stations.end(),
-        [](const CliOptions::Station& s) { return s.port.rfind("sim", 0) == 0; });
+    const bool allSimulated =
+        std::all_of(options.stations.begin(), options.stations.end(),
+                    [](const CliOptions::Station& s) { return s.port.rfind("sim", 0) == 0; });
     if (!options.faults.empty() && !allSimulated) {
         parsed.exitStatus = kExitUsage;
         parsed.error = "--fault: faults are the simulated chip's: use -p sim";

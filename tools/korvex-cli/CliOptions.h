@@ -40,8 +40,8 @@ struct CliOptions {
     std::string db;                // --db FILE; empty: the default database
     uint8_t regions = 0x0F;        // --region, as jobs::region flags; all by default
     bool regionsGiven = false;
-    std::string since; // log --since
-    bool csv = false;  // log --csv
+    std::string since;    // log --since
+    bool csv = false;     // log --csv
     bool progress = true; // a progress line on a terminal (not for one of several stations)
     std::string prefix;   // before each message: "PORT: " for one of several stations
 };

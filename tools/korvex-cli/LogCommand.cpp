@@ -14,11 +14,16 @@ namespace korvex::cli {
 namespace {
 
 nlohmann::json JsonOf(const platform::LogRow& row) {
-    nlohmann::json entry = {{"time", row.time},       {"command", row.command},
-                            {"port", Utf8Text(row.port)}, {"adapter", Utf8Text(row.adapter)},
-                            {"device", row.device},   {"device_id", row.deviceId},
-                            {"file", Utf8Text(row.file)}, {"sha256", row.sha256},
-                            {"checksum", row.checksum}, {"outcome", row.outcome},
+    nlohmann::json entry = {{"time", row.time},
+                            {"command", row.command},
+                            {"port", Utf8Text(row.port)},
+                            {"adapter", Utf8Text(row.adapter)},
+                            {"device", row.device},
+                            {"device_id", row.deviceId},
+                            {"file", Utf8Text(row.file)},
+                            {"sha256", row.sha256},
+                            {"checksum", row.checksum},
+                            {"outcome", row.outcome},
                             {"message", Utf8Text(row.message)}};
     entry["revision"] = row.revision ? nlohmann::json(*row.revision) : nlohmann::json();
     entry["serial"] = row.serial ? nlohmann::json(*row.serial) : nlohmann::json();
@@ -58,7 +63,8 @@ std::optional<std::string> SinceTime(const std::string& text) {
     }
     for (std::size_t i = 0; i < text.size(); ++i) {
         const bool digit = text[i] >= '0' && text[i] <= '9';
-        if (kShape[i] == '0' ? !digit : text[i] != kShape[i] && !(kShape[i] == 'T' && text[i] == ' ')) {
+        if (kShape[i] == '0' ? !digit
+                             : text[i] != kShape[i] && !(kShape[i] == 'T' && text[i] == ' ')) {
             return std::nullopt;
         }
     }
@@ -100,17 +106,18 @@ void PrintLog(const CliOptions& o, Report& report) {
         path, error,
         [&o, &path] {
             if (!o.quiet && !o.json) {
-                std::fprintf(stderr, "korvex-cli: waiting for the database %s: another program "
-                                     "holds it locked (Ctrl+C ends the wait)\n",
+                std::fprintf(stderr,
+                             "korvex-cli: waiting for the database %s: another program "
+                             "holds it locked (Ctrl+C ends the wait)\n",
                              path.c_str());
             }
         },
         [] { return InterruptSignal() != 0; });
     std::optional<std::vector<platform::LogRow>> rows;
     if (db) {
-        rows = db->Rows(since, o.serial.empty() ? std::nullopt
-                                                 : std::optional<int64_t>(std::stoll(o.serial)),
-                        error);
+        rows = db->Rows(
+            since, o.serial.empty() ? std::nullopt : std::optional<int64_t>(std::stoll(o.serial)),
+            error);
     }
     if (!rows) {
         if (const int signal = InterruptSignal(); signal != 0) {
@@ -157,8 +164,9 @@ void PrintLog(const CliOptions& o, Report& report) {
         }
     }
     report.Detail("entries", entries);
-    report.End("success", 0, std::to_string(rows->size()) + (rows->size() == 1 ? " entry" : " entries") +
-                                 " in " + path);
+    report.End("success", 0,
+               std::to_string(rows->size()) + (rows->size() == 1 ? " entry" : " entries") + " in " +
+                   path);
 }
 
 } // namespace korvex::cli

@@ -29,8 +29,7 @@ void Interrupted(Report& report, const std::string& path) {
 } // namespace
 
 bool Logged(const std::string& command) {
-    return command == "program" || command == "verify" || command == "erase" ||
-           command == "read";
+    return command == "program" || command == "verify" || command == "erase" || command == "read";
 }
 
 std::string Sha256Of(const std::string& text) {

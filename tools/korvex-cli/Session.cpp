@@ -3,10 +3,10 @@
 
 #include "AdapterChoice.h"
 #include "AtomicFile.h"
-#include "BuiltInAdapters.h"
 #include "BlankCheck.h"
-#include "ChipCheck.h"
+#include "BuiltInAdapters.h"
 #include "Checksum.h"
+#include "ChipCheck.h"
 #include "ChipJobs.h"
 #include "Connection.h"
 #include "ConsoleView.h"
@@ -18,11 +18,11 @@
 #include "IntelHexReader.h"
 #include "Interrupts.h"
 #include "LinesJob.h"
+#include "LogCommand.h"
 #include "MemoryMap.h"
 #include "Production.h"
 #include "ProgramJob.h"
 #include "Regions.h"
-#include "LogCommand.h"
 #include "WireRecorder.h"
 
 #include <cerrno>
@@ -448,8 +448,8 @@ private:
         if (o_.regionsGiven && o_.regions != jobs::region::kAll) {
             const jobs::RegionPlan plan = jobs::PlanRegions(device, o_.regions);
             if (plan.refusal) {
-                report_.End("usage-error", 2, "--region: " + *plan.refusal +
-                                                  "; the chip was not changed");
+                report_.End("usage-error", 2,
+                            "--region: " + *plan.refusal + "; the chip was not changed");
                 return;
             }
             const Protection protection = ProtectionOf(device, configuration);
@@ -492,11 +492,12 @@ private:
         } else if (read.stopped) {
             EndWith(report_, Outcome::Interrupted, "interrupted: nothing was written to the chip");
         } else if (const auto cell = jobs::FirstNotBlank(device, read.cells)) {
-            JobResult result = JobResult::Failure(
-                Outcome::NotBlank, jobs::RegionsText(o_.regions) + (o_.regions == jobs::region::kAll
-                                                                         ? ": the chip is not blank: "
-                                                                         : ": not blank: ") +
-                                       jobs::NotBlankText(*cell));
+            JobResult result =
+                JobResult::Failure(Outcome::NotBlank, jobs::RegionsText(o_.regions) +
+                                                          (o_.regions == jobs::region::kAll
+                                                               ? ": the chip is not blank: "
+                                                               : ": not blank: ") +
+                                                          jobs::NotBlankText(*cell));
             result.firstFailing = cell->address;
             End(report_, result);
         } else {
@@ -594,12 +595,12 @@ private:
         }
         JobResult done = read.result;
         const std::string what =
-            o_.regionsGiven ? "read " + jobs::RegionsText(o_.regions) + " into " + o_.file
-                            : "read " + std::to_string(device.programWords) +
-                                  " program words, the ID locations, the configuration word" +
-                                  (device.configWords > 1 ? "s" : "") + " and " +
-                                  std::to_string(device.eepromBytes) + " EEPROM bytes into " +
-                                  o_.file;
+            o_.regionsGiven
+                ? "read " + jobs::RegionsText(o_.regions) + " into " + o_.file
+                : "read " + std::to_string(device.programWords) +
+                      " program words, the ID locations, the configuration word" +
+                      (device.configWords > 1 ? "s" : "") + " and " +
+                      std::to_string(device.eepromBytes) + " EEPROM bytes into " + o_.file;
         done.message = done.message.empty() ? what : what + "; but " + done.message;
         End(report_, done);
         if (!o_.regionsGiven) {
@@ -737,20 +738,32 @@ std::optional<Adapter> AdapterFor(const std::string& text, const char* option, P
     return std::nullopt;
 }
 
-// `korvex-cli checksum FILE`: the file's checksum for the device, without a chip.
-void FileChecksum(const CliOptions& o, Report& report) {
+// The command's FILE read whole and read as Intel HEX; nothing, with the
+// report's end set, where it cannot be. `text` is what was read.
+std::optional<HexReading> ReadHexInput(const CliOptions& o, Report& report, std::string& text) {
     std::string error;
-    const auto text = ReadInput(o.file, o.command, error);
-    if (!text) {
+    auto input = ReadInput(o.file, o.command, error);
+    if (!input) {
         EndWith(report, Outcome::FileError, "cannot read " + Shown(o.file) + ": " + error);
-        return;
+        return std::nullopt;
     }
-    HexReading reading = ReadIntelHex(*text);
+    text = std::move(*input);
+    HexReading reading = ReadIntelHex(text);
     if (!reading.data) {
         EndWith(report, Outcome::BadFile, Shown(o.file) + ": " + reading.error.Text());
+        return std::nullopt;
+    }
+    return reading;
+}
+
+// `korvex-cli checksum FILE`: the file's checksum for the device, without a chip.
+void FileChecksum(const CliOptions& o, Report& report) {
+    std::string text;
+    const auto reading = ReadHexInput(o, report, text);
+    if (!reading) {
         return;
     }
-    jobs::FileImage built = jobs::ImageOfFile(*reading.data, *o.device);
+    jobs::FileImage built = jobs::ImageOfFile(*reading->data, *o.device);
     if (!built.image) {
         EndWith(report, Outcome::BadFile, Shown(o.file) + ": " + built.error);
         return;
@@ -761,7 +774,7 @@ void FileChecksum(const CliOptions& o, Report& report) {
     report.Out(HexH(checksum));
     report.Detail("device", o.device->name);
     report.Detail("checksum", HexH(checksum));
-    report.Detail("sha256", Sha256Of(*text));
+    report.Detail("sha256", Sha256Of(text));
     report.End("success", 0,
                "the checksum of " + Shown(o.file) + " for the " + o.device->name + ", " +
                    (protection.program ? "with " + protection.Sentence() +
@@ -819,17 +832,12 @@ void RunSession(const CliOptions& o, Report& report) {
     std::optional<std::string> unfit;   // the file fits no device at all
     Production production(o, o.port, adapter->name);
     if (o.command == "program" || o.command == "verify") {
-        std::string error;
-        const auto text = ReadInput(o.file, o.command, error);
-        if (!text) {
-            EndWith(report, Outcome::FileError, "cannot read " + Shown(o.file) + ": " + error);
+        std::string text;
+        auto read = ReadHexInput(o, report, text);
+        if (!read) {
             return;
         }
-        HexReading reading = ReadIntelHex(*text);
-        if (!reading.data) {
-            EndWith(report, Outcome::BadFile, Shown(o.file) + ": " + reading.error.Text());
-            return;
-        }
+        HexReading& reading = *read;
         if (reading.data->bytes.empty()) {
             EndWith(report, Outcome::BadFile,
                     Shown(o.file) + ": the file holds no data: nothing to " + o.command +
@@ -837,7 +845,7 @@ void RunSession(const CliOptions& o, Report& report) {
             return;
         }
         data = std::move(reading.data);
-        production.Input(Shown(o.file), *text);
+        production.Input(Shown(o.file), text);
         for (const std::string& note : reading.notes) {
             fileNotes.push_back(Shown(o.file) + ": " + note);
         }

@@ -43,8 +43,8 @@ PairedStations PairStations(const std::vector<std::string>& words,
         if (const auto port = ValueOf(words, i, "-p", "--port")) {
             for (const CliOptions::Station& s : paired.stations) {
                 if (s.port == *port) {
-                    paired.error = "-p " + port->substr(0, 64) +
-                                   " is given twice: give each port once";
+                    paired.error =
+                        "-p " + port->substr(0, 64) + " is given twice: give each port once";
                     return paired;
                 }
             }

@@ -100,8 +100,8 @@ void RunStation(const CliOptions& all, const CliOptions::Station& station, bool 
         row.chip = chip;
         const nlohmann::json& details = report.Details();
         row.device = details.contains("device") ? details["device"].get<std::string>() : "";
-        row.serial = details.contains("serial") ? std::to_string(details["serial"].get<int64_t>())
-                                                : "";
+        row.serial =
+            details.contains("serial") ? std::to_string(details["serial"].get<int64_t>()) : "";
         row.outcome = report.Outcome();
         row.exitStatus = report.ExitStatus();
         row.message = report.Message();
@@ -137,8 +137,8 @@ void RunStations(const CliOptions& o, Report& report) {
     const bool several = o.stations.size() > 1;
     std::vector<std::thread> threads;
     for (const CliOptions::Station& station : o.stations) {
-        threads.emplace_back(RunStation, std::cref(o), std::cref(station), several,
-                             std::ref(rows), std::ref(rowsMutex));
+        threads.emplace_back(RunStation, std::cref(o), std::cref(station), several, std::ref(rows),
+                             std::ref(rowsMutex));
     }
     for (std::thread& t : threads) {
         t.join();
@@ -166,11 +166,12 @@ void RunStations(const CliOptions& o, Report& report) {
                    Cell(row.device.empty() ? "-" : row.device, 10) +
                    Cell(row.serial.empty() ? "-" : row.serial, 10) + Cell(row.outcome, 14) +
                    seconds);
-        nlohmann::json entry = {{"port", Utf8Text(row.port)},   {"chip", row.chip},
-                                {"device", row.device},         {"outcome", row.outcome},
+        nlohmann::json entry = {{"port", Utf8Text(row.port)},    {"chip", row.chip},
+                                {"device", row.device},          {"outcome", row.outcome},
                                 {"exit_status", row.exitStatus}, {"message", Utf8Text(row.message)},
                                 {"seconds", row.seconds}};
-        entry["serial"] = row.serial.empty() ? nlohmann::json() : nlohmann::json(std::stoll(row.serial));
+        entry["serial"] =
+            row.serial.empty() ? nlohmann::json() : nlohmann::json(std::stoll(row.serial));
         listed.push_back(entry);
         succeeded += row.exitStatus == 0 ? 1 : 0;
         if (worst == nullptr || row.exitStatus > worst->exitStatus) {
