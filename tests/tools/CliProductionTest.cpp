@@ -168,6 +168,28 @@ TEST_F(Production, TheExitStatusIsTheWorstOutcomes) {
     EXPECT_EQ(json["exit_status"], 2);
 }
 
+// An --adapter after a -p is that port's, one before every -p the others';
+// the log names each port's adapter. Two for one port are refused.
+TEST_F(Production, AnAdapterAfterAPortIsThatPorts) {
+    const std::string a = dir.Path("a.hex");
+    const std::string b = dir.Path("b.hex");
+    const std::string c = dir.Path("c.hex");
+    const auto result = RunToolWithErrors(
+        Cli("--adapter korvex -p sim:" + Quote(a) + " -p sim:" + Quote(b) + " --adapter tait" +
+            " -p sim:" + Quote(c) + " program " + Quote(kSerial628a)));
+    ASSERT_EQ(result.exitCode, 0) << Joined(result.errLines);
+    EXPECT_EQ(Query(db, "SELECT port, adapter FROM log ORDER BY port"),
+              (Rows{{"sim:" + a, "korvex"}, {"sim:" + b, "tait"}, {"sim:" + c, "korvex"}}));
+    const auto twice = RunToolWithErrors(Cli("-p sim:" + Quote(a) +
+                                             " --adapter tait --adapter "
+                                             "korvex program " +
+                                             Quote(kSerial628a)));
+    EXPECT_EQ(twice.exitCode, 2);
+    ASSERT_FALSE(twice.errLines.empty());
+    EXPECT_EQ(twice.errLines[0], "korvex-cli: --adapter is given twice for -p sim:" + a +
+                                     ": give one adapter after each -p");
+}
+
 // Eight commands at once, each programming 25 simulated chips: 200 numbers,
 // all different, 200 log rows, the database whole.
 TEST_F(Production, EightCommandsAtOnceGiveTwoHundredDifferentNumbers) {
@@ -261,7 +283,8 @@ TEST_F(Production, AFullDiskRefusesTheClaimBeforeTheChipIsTouched) {
     // The log cannot be written either, and says so; the claim's refusal ends it.
     ASSERT_EQ(full.lines.size(), 2U) << Joined(full.lines);
     EXPECT_EQ(full.lines[0].rfind("korvex-cli: note: the log is not written: ", 0), 0U);
-    EXPECT_EQ(full.lines[1].rfind("korvex-cli: cannot claim a serial number: ", 0), 0U)
+    EXPECT_EQ(full.lines[1].rfind("korvex-cli: cannot claim a serial number in the database ", 0),
+              0U)
         << full.lines[1];
     EXPECT_NE(full.lines[1].find("File too large"), std::string::npos) << full.lines[1];
     EXPECT_NE(full.lines[1].find("the chip was not changed"), std::string::npos) << full.lines[1];

@@ -133,8 +133,7 @@ std::optional<jobs::DeviceImage> Production::WithSerial(const jobs::DeviceImage&
         if (db_->Stopped()) {
             Interrupted(report, db_->Path());
         } else {
-            EndWith(report, jobs::Outcome::FileError,
-                    "cannot claim a serial number: " + error + "; the chip was not changed");
+            EndWith(report, jobs::Outcome::FileError, error + "; the chip was not changed");
         }
         return std::nullopt;
     }

@@ -183,10 +183,20 @@ void RunStations(const CliOptions& o, Report& report) {
                               (rows.size() == 1 ? " chip" : " chips") + " at " +
                               std::to_string(o.stations.size()) +
                               (o.stations.size() == 1 ? " port" : " ports");
+    const int signal = InterruptSignal();
+    // A lot of N chips a port cut short by Ctrl+C between two chips is not done.
+    const bool cutShort = signal != 0 && o.repeat > 0 &&
+                          rows.size() < o.stations.size() * static_cast<std::size_t>(o.repeat);
     if (worst == nullptr) {
-        report.End("interrupted", 128 + InterruptSignal(), "interrupted before any chip: " + count);
+        report.End("interrupted", 128 + signal, "interrupted before any chip: " + count);
+    } else if (worst->exitStatus == 0 && cutShort) {
+        report.End("interrupted", 128 + signal,
+                   count + " succeeded; interrupted between chips, before the " +
+                       std::to_string(o.repeat) + " each port was to program");
     } else if (worst->exitStatus == 0) {
-        report.End("success", 0, count + ": every one succeeded");
+        report.End("success", 0,
+                   count + ": every one succeeded" +
+                       (signal != 0 ? "; stopped between chips by the interrupt" : ""));
     } else {
         report.End(worst->outcome, worst->exitStatus,
                    count + " succeeded; the worst: " + worst->port + ": " + worst->message);
