@@ -49,8 +49,8 @@ int64_t Power(int64_t base, int exponent) {
 
 } // namespace
 
-std::optional<SerialSpec> ParseSerialSpec(const std::string& text, std::string& error) {
-    SerialSpec spec;
+std::optional<SerialScheme> ParseSerialScheme(const std::string& text, std::string& error) {
+    SerialScheme scheme;
     bool placed = false;
     std::size_t at = 0;
     while (at <= text.size()) {
@@ -76,17 +76,18 @@ std::optional<SerialSpec> ParseSerialSpec(const std::string& text, std::string& 
                 return std::nullopt;
             }
             placed = true;
-            spec.place = name == "eeprom" ? SerialSpec::Place::Eeprom : SerialSpec::Place::Retlw;
-            spec.address = static_cast<uint16_t>(number);
+            scheme.place =
+                name == "eeprom" ? SerialScheme::Place::Eeprom : SerialScheme::Place::Retlw;
+            scheme.address = static_cast<uint16_t>(number);
         } else if (name == "format") {
             if (value == "le") {
-                spec.format = SerialSpec::Format::Le;
+                scheme.format = SerialScheme::Format::Le;
             } else if (value == "be") {
-                spec.format = SerialSpec::Format::Be;
+                scheme.format = SerialScheme::Format::Be;
             } else if (value == "bcd") {
-                spec.format = SerialSpec::Format::Bcd;
+                scheme.format = SerialScheme::Format::Bcd;
             } else if (value == "ascii") {
-                spec.format = SerialSpec::Format::Ascii;
+                scheme.format = SerialScheme::Format::Ascii;
             } else {
                 error = "format=" + value + ": the format is le, be, bcd or ascii";
                 return std::nullopt;
@@ -96,20 +97,20 @@ std::optional<SerialSpec> ParseSerialSpec(const std::string& text, std::string& 
                 error = "bytes=" + value + ": from 1 to 8 bytes";
                 return std::nullopt;
             }
-            spec.bytes = static_cast<uint8_t>(number);
+            scheme.bytes = static_cast<uint8_t>(number);
         } else if (name == "start" || name == "step") {
             if (!Number(value, number, false) || (name == "step" && number == 0)) {
                 error = name + "=" + value + ": a whole number" +
                         (name == "step" ? " from 1 on" : " from 0 on");
                 return std::nullopt;
             }
-            (name == "start" ? spec.start : spec.step) = number;
+            (name == "start" ? scheme.start : scheme.step) = number;
         } else if (name == "series") {
             if (value.empty() || value.size() > 64) {
                 error = "series=: a name of 1 to 64 characters";
                 return std::nullopt;
             }
-            spec.series = value;
+            scheme.series = value;
         } else {
             error = "unknown setting " + name + " (eeprom=, retlw=, format=, bytes=, start=, " +
                     "step=, series=)";
@@ -121,38 +122,38 @@ std::optional<SerialSpec> ParseSerialSpec(const std::string& text, std::string& 
                 "program memory)";
         return std::nullopt;
     }
-    if (spec.start > LargestSerial(spec)) {
-        error = "start=" + std::to_string(spec.start) + " does not fit in " +
-                std::to_string(spec.bytes) + " bytes of this format (at most " +
-                std::to_string(LargestSerial(spec)) + ")";
+    if (scheme.start > LargestSerial(scheme)) {
+        error = "start=" + std::to_string(scheme.start) + " does not fit in " +
+                std::to_string(scheme.bytes) + " bytes of this format (at most " +
+                std::to_string(LargestSerial(scheme)) + ")";
         return std::nullopt;
     }
-    return spec;
+    return scheme;
 }
 
-int64_t LargestSerial(const SerialSpec& spec) {
-    switch (spec.format) {
-    case SerialSpec::Format::Bcd:
-        return Power(10, 2 * spec.bytes) - 1;
-    case SerialSpec::Format::Ascii:
-        return Power(10, spec.bytes) - 1;
+int64_t LargestSerial(const SerialScheme& scheme) {
+    switch (scheme.format) {
+    case SerialScheme::Format::Bcd:
+        return Power(10, 2 * scheme.bytes) - 1;
+    case SerialScheme::Format::Ascii:
+        return Power(10, scheme.bytes) - 1;
     default:
-        return spec.bytes >= 8 ? std::numeric_limits<int64_t>::max()
-                               : (int64_t{1} << (8 * spec.bytes)) - 1;
+        return scheme.bytes >= 8 ? std::numeric_limits<int64_t>::max()
+                                 : (int64_t{1} << (8 * scheme.bytes)) - 1;
     }
 }
 
-std::vector<uint8_t> SerialBytes(const SerialSpec& spec, int64_t number) {
-    std::vector<uint8_t> bytes(spec.bytes);
+std::vector<uint8_t> SerialBytes(const SerialScheme& scheme, int64_t number) {
+    std::vector<uint8_t> bytes(scheme.bytes);
     auto value = static_cast<uint64_t>(number);
-    for (int i = spec.bytes - 1; i >= 0; --i) { // most significant first, then turned
+    for (int i = scheme.bytes - 1; i >= 0; --i) { // most significant first, then turned
         auto& b = bytes[static_cast<std::size_t>(i)];
-        switch (spec.format) {
-        case SerialSpec::Format::Bcd:
+        switch (scheme.format) {
+        case SerialScheme::Format::Bcd:
             b = static_cast<uint8_t>((value % 10) | ((value / 10 % 10) << 4));
             value /= 100;
             break;
-        case SerialSpec::Format::Ascii:
+        case SerialScheme::Format::Ascii:
             b = static_cast<uint8_t>('0' + value % 10);
             value /= 10;
             break;
@@ -162,62 +163,62 @@ std::vector<uint8_t> SerialBytes(const SerialSpec& spec, int64_t number) {
             break;
         }
     }
-    if (spec.format == SerialSpec::Format::Le) {
+    if (scheme.format == SerialScheme::Format::Le) {
         std::reverse(bytes.begin(), bytes.end());
     }
     return bytes;
 }
 
-std::string SerialPlaceError(const SerialSpec& spec, const Device& device) {
-    const uint32_t last = uint32_t{spec.address} + spec.bytes - 1;
-    if (spec.place == SerialSpec::Place::Eeprom) {
+std::string SerialPlaceError(const SerialScheme& scheme, const Device& device) {
+    const uint32_t last = uint32_t{scheme.address} + scheme.bytes - 1;
+    if (scheme.place == SerialScheme::Place::Eeprom) {
         if (device.eepromBytes == 0) {
             return std::string("the ") + device.name + " has no data EEPROM for the serial number";
         }
         if (last >= device.eepromBytes) {
-            return "the serial number's bytes " + HexH(spec.address, 2) + "-" + HexH(last, 2) +
+            return "the serial number's bytes " + HexH(scheme.address, 2) + "-" + HexH(last, 2) +
                    " lie beyond the " + device.name + "'s data EEPROM (00H-" +
                    HexH(device.eepromBytes - 1U, 2) + ")";
         }
         return {};
     }
     if (last >= device.programWords) {
-        return "the serial number's RETLW table " + HexH(spec.address) + "-" + HexH(last) +
+        return "the serial number's RETLW table " + HexH(scheme.address) + "-" + HexH(last) +
                " lies beyond the " + device.name + "'s program memory (0000H-" +
                HexH(device.programWords - 1U) + ")";
     }
     return {};
 }
 
-std::vector<uint16_t> SerialCells(const SerialSpec& spec, const Device& device) {
+std::vector<uint16_t> SerialCells(const SerialScheme& scheme, const Device& device) {
     std::vector<uint16_t> cells;
-    const uint16_t first = spec.place == SerialSpec::Place::Eeprom
-                               ? static_cast<uint16_t>(memory::EepromFirst(device) + spec.address)
-                               : spec.address;
-    for (uint16_t i = 0; i < spec.bytes; ++i) {
+    const uint16_t first = scheme.place == SerialScheme::Place::Eeprom
+                               ? static_cast<uint16_t>(memory::EepromFirst(device) + scheme.address)
+                               : scheme.address;
+    for (uint16_t i = 0; i < scheme.bytes; ++i) {
         cells.push_back(static_cast<uint16_t>(first + i));
     }
     return cells;
 }
 
-DeviceImage WithSerial(const DeviceImage& image, const SerialSpec& spec, const Device& device,
+DeviceImage WithSerial(const DeviceImage& image, const SerialScheme& scheme, const Device& device,
                        int64_t number) {
     DeviceImage with = image;
-    const std::vector<uint8_t> bytes = SerialBytes(spec, number);
-    const std::vector<uint16_t> cells = SerialCells(spec, device);
+    const std::vector<uint8_t> bytes = SerialBytes(scheme, number);
+    const std::vector<uint16_t> cells = SerialCells(scheme, device);
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        with.cells[cells[i]] = spec.place == SerialSpec::Place::Retlw
+        with.cells[cells[i]] = scheme.place == SerialScheme::Place::Retlw
                                    ? static_cast<uint16_t>(kRetlw | bytes[i])
                                    : bytes[i];
     }
     return with;
 }
 
-std::optional<int64_t> SerialIn(const ChipImage& chip, const SerialSpec& spec) {
+std::optional<int64_t> SerialIn(const ChipImage& chip, const SerialScheme& scheme) {
     std::vector<uint8_t> bytes;
-    for (uint16_t i = 0; i < spec.bytes; ++i) {
-        const uint32_t at = uint32_t{spec.address} + i;
-        if (spec.place == SerialSpec::Place::Eeprom) {
+    for (uint16_t i = 0; i < scheme.bytes; ++i) {
+        const uint32_t at = uint32_t{scheme.address} + i;
+        if (scheme.place == SerialScheme::Place::Eeprom) {
             if (at >= chip.eeprom.size()) {
                 return std::nullopt;
             }
@@ -229,19 +230,19 @@ std::optional<int64_t> SerialIn(const ChipImage& chip, const SerialSpec& spec) {
             bytes.push_back(static_cast<uint8_t>(chip.program[at] & 0xFF));
         }
     }
-    if (spec.format == SerialSpec::Format::Le) {
+    if (scheme.format == SerialScheme::Format::Le) {
         std::reverse(bytes.begin(), bytes.end());
     }
     int64_t number = 0;
     for (uint8_t b : bytes) {
-        switch (spec.format) {
-        case SerialSpec::Format::Bcd:
+        switch (scheme.format) {
+        case SerialScheme::Format::Bcd:
             if ((b & 0x0F) > 9 || (b >> 4) > 9) {
                 return std::nullopt;
             }
             number = number * 100 + (b >> 4) * 10 + (b & 0x0F);
             break;
-        case SerialSpec::Format::Ascii:
+        case SerialScheme::Format::Ascii:
             if (b < '0' || b > '9') {
                 return std::nullopt;
             }

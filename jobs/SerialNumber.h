@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A serial number written into each chip, as a SPEC of comma-separated
+// A serial number written into each chip, as the scheme of comma-separated
 // settings says (korvex-cli --serial):
 //   eeprom=ADDR   into the data EEPROM, from byte ADDR; or
 //   retlw=ADDR    into program memory from word ADDR, one RETLW k (34kkH) a byte,
@@ -24,7 +24,7 @@
 
 namespace korvex::jobs {
 
-struct SerialSpec {
+struct SerialScheme {
     enum class Place : uint8_t { Eeprom, Retlw };
     enum class Format : uint8_t { Le, Be, Bcd, Ascii };
     Place place = Place::Eeprom;
@@ -36,26 +36,26 @@ struct SerialSpec {
     std::string series = "serial";
 };
 
-std::optional<SerialSpec> ParseSerialSpec(const std::string& text, std::string& error);
+std::optional<SerialScheme> ParseSerialScheme(const std::string& text, std::string& error);
 
 // The largest number the place holds.
-int64_t LargestSerial(const SerialSpec& spec);
+int64_t LargestSerial(const SerialScheme& scheme);
 
 // The number's bytes in the order they are placed.
-std::vector<uint8_t> SerialBytes(const SerialSpec& spec, int64_t number);
+std::vector<uint8_t> SerialBytes(const SerialScheme& scheme, int64_t number);
 
 // Why the place does not fit the device; empty when it does.
-std::string SerialPlaceError(const SerialSpec& spec, const Device& device);
+std::string SerialPlaceError(const SerialScheme& scheme, const Device& device);
 
 // The word addresses (as a file gives them) the number takes.
-std::vector<uint16_t> SerialCells(const SerialSpec& spec, const Device& device);
+std::vector<uint16_t> SerialCells(const SerialScheme& scheme, const Device& device);
 
 // The image with the number in its place; the file's cells there are replaced.
-DeviceImage WithSerial(const DeviceImage& image, const SerialSpec& spec, const Device& device,
+DeviceImage WithSerial(const DeviceImage& image, const SerialScheme& scheme, const Device& device,
                        int64_t number);
 
 // The number a chip holds in the place, or nothing where its bytes are not
 // one the format writes.
-std::optional<int64_t> SerialIn(const ChipImage& chip, const SerialSpec& spec);
+std::optional<int64_t> SerialIn(const ChipImage& chip, const SerialScheme& scheme);
 
 } // namespace korvex::jobs

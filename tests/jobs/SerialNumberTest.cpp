@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Serial numbers as SPEC places them: each format's bytes for a number, the
-// largest each place holds, a SPEC's mistakes named, places that do not fit a
+// Serial numbers as a scheme places them: each format's bytes for a number, the
+// largest each place holds, a scheme's mistakes named, places that do not fit a
 // device refused; and a number written into the data EEPROM and into a RETLW
 // table, programmed into chips of several families and read back.
 #include "SerialNumber.h"
@@ -13,18 +13,18 @@
 namespace korvex {
 namespace {
 
-using jobs::SerialSpec;
+using jobs::SerialScheme;
 
-SerialSpec Spec(const std::string& text) {
+SerialScheme Scheme(const std::string& text) {
     std::string error;
-    const auto spec = jobs::ParseSerialSpec(text, error);
-    EXPECT_TRUE(spec) << text << ": " << error;
-    return spec.value_or(SerialSpec{});
+    const auto scheme = jobs::ParseSerialScheme(text, error);
+    EXPECT_TRUE(scheme) << text << ": " << error;
+    return scheme.value_or(SerialScheme{});
 }
 
 TEST(SerialNumber, EachFormatPlacesTheNumbersBytes) {
     const struct {
-        const char* spec;
+        const char* scheme;
         int64_t number;
         std::vector<uint8_t> bytes;
         int64_t largest;
@@ -38,15 +38,15 @@ TEST(SerialNumber, EachFormatPlacesTheNumbersBytes) {
         {"eeprom=0,bytes=8", 1, {1, 0, 0, 0, 0, 0, 0, 0}, INT64_MAX},
     };
     for (const auto& c : cases) {
-        const SerialSpec spec = Spec(c.spec);
-        EXPECT_EQ(jobs::SerialBytes(spec, c.number), c.bytes) << c.spec;
-        EXPECT_EQ(jobs::LargestSerial(spec), c.largest) << c.spec;
+        const SerialScheme scheme = Scheme(c.scheme);
+        EXPECT_EQ(jobs::SerialBytes(scheme, c.number), c.bytes) << c.scheme;
+        EXPECT_EQ(jobs::LargestSerial(scheme), c.largest) << c.scheme;
     }
 }
 
-TEST(SerialNumber, ASpecsMistakesAreNamed) {
+TEST(SerialNumber, ASchemesMistakesAreNamed) {
     const struct {
-        const char* spec;
+        const char* scheme;
         const char* says;
     } cases[] = {
         {"start=5", "no place: give eeprom=ADDR (the data EEPROM) or retlw=ADDR (a RETLW table "
@@ -64,10 +64,10 @@ TEST(SerialNumber, ASpecsMistakesAreNamed) {
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_FALSE(jobs::ParseSerialSpec(c.spec, error)) << c.spec;
-        EXPECT_EQ(error, c.says) << c.spec;
+        EXPECT_FALSE(jobs::ParseSerialScheme(c.scheme, error)) << c.scheme;
+        EXPECT_EQ(error, c.says) << c.scheme;
     }
-    const SerialSpec hex = Spec("retlw=7F0H,start=1000,step=10,series=boards");
+    const SerialScheme hex = Scheme("retlw=7F0H,start=1000,step=10,series=boards");
     EXPECT_EQ(hex.address, 0x7F0);
     EXPECT_EQ(hex.start, 1000);
     EXPECT_EQ(hex.step, 10);
@@ -76,49 +76,49 @@ TEST(SerialNumber, ASpecsMistakesAreNamed) {
 
 TEST(SerialNumber, APlaceBeyondTheDevicesMemoryIsRefused) {
     const Device& f84a = *FindDevice("PIC16F84A"); // 64 EEPROM bytes, 1K words
-    EXPECT_EQ(jobs::SerialPlaceError(Spec("eeprom=60"), f84a), "");
-    EXPECT_EQ(jobs::SerialPlaceError(Spec("eeprom=61"), f84a),
+    EXPECT_EQ(jobs::SerialPlaceError(Scheme("eeprom=60"), f84a), "");
+    EXPECT_EQ(jobs::SerialPlaceError(Scheme("eeprom=61"), f84a),
               "the serial number's bytes 3DH-40H lie beyond the PIC16F84A's data EEPROM "
               "(00H-3FH)");
-    EXPECT_EQ(jobs::SerialPlaceError(Spec("retlw=0x3FE,bytes=3"), f84a),
+    EXPECT_EQ(jobs::SerialPlaceError(Scheme("retlw=0x3FE,bytes=3"), f84a),
               "the serial number's RETLW table 03FEH-0400H lies beyond the PIC16F84A's program "
               "memory (0000H-03FFH)");
-    EXPECT_EQ(jobs::SerialPlaceError(Spec("eeprom=0"), *FindDevice("PIC16F887")), "");
+    EXPECT_EQ(jobs::SerialPlaceError(Scheme("eeprom=0"), *FindDevice("PIC16F887")), "");
 }
 
 struct ChipCase {
     const char* device;
-    const char* spec;
+    const char* scheme;
     int64_t number;
 };
 
 class SerialOnAChip : public ::testing::TestWithParam<ChipCase> {};
 
-// The chip holds the number where SPEC says, and it reads back as that number;
+// The chip holds the number where the scheme says, and it reads back as that number;
 // the file's other cells are as they were.
-TEST_P(SerialOnAChip, ReadsBackAsTheSpecSays) {
+TEST_P(SerialOnAChip, ReadsBackAsTheSchemeSays) {
     const Device& device = *FindDevice(GetParam().device);
-    const SerialSpec spec = Spec(GetParam().spec);
+    const SerialScheme scheme = Scheme(GetParam().scheme);
     jobs::DeviceImage file;
     file.cells[0x0000] = 0x2805;
     file.cells[memory::EepromFirst(device)] = 0x5A;
-    const jobs::DeviceImage image = jobs::WithSerial(file, spec, device, GetParam().number);
+    const jobs::DeviceImage image = jobs::WithSerial(file, scheme, device, GetParam().number);
     testing::SimulatedBench bench(device);
     ASSERT_TRUE(jobs::ProgramChip(bench.link, device, image, bench.view).Succeeded());
     const jobs::ReadResult read = jobs::ReadWholeChip(bench.link, device, bench.view);
     ASSERT_TRUE(read.result.Succeeded()) << read.result.message;
-    EXPECT_EQ(jobs::SerialIn(read.image, spec), GetParam().number);
-    const std::vector<uint8_t> bytes = jobs::SerialBytes(spec, GetParam().number);
+    EXPECT_EQ(jobs::SerialIn(read.image, scheme), GetParam().number);
+    const std::vector<uint8_t> bytes = jobs::SerialBytes(scheme, GetParam().number);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const uint16_t at = static_cast<uint16_t>(spec.address + i);
-        if (spec.place == SerialSpec::Place::Eeprom) {
+        const uint16_t at = static_cast<uint16_t>(scheme.address + i);
+        if (scheme.place == SerialScheme::Place::Eeprom) {
             EXPECT_EQ(read.image.eeprom[at], bytes[i]) << i;
         } else {
             EXPECT_EQ(read.image.program[at], 0x3400 | bytes[i]) << i;
         }
     }
     EXPECT_EQ(read.image.program[0], 0x2805);
-    if (!(spec.place == SerialSpec::Place::Eeprom && spec.address == 0)) {
+    if (!(scheme.place == SerialScheme::Place::Eeprom && scheme.address == 0)) {
         EXPECT_EQ(read.image.eeprom[0], 0x5A);
     }
 }

@@ -39,7 +39,7 @@ const std::string kCli = KORVEX_CLI_PATH;
 const std::string kFixtures = KORVEX_FIXTURES_DIR;
 const std::string kSerial628a = kFixtures + "/serial628a-inhx32.hex";
 const std::string kBlink = kFixtures + "/blink-inhx32.hex";
-const std::string kSpec = "eeprom=0x10,format=ascii,bytes=6,start=100000";
+const std::string kScheme = "eeprom=0x10,format=ascii,bytes=6,start=100000";
 
 // The rows a query gives, every column as text.
 Rows Query(const std::string& path, const std::string& sql) {
@@ -85,7 +85,7 @@ int Wait(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// The serial number a simulated chip's file holds where kSpec puts it.
+// The serial number a simulated chip's file holds where kScheme puts it.
 std::optional<int64_t> SerialOf(const std::string& chipFile) {
     const auto words = testing::ReferenceWords(chipFile);
     std::string digits;
@@ -105,7 +105,7 @@ protected:
         return kCli + " --db " + Quote(db) + " --device PIC16F628A " + arguments;
     }
     void ProgramWithSerial(const std::string& chip) const {
-        ASSERT_EQ(RunTool(Cli("-q -p sim:" + Quote(chip) + " --serial " + kSpec + " program " +
+        ASSERT_EQ(RunTool(Cli("-q -p sim:" + Quote(chip) + " --serial " + kScheme + " program " +
                               Quote(kSerial628a)))
                       .exitCode,
                   0);
@@ -125,13 +125,13 @@ protected:
 };
 
 // Two simulated stations in one command: each chip its own number, a table
-// row each, the numbers in the chips where the SPEC puts them.
+// row each, the numbers in the chips where the scheme puts them.
 TEST_F(Production, TwoStationsAtOnceGetANumberEach) {
     const std::string a = dir.Path("a.hex");
     const std::string b = dir.Path("b.hex");
     const auto result =
-        RunToolWithErrors(Cli("-p sim:" + Quote(a) + " -p sim:" + Quote(b) + " --serial " + kSpec +
-                              " program " + Quote(kSerial628a)));
+        RunToolWithErrors(Cli("-p sim:" + Quote(a) + " -p sim:" + Quote(b) + " --serial " +
+                              kScheme + " program " + Quote(kSerial628a)));
     ASSERT_EQ(result.exitCode, 0) << Joined(result.errLines);
     ASSERT_EQ(result.lines.size(), 3U) << Joined(result.lines);
     EXPECT_EQ(result.lines[0].rfind("PORT", 0), 0U);
@@ -226,7 +226,7 @@ TEST_F(Production, AKillAtAnyPointNeverGivesANumberTwice) {
     std::vector<int64_t> inChips;
     for (int round = 0; round < 12; ++round) {
         const std::string chip = dir.Path("chip" + std::to_string(round) + ".hex");
-        const pid_t pid = Start(Cli("-q -p sim:" + Quote(chip) + " --serial " + kSpec +
+        const pid_t pid = Start(Cli("-q -p sim:" + Quote(chip) + " --serial " + kScheme +
                                     " --repeat program " + Quote(kSerial628a) + " >/dev/null"));
         std::this_thread::sleep_for(std::chrono::milliseconds(ms(random)));
         ::kill(pid, SIGKILL);
@@ -239,7 +239,7 @@ TEST_F(Production, AKillAtAnyPointNeverGivesANumberTwice) {
     const std::string last = dir.Path("last.hex");
     const std::string before = One(db, "SELECT MAX(number) FROM serials");
     const auto next = RunToolWithErrors(
-        Cli("-p sim:" + Quote(last) + " --serial " + kSpec + " program " + Quote(kSerial628a)));
+        Cli("-p sim:" + Quote(last) + " --serial " + kScheme + " program " + Quote(kSerial628a)));
     ASSERT_EQ(next.exitCode, 0) << Joined(next.errLines);
     const auto serial = SerialOf(last);
     ASSERT_TRUE(serial);
@@ -276,7 +276,7 @@ TEST_F(Production, AFullDiskRefusesTheClaimBeforeTheChipIsTouched) {
               SQLITE_OK);
     const auto full = RunTool(
         "(ulimit -f 0; " +
-        Cli("-p sim:" + Quote(chip) + " --serial " + kSpec + " program " + Quote(kSerial628a)) +
+        Cli("-p sim:" + Quote(chip) + " --serial " + kScheme + " program " + Quote(kSerial628a)) +
         ") 2>&1");
     sqlite3_close(reader);
     EXPECT_EQ(full.exitCode, 2);
@@ -303,7 +303,7 @@ TEST_F(Production, ALockedDatabaseIsWaitedForAndCtrlCEndsTheWait) {
     ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     const std::string said = dir.Path("said.txt");
-    const pid_t pid = Start(Cli("-p sim:" + Quote(chip) + " --serial " + kSpec + " program " +
+    const pid_t pid = Start(Cli("-p sim:" + Quote(chip) + " --serial " + kScheme + " program " +
                                 Quote(kSerial628a) + " 2>" + Quote(said)));
     EXPECT_TRUE(WaitForText(said, "another program holds it locked (Ctrl+C ends the wait)"))
         << Slurp(said);

@@ -248,7 +248,7 @@ std::string ProductionError(CliOptions& o, const std::string& regions, const std
             }
         } else if (c != "program") {
             return "--serial: only program writes serial numbers (log --serial N finds one)";
-        } else if (std::string error; !jobs::ParseSerialSpec(o.serial, error)) {
+        } else if (std::string error; !jobs::ParseSerialScheme(o.serial, error)) {
             return "--serial: " + error;
         }
     }

@@ -51,7 +51,7 @@ Production::Production(const CliOptions& options, std::string port, std::string 
     : o_(options), port_(std::move(port)), adapter_(std::move(adapter)) {
     if (o_.command == "program" && !o_.serial.empty()) {
         std::string ignored;
-        spec_ = jobs::ParseSerialSpec(o_.serial, ignored); // checked with the command line
+        scheme_ = jobs::ParseSerialScheme(o_.serial, ignored); // checked with the command line
     }
 }
 
@@ -61,7 +61,7 @@ bool Production::Open(Report& report, ConsoleView& view, const std::function<boo
     }
     const std::string path = o_.db.empty() ? platform::DefaultProductionDb() : o_.db;
     if (path.empty()) {
-        if (spec_) {
+        if (scheme_) {
             EndWith(report, jobs::Outcome::FileError,
                     "no database for the serial numbers: neither XDG_STATE_HOME nor HOME is "
                     "set; give --db FILE. Nothing was written to the chip");
@@ -86,7 +86,7 @@ bool Production::Open(Report& report, ConsoleView& view, const std::function<boo
         Interrupted(report, path);
         return false;
     }
-    if (spec_) {
+    if (scheme_) {
         EndWith(report, jobs::Outcome::FileError,
                 error + "; no serial number can be claimed, and nothing was written to the chip");
         return false;
@@ -108,27 +108,27 @@ void Production::Found(const Device& device, uint16_t deviceId) {
 std::optional<jobs::DeviceImage> Production::WithSerial(const jobs::DeviceImage& image,
                                                         const Device& device, Report& report,
                                                         ConsoleView& view) {
-    if (!spec_) {
+    if (!scheme_) {
         return image;
     }
-    if (const std::string error = jobs::SerialPlaceError(*spec_, device); !error.empty()) {
+    if (const std::string error = jobs::SerialPlaceError(*scheme_, device); !error.empty()) {
         EndWith(report, jobs::Outcome::BadFile,
                 "--serial: " + error + "; no number was claimed and the chip was not changed");
         return std::nullopt;
     }
-    const std::vector<uint16_t> cells = jobs::SerialCells(*spec_, device);
+    const std::vector<uint16_t> cells = jobs::SerialCells(*scheme_, device);
     if (!jobs::InRegions(device, cells.front(), o_.regions)) {
         EndWith(report, jobs::Outcome::BadFile,
                 "--serial: its place is in " +
-                    jobs::RegionsText(spec_->place == jobs::SerialSpec::Place::Eeprom
+                    jobs::RegionsText(scheme_->place == jobs::SerialScheme::Place::Eeprom
                                           ? jobs::region::kEeprom
                                           : jobs::region::kProgram) +
                     ", which --region leaves out; the chip was not changed");
         return std::nullopt;
     }
     std::string error;
-    const auto claimed = db_->Claim(spec_->series, spec_->start, spec_->step,
-                                    jobs::LargestSerial(*spec_), port_, error);
+    const auto claimed = db_->Claim(scheme_->series, scheme_->start, scheme_->step,
+                                    jobs::LargestSerial(*scheme_), port_, error);
     if (!claimed) {
         if (db_->Stopped()) {
             Interrupted(report, db_->Path());
@@ -152,7 +152,7 @@ std::optional<jobs::DeviceImage> Production::WithSerial(const jobs::DeviceImage&
     serial_ = claimed->number;
     finished_ = false;
     report.Detail("serial", *serial_);
-    return jobs::WithSerial(image, *spec_, device, *serial_);
+    return jobs::WithSerial(image, *scheme_, device, *serial_);
 }
 
 void Production::Finish(bool used, Report& report) {
@@ -161,7 +161,7 @@ void Production::Finish(bool used, Report& report) {
     }
     finished_ = true;
     std::string error;
-    if (!db_->Finish(spec_->series, *serial_, used, error)) {
+    if (!db_->Finish(scheme_->series, *serial_, used, error)) {
         report.Also(error + " (it stays claimed and is never issued again)");
         return;
     }
@@ -194,7 +194,7 @@ void Production::Log(const Report& report, ConsoleView& view) {
         row.checksum = HexH(*checksum_);
     }
     if (serial_) {
-        row.series = spec_->series;
+        row.series = scheme_->series;
         row.serial = serial_;
     }
     row.outcome = report.Outcome();

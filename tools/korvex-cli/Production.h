@@ -52,7 +52,7 @@ private:
     const CliOptions& o_;
     std::string port_;
     std::string adapter_;
-    std::optional<jobs::SerialSpec> spec_;
+    std::optional<jobs::SerialScheme> scheme_;
     std::unique_ptr<platform::ProductionDb> db_;
     std::string file_;
     std::string sha256_;
