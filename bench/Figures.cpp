@@ -220,6 +220,29 @@ std::string Table(const Collector& c) {
     table += Row("load of a 50,001-character file (count and load)",
                  Scaled(c.Figure("LoadLargestFile", "ns"), 1e-3), "%.1f us", "< 1000 us",
                  [](double us) { return us < 1000; });
+    // The production bench: several stations in one command, the database's costs.
+    const auto one = c.Figure("Stations/1/iterations:1", "wall_s");
+    const auto four = c.Figure("Stations/4/iterations:1", "wall_s");
+    table += Row("korvex-cli program, one simulated station (median of 3)", one, "%.3f s");
+    table +=
+        Row("korvex-cli program, four simulated stations at once (median of 3)", four, "%.3f s");
+    table += Row("four stations / one alone",
+                 one && four && *one > 0 ? std::optional<double>(*four / *one) : std::nullopt,
+                 "%.3f", "<= 1.10", [](double ratio) { return ratio <= 1.10; });
+    const auto oneLink = c.Figure("LinksAtOnce/1/iterations:1", "wall_s");
+    const auto fourLinks = c.Figure("LinksAtOnce/4/iterations:1", "wall_s");
+    table += Row("one link with the real waits (median of 3)", oneLink, "%.3f s");
+    table += Row("four links at once with the real waits (median of 3)", fourLinks, "%.3f s");
+    table += Row("four links / one alone",
+                 oneLink && fourLinks && *oneLink > 0 ? std::optional<double>(*fourLinks / *oneLink)
+                                                      : std::nullopt,
+                 "%.3f", "<= 1.10", [](double ratio) { return ratio <= 1.10; });
+    const std::string db = "ClaimAndLog/iterations:1";
+    table += Row("a serial number's claim, synced (median of 200)", c.Figure(db, "claim_ms"),
+                 "%.2f ms", "< 5 ms", [](double ms) { return ms < 5; });
+    table += Row("its mark as used (median of 200)", c.Figure(db, "mark_ms"), "%.2f ms");
+    table += Row("a log row (median of 200)", c.Figure(db, "log_ms"), "%.2f ms", "< 5 ms",
+                 [](double ms) { return ms < 5; });
     return table;
 }
 

@@ -145,6 +145,20 @@ struct FamilyHooks {
     void (*afterErase)(Algorithm&) = nullptr;
 };
 
+// How a family's checksum is made, as its programming document's checksum
+// section gives it, so that a user can compare with what MPLAB shows: the
+// 14-bit words of program memory and each configuration word masked with
+// `configMask` (its implemented bits) summed, the sum's low 16 bits kept.
+// With code protection on, the protected words are left out (a protected
+// chip reads them as zeros) and, where `idsWhenProtected`, the ID locations'
+// low nibbles are added as one 16-bit value, the first ID location's the most
+// significant. The data EEPROM never enters it.
+struct ChecksumRule {
+    const char* source = "";
+    std::array<uint16_t, 4> configMask = {0x3FFF, 0x3FFF, 0x3FFF, 0x3FFF};
+    bool idsWhenProtected = true;
+};
+
 struct Family {
     const char* name = "";     // "PIC16F87X"
     const char* document = ""; // "Microchip DS39025"
@@ -188,6 +202,7 @@ struct Family {
     FactoryCells factory{};
     VoltageRange vpp{};
     bool holdPgmLow = false;
+    ChecksumRule checksum{};
 };
 
 } // namespace korvex

@@ -91,7 +91,7 @@ private:
 
 } // namespace
 
-std::string WriteInhx32(const ChipImage& image, bool wholeConfigSpace) {
+std::string WriteInhx32(const ChipImage& image, bool wholeConfigSpace, bool configurationWords) {
     Records records;
     std::vector<std::optional<uint16_t>> words;
     for (uint16_t w : image.program) {
@@ -113,7 +113,8 @@ std::string WriteInhx32(const ChipImage& image, bool wholeConfigSpace) {
         const bool kept =
             wholeConfigSpace || a <= memory::IdLast(device) || a >= memory::ConfigFirst(device);
         // A configuration word is a setting, written blank or not.
-        const bool setting = !wholeConfigSpace && a >= memory::ConfigFirst(device);
+        const bool setting =
+            configurationWords && !wholeConfigSpace && a >= memory::ConfigFirst(device);
         if (kept && (w != kBlankWord || setting)) {
             words[a - space] = w;
         }

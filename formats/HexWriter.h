@@ -20,6 +20,10 @@ namespace korvex {
 // `wholeConfigSpace` writes every word of the configuration space, the device ID and any
 // calibration words too: for a simulated chip's state, which must stay the
 // device it was; never in a file for a toolchain, whose words are programmed.
-std::string WriteInhx32(const ChipImage& image, bool wholeConfigSpace = false);
+// Without `configurationWords` the configuration words are left out where
+// blank, like any cell: for a read of some regions only, whose file sets
+// nothing else.
+std::string WriteInhx32(const ChipImage& image, bool wholeConfigSpace = false,
+                        bool configurationWords = true);
 
 } // namespace korvex

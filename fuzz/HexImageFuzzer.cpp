@@ -49,25 +49,6 @@ void CheckRefusal(const HexError& error, int32_t lines) {
     }
 }
 
-// The cells an image of the device holds, as the chip image HexWriter writes.
-ChipImage ChipImageOf(const jobs::DeviceImage& image, const Device& device) {
-    ChipImage chip = ChipImage::BlankFor(device);
-    for (const auto& [address, value] : image.cells) {
-        switch (memory::RegionOf(device, address)) {
-        case Region::Program:
-            chip.program[address] = value;
-            break;
-        case Region::Eeprom:
-            chip.eeprom[address - memory::EepromFirst(device)] = static_cast<uint8_t>(value);
-            break;
-        default:
-            chip.Config(address) = value;
-            break;
-        }
-    }
-    return chip;
-}
-
 void CheckImage(const HexData& data, const jobs::DeviceImage& image, const Device& device) {
     const auto byte = [&data](uint32_t at) -> int {
         const auto it = data.bytes.find(at);

@@ -118,4 +118,22 @@ ImageBuilt BuildImage(const HexData& data, const Device& device) {
     return built;
 }
 
+ChipImage ChipImageOf(const DeviceImage& image, const Device& device) {
+    ChipImage chip = ChipImage::BlankFor(device);
+    for (const auto& [address, value] : image.cells) {
+        switch (memory::RegionOf(device, address)) {
+        case Region::Program:
+            chip.program[address] = value;
+            break;
+        case Region::Eeprom:
+            chip.eeprom[address - memory::EepromFirst(device)] = static_cast<uint8_t>(value);
+            break;
+        default:
+            chip.Config(address) = value;
+            break;
+        }
+    }
+    return chip;
+}
+
 } // namespace korvex::jobs

@@ -4,6 +4,7 @@
 // low one at the even byte address), each cell in a region the device has.
 #pragma once
 
+#include "ChipImage.h"
 #include "DeviceTable.h"
 #include "IntelHexReader.h"
 #include "MemoryMap.h"
@@ -38,5 +39,9 @@ struct ImageBuilt {
 // byte other than 00H draws a note naming the cell. Anything outside the
 // device's writable memories is refused, naming its address and line.
 ImageBuilt BuildImage(const HexData& data, const Device& device);
+
+// What a chip holds once it is programmed with the image: its cells, every
+// other cell blank.
+ChipImage ChipImageOf(const DeviceImage& image, const Device& device);
 
 } // namespace korvex::jobs

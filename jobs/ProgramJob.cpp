@@ -39,7 +39,8 @@ public:
         : a_(link, device), link_(link), device_(device), image_(image), view_(view),
           keep_(choices.keepEeprom && device_.eepromBytes > 0), eraseOnly_(eraseOnly),
           osccal_(choices.osccal),
-          log_(choices.log != nullptr ? *choices.log : UserCalibrationLog()) {
+          log_(choices.log != nullptr ? *choices.log : UserCalibrationLog()),
+          programAlone_(choices.programAlone), eepromAlone_(choices.eepromAlone) {
         for (const auto& [address, value] : image.cells) {
             const Region region = memory::RegionOf(device_, address);
             if (region == Region::Eeprom && keep_) {
@@ -65,7 +66,17 @@ public:
         }
         stage_ = Stage::Erasing;
         view_.Progress("Erasing", 0, 1);
-        a_.EraseChip();
+        if (programAlone_ || eepromAlone_) {
+            if (programAlone_) {
+                a_.EraseProgramMemory();
+            }
+            if (eepromAlone_) {
+                a_.EraseDataMemory();
+            }
+            a_.Enter();
+        } else {
+            a_.EraseChip();
+        }
         if (Lost()) {
             return result_;
         }
@@ -202,6 +213,11 @@ private:
         }
         std::vector<CellRead> cells;
         for (const CellRead& cell : ErasableCells(device_)) {
+            const Region region = memory::RegionOf(device_, cell.address);
+            if ((programAlone_ || eepromAlone_) && !(programAlone_ && region == Region::Program) &&
+                !(eepromAlone_ && region == Region::Eeprom)) {
+                continue; // not erased: left as it was
+            }
             if (!written.contains(cell.address)) {
                 cells.push_back(cell);
             }
@@ -280,11 +296,22 @@ private:
         if (stage_ == Stage::Erasing) {
             return "the chip may be partly erased";
         }
-        std::string text = written_ == 0
-                               ? "the chip is erased and nothing was written"
-                               : "the chip is erased and " + std::to_string(written_) + " of " +
-                                     std::to_string(total_) + " words are written";
+        std::string text = written_ == 0 ? Erased() + " and nothing was written"
+                                         : Erased() + " and " + std::to_string(written_) + " of " +
+                                               std::to_string(total_) + " words are written";
         return text + KeptTail();
+    }
+
+    // What the erase took.
+    std::string Erased() const {
+        if (programAlone_ || eepromAlone_) {
+            return std::string(programAlone_ && eepromAlone_
+                                   ? "program memory and the data EEPROM are erased"
+                               : programAlone_ ? "program memory is erased"
+                                               : "the data EEPROM is erased") +
+                   " (the rest of the chip is as it was)";
+        }
+        return "the chip is erased";
     }
 
     std::string KeptTail() const {
@@ -580,6 +607,8 @@ private:
     std::string factoryKept_;
     bool logged_ = false;
     bool factoryDone_ = false;
+    const bool programAlone_;
+    const bool eepromAlone_;
     std::vector<Cell> program_;
     std::vector<Cell> config_;
     std::vector<Cell> eeprom_;

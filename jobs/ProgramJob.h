@@ -44,6 +44,12 @@ struct ProgramChoices {
     // user's own).
     OsccalChoice osccal{};
     const CalibrationLog* log = nullptr;
+    // In place of the chip erase, program memory or the data EEPROM (or both)
+    // erased each alone by the family's own procedure: the ID locations and
+    // configuration words, and a memory not erased, are left as they are. The
+    // image then holds cells of the memories erased only.
+    bool programAlone = false;
+    bool eepromAlone = false;
 };
 
 JobResult ProgramChip(Link& link, const Device& device, const DeviceImage& image, JobView& view,

@@ -27,6 +27,13 @@
 // (8, clear: the data EEPROM protected), CP (13, clear: all of program memory
 // protected); bits 12:9 are not implemented. FOSC settings 100 and 101 run the
 // chip from its internal oscillator (RA6 I/O or clock out).
+//
+// The checksum, from DS41196's checksum section, which the copy at hand did
+// not show: what public sources agree on is used: program memory and the
+// configuration word masked with 21FFH (its implemented bits); with CP on,
+// program memory left out and the ID locations' low nibbles added. It gives
+// the blank-chip checksums a public programmer's device data lists for the
+// PIC16F628A: 19FFH unprotected, 1BFEH protected.
 #include "ChipTimed.h"
 #include "Families.h"
 
@@ -68,6 +75,7 @@ const Family kPic16F62xa{
     .writeEeprom = Steps::kWriteEeprom,
     .implemented = {0x21FF, 0x3FFF, 0x3FFF, 0x3FFF},
     .fields = kFields,
+    .checksum = {.source = "DS41196 checksum section (not at hand)", .configMask = {0x21FF}},
 };
 
 } // namespace korvex::families

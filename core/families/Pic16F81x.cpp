@@ -16,6 +16,13 @@
 // PIC16F87/88's first word; CCP1 is on RB2 or RB3; WRT1:WRT0 protect
 // 0000H-01FFH, -03FFH and (PIC16F819 only, as gputils' headers define it)
 // -05FFH.
+//
+// The checksum, from DS39603's checksum section, which the copy at hand did
+// not show: what public sources agree on is used: program memory and the
+// configuration word masked with 3FFFH; with CP on, program memory left out
+// and the ID locations' low nibbles added. It gives the blank-chip checksums a
+// public programmer's device data lists for the PIC16F819: 37FFH
+// unprotected, 57FEH protected.
 #include "Families.h"
 #include "ProgrammerTimed.h"
 
@@ -66,6 +73,7 @@ const Family kPic16F81x{
     .writeConfiguration = Steps::kWrite,
     .writeEeprom = Steps::kWrite,
     .fields = kFields,
+    .checksum = {.source = "DS39603 checksum section (not at hand)", .configMask = {0x3FFF}},
 };
 
 } // namespace korvex::families

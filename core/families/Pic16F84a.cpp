@@ -36,6 +36,13 @@
 // erase/write cycle of a program word 10 ms, of a data EEPROM byte 20 ms (one tool reads 10 ms: the
 // longer is taken), the bulk erases and the code-protect procedure 10 ms; each a single figure,
 // waited with the margin: 13 ms, 25 ms, 13 ms.
+//
+// The checksum, from DS30262's checksum section, which the copy at hand did
+// not show: what public sources agree on is used: program memory and the
+// configuration word masked with 3FFFH; with CP on, program memory left out
+// and the ID locations' low nibbles added. It gives the blank-chip checksums a
+// public programmer's device data lists: 3BFFH unprotected, 3C0EH protected.
+// The PIC16F84 sums the same way.
 #include "Families.h"
 #include "SetupErase.h"
 
@@ -86,6 +93,7 @@ const Family kPic16F84a{
     .writeConfiguration = kWrite,
     .writeEeprom = kWrite,
     .fields = kFields,
+    .checksum = {.source = "DS30262 checksum section (not at hand)", .configMask = {0x3FFF}},
 };
 
 namespace {
@@ -114,6 +122,7 @@ const Family kPic16F84{
     .writeConfiguration = kF84WriteWord,
     .writeEeprom = kF84WriteByte,
     .fields = kFields,
+    .checksum = {.source = "DS30262 checksum section (not at hand)", .configMask = {0x3FFF}},
 };
 
 } // namespace korvex::families

@@ -21,6 +21,13 @@
 // fail-safe clock monitor) and IESO (bit 1, two-speed start-up); bits 13:2 are
 // not implemented. WRT1:WRT0 of word 1 protect 0000H-00FFH, -07FFH or -0FFFH;
 // CCP1 is on RB0 or RB3.
+//
+// The checksum, from DS39607's checksum section, which the copy at hand did
+// not show: what public sources agree on is used: program memory,
+// configuration word 1 masked with 3FFFH and word 2 with 0003H; with CP on,
+// program memory left out and the ID locations' low nibbles added. It gives
+// the blank-chip checksums a public programmer's device data lists for the
+// PIC16F88: 3002H unprotected, 5004H protected.
 #include "Families.h"
 #include "ProgrammerTimed.h"
 
@@ -74,6 +81,8 @@ const Family kPic16F8788{
     .writeEeprom = Steps::kWrite,
     .implemented = {0x3FFF, 0x0003, 0x3FFF, 0x3FFF},
     .fields = kFields,
+    .checksum = {.source = "DS39607 checksum section (not at hand)",
+                 .configMask = {0x3FFF, 0x0003}},
 };
 
 } // namespace korvex::families

@@ -48,6 +48,16 @@
 // where the copies disagree the stricter counts. Bit 10 is not implemented.
 // Protected cells read as zeros. There is no MCLRE bit and no internal
 // oscillator.
+//
+// The checksum, from DS39025F section 5.0 (page 16): the words of program
+// memory and the configuration word masked with 3BFFH summed, the low 16 bits
+// kept; with any CP1:CP0 setting on, the protected words are left out and the
+// ID locations' low nibbles (the first the most significant) are added. Table
+// 5-1 on the next page was not in the copy at hand; the formula agrees with
+// the blank-chip checksums a public programmer's device data lists for the
+// PIC16F877 with each protection (1BFFH off, 28EEH upper 256 words, 27DEH
+// upper half, 27CEH all, with the ID locations holding the unprotected
+// checksum as Microchip's examples do).
 #include "Classic.h"
 #include "Families.h"
 
@@ -149,6 +159,8 @@ const Family kPic16F87x{
     .writeEeprom = kWriteEeprom,
     .implemented = {0x3BFF, 0x3FFF, 0x3FFF, 0x3FFF},
     .fields = kFields,
+    .checksum = {.source = "DS39025F section 5.0 (page 16) and its Table 5-1",
+                 .configMask = {0x3BFF}},
 };
 
 } // namespace korvex::families

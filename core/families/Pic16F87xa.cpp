@@ -33,6 +33,14 @@
 // words, the first quarter or the first half of its own memory), DEBUG (11,
 // clear: on), CP (13, clear: all of program memory protected); bits 12 and
 // 5:4 are not implemented. There is no MCLRE bit and no internal oscillator.
+//
+// The checksum, from DS39589's checksum section, which the copy at hand
+// lacked: what public sources agree on is used, as in DS39025 section 5.0:
+// program memory and the configuration word masked with 2FCFH (its
+// implemented bits); with CP on, program memory left out and the ID
+// locations' low nibbles added. It gives the blank-chip checksums a public
+// programmer's device data lists for the PIC16F877A: 0FCFH unprotected, 1F9EH
+// protected.
 #include "Classic.h"
 #include "Families.h"
 
@@ -100,6 +108,7 @@ const Family kPic16F87xa{
     .writeEeprom = kWriteTimedByChip,
     .implemented = {0x2FCF, 0x3FFF, 0x3FFF, 0x3FFF},
     .fields = kFields,
+    .checksum = {.source = "DS39589 checksum section (not at hand)", .configMask = {0x2FCF}},
 };
 
 } // namespace korvex::families

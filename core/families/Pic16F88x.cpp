@@ -51,6 +51,14 @@
 // implemented. gputils' headers: the 2K-word PIC16F882 has no 256-word WRT
 // setting. FOSC settings 100 (INTOSCIO) and 101 (INTOSC, clock out) run the
 // chip from its internal oscillator.
+//
+// The checksum, from DS41287's checksum section, which the copy at hand did
+// not show: what public sources agree on is used: program memory,
+// configuration word 1 masked with 3FFFH and word 2 with 0700H (its
+// implemented bits); with CP on, program memory left out and the ID
+// locations' low nibbles added; the calibration word never. It gives the
+// blank-chip checksums a public programmer's device data lists for the
+// PIC16F887: 26FFH unprotected, 6DBEH protected.
 #include "ChipTimed.h"
 #include "Families.h"
 
@@ -111,6 +119,8 @@ const Family kPic16F88x{
     .implemented = {0x3FFF, 0x0700, 0x3FFF, 0x3FFF},
     .fields = kFields,
     .calibration = Calibration::ReadAndRestore,
+    .checksum = {.source = "DS41287 checksum section (not at hand)",
+                 .configMask = {0x3FFF, 0x0700}},
 };
 
 } // namespace korvex::families

@@ -27,12 +27,12 @@ _korvex_cli() {
     fi
     local self=${words[0]:-korvex-cli}
 
-    local commands="program verify read erase reset id doctor lines adapters"
+    local commands="program verify read erase reset id doctor lines adapters blank checksum log"
     local command="" file="" i
     for ((i = 1; i < ${#words[@]}; i++)); do
         case ${words[i]} in
         -p | --port | -d | --delay | --fault | --device | --trace | --adapter | --sim-adapter | \
-            --hold | --list | --osccal) ((i++)) ;;
+            --hold | --list | --osccal | --serial | --db | --region | --since) ((i++)) ;;
         -*) ;;
         *)
             if [[ -z $command && " $commands " == *" ${words[i]} "* ]]; then
@@ -97,17 +97,28 @@ serial:" -- "$cur")"
                                           osccal-lost" \
             -- "$cur")"
         ;;
-    --trace) files=any ;;
+    --trace | --db) files=any ;;
+    --region)
+        _korvex_cli_add "" "$(compgen -W "program ids config eeprom program,ids,config" -- "$cur")"
+        ;;
+    --serial)
+        _korvex_cli_add "" "$(compgen -W "eeprom= retlw=" -- "$cur")"
+        compopt -o nospace 2>/dev/null
+        ;;
+    --since)
+        _korvex_cli_add "" "$(compgen -W "30m 8h 1d 7d" -- "$cur")"
+        ;;
     *)
         if [[ $cur == -* ]]; then
             _korvex_cli_add "" "$(compgen -W "-p --port -d --delay --fault --device -q --quiet
                                               --json --trace --adapter --sim-adapter --force
                                               --keep-eeprom --osccal --hold --list -h --help
-                                              --version" \
+                                              --version --serial --db --region --repeat --since
+                                              --csv" \
                 -- "$cur")"
         elif [[ -z $command ]]; then
             _korvex_cli_add "" "$(compgen -W "$commands" -- "$cur")"
-        elif [[ -z $file && " program verify read " == *" $command "* ]]; then
+        elif [[ -z $file && " program verify read checksum " == *" $command "* ]]; then
             files=hex
         fi
         ;;

@@ -63,6 +63,9 @@ _korvex-cli() {
         'doctor:find out why a chip does not answer'
         'lines:drive each line of the adapter in turn, for a multimeter'
         'adapters:list the built-in adapters and your own, with their pins'
+        'blank:check that the chip is blank'
+        'checksum:the checksum of FILE for the device, without a chip'
+        'log:print the production log'
     )
     _arguments -C -S \
         '(- *)'{-h,--help}'[print the options and commands]' \
@@ -80,6 +83,10 @@ _korvex-cli() {
         '--trace=[write every port operation and wait to FILE]:trace file:_files' \
         '--adapter=[the adapter on the port, or an adapter file]:adapter:_korvex-cli_adapter' \
         '--sim-adapter=[with -p sim, the adapter the simulated board is wired as]:adapter:_korvex-cli_adapter' \
+        '--serial=[program: a serial number for each chip, as SPEC says; log: chip N]:spec:(eeprom= retlw=)' \
+        '--db=[the production database]:database:_files' \
+        '--region=[only these regions]:regions:(program ids config eeprom program,ids,config)' \
+        '--repeat=-[program: go on to the next chips, or N chips]' \
         '1:command:->command' \
         '*::argument:->argument' && ret=0
     case $state in
@@ -87,8 +94,11 @@ _korvex-cli() {
         _describe -t commands 'korvex-cli command' commands && ret=0
         ;;
     argument)
-        if [[ $words[1] == (program|verify|read) ]] && (( CURRENT == 2 )); then
+        if [[ $words[1] == (program|verify|read|checksum) ]] && (( CURRENT == 2 )); then
             _files -g '*.(#i)hex(-.)' && ret=0
+        elif [[ $words[1] == log ]]; then
+            _arguments '--since=[from this UTC time, or this long ago]:time:(30m 8h 1d 7d)' \
+                '--csv[comma-separated values]' && ret=0
         elif [[ $words[1] == lines ]]; then
             _arguments '--hold=[how long each line stays on and off]:seconds:(1 3 5 10 30)' && ret=0
         fi

@@ -30,7 +30,7 @@ TEST_F(ThroughGpio, ProgramVerifyAndReadOnEitherWiring) {
         ASSERT_EQ(programmed.exitCode, 0) << Joined(programmed.errLines);
         EXPECT_EQ(programmed.errLines,
                   (Lines{"korvex-cli: programmed 33 words and verified them; the data EEPROM "
-                         "was erased and written from the file"}));
+                         "was erased and written from the file; checksum EE19H"}));
         auto chip = testing::ReferenceWords(dir.Path("gpiochip0.hex"));
         chip.erase(0x2006);
         auto file = testing::ReferenceWords(kFixture);

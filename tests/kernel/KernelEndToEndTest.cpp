@@ -66,7 +66,8 @@ TEST_F(ThroughTheKernel, ProgramVerifyAndReadThroughParport0) {
     const auto programmed = Run("-p lpt1 program '" + kFixture + "'");
     EXPECT_EQ(programmed.exitCode, 0) << Joined(programmed.errLines);
     EXPECT_EQ(programmed.errLines, (Lines{"korvex-cli: programmed 33 words and verified them; the "
-                                          "data EEPROM was erased and written from the file"}));
+                                          "data EEPROM was erased and written from the file; "
+                                          "checksum EE19H"}));
     EXPECT_EQ(Chip(0), FileCells());
     EXPECT_EQ(Run("-p lpt1 verify '" + kFixture + "'").exitCode, 0);
     const auto read = Run("-p lpt1 read '" + dir.Path("copy.hex") + "'");

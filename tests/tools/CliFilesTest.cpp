@@ -195,12 +195,16 @@ TEST_F(CliFiles, ATraceThatCannotBeWrittenLeavesTheOldOneAndSaysWhatTheChipHolds
     const auto result = RunToolWithErrors("trap '' XFSZ; ulimit -f 64; " + chip + "--trace " +
                                           Quote(trace) + " program " + Quote(firmware));
     EXPECT_EQ(result.exitCode, 2);
-    // The message is the outcome's, a file error, and goes on to what the chip holds.
-    ASSERT_EQ(result.errLines.size(), 1U) << Joined(result.errLines);
-    EXPECT_EQ(result.errLines[0], "korvex-cli: cannot write the trace " + trace +
+    // The message is the outcome's, a file error, and goes on to what the chip holds;
+    // the log on the same disk could not be written either, and says so first.
+    ASSERT_EQ(result.errLines.size(), 2U) << Joined(result.errLines);
+    EXPECT_EQ(result.errLines[0].rfind("korvex-cli: note: the log is not written: ", 0), 0U)
+        << result.errLines[0];
+    EXPECT_EQ(result.errLines[1], "korvex-cli: cannot write the trace " + trace +
                                       ": File too large (the file is as it was before this "
                                       "command); the command itself succeeded: programmed 23 "
-                                      "words and verified them; the data EEPROM was erased");
+                                      "words and verified them; the data EEPROM was erased; "
+                                      "checksum 375FH");
     EXPECT_EQ(Slurp(trace), "an old trace\n");
     // A script reading the JSON finds the same: the outcome, and a message of it.
     const auto json = RunToolWithErrors("trap '' XFSZ; ulimit -f 64; " + chip + "--json --trace " +
@@ -212,7 +216,8 @@ TEST_F(CliFiles, ATraceThatCannotBeWrittenLeavesTheOldOneAndSaysWhatTheChipHolds
     EXPECT_EQ(report["message"], "cannot write the trace " + trace +
                                      ": File too large (the file is as it was before this "
                                      "command); the command itself succeeded: programmed 23 words "
-                                     "and verified them; the data EEPROM was erased");
+                                     "and verified them; the data EEPROM was erased; checksum "
+                                     "375FH");
     EXPECT_EQ(RunToolWithErrors(chip + "verify " + Quote(firmware)).exitCode, 0);
 }
 
@@ -236,9 +241,15 @@ TEST_F(CliFiles, AnInterruptWhileWaitingForTheChipsFileEndsTheCommand) {
 TEST_F(CliFiles, AReadOnlyChipFileCanBeReadButNotChanged) {
     ASSERT_EQ(::chmod(state.c_str(), 0444), 0);
     ASSERT_EQ(::chmod(dir.Path("").c_str(), 0755), 0);
-    // As root every file is writable: the commands run as nobody then.
-    const std::string as =
-        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    // As root every file is writable: the commands run as nobody then, with a
+    // state folder (the calibration log, the production log) nobody may write.
+    const std::string nobodysState = dir.Path("state");
+    ASSERT_TRUE(std::filesystem::create_directory(nobodysState));
+    ASSERT_EQ(::chmod(nobodysState.c_str(), 0777), 0);
+    const std::string as = ::geteuid() == 0
+                               ? "XDG_STATE_HOME=" + Quote(nobodysState) +
+                                     " setpriv --reuid=65534 --regid=65534 --clear-groups "
+                               : "";
     EXPECT_EQ(RunToolWithErrors(as + chip + "verify " + Quote(firmware)).exitCode, 0);
     EXPECT_EQ(RunToolWithErrors(as + chip + "id").exitCode, 0);
     const std::string before = Slurp(state);

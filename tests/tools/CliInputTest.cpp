@@ -114,7 +114,7 @@ TEST(CliInput, ProgramReadsStandardInput) {
                                           kCli + " -p sim:" + Quote(state) + " program -");
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.errLines, (Lines{"korvex-cli: programmed 23 words and verified them; the "
-                                      "data EEPROM was erased"}));
+                                      "data EEPROM was erased; checksum 375FH"}));
     const auto bad = RunToolWithErrors("printf 'junk' | " + kCli + " -p sim program -");
     EXPECT_EQ(bad.exitCode, 2);
     ASSERT_FALSE(bad.errLines.empty());

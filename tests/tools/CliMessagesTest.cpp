@@ -49,12 +49,25 @@ struct UsageCase {
 // parser's own words.
 TEST(CliMessages, ABadCommandLineIsSaidInOurOwnWords) {
     const UsageCase cases[] = {
-        {"", "no command: give one of program, verify, read, erase, reset, id, doctor, lines or "
-             "adapters"},
+        {"", "no command: give one of program, verify, read, erase, reset, id, doctor, lines, "
+             "adapters, blank, checksum or log"},
         {"-p sim program", "program needs the FILE to program (- reads standard input)"},
         {"verify", "verify needs the FILE to verify (- reads standard input)"},
         {"read", "read needs the FILE to read the chip into"},
-        {"--port lpt1 --port lpt2 id", "--port is given more than once: give it once"},
+        {"--port lpt1 -p lpt1 id", "-p lpt1 is given twice: give each port once"},
+        {"-p sim -p sim:a.hex read a.hex", "read takes one port: several -p are for program, "
+                                           "verify, erase, blank and id"},
+        {"-p sim --serial eeprom=0 verify a.hex", "--serial: only program writes serial numbers "
+                                                  "(log --serial N finds one)"},
+        {"-p sim --serial retlw=0x100,format=hex program a.hex",
+         "--serial: format=hex: the format is le, be, bcd or ascii"},
+        {"-p sim --region program,code verify a.hex",
+         "--region: unknown region \"code\": the regions are program, ids, config and eeprom"},
+        {"-p sim --repeat=0 program a.hex", "--repeat: --repeat alone goes on until Ctrl+C; "
+                                            "--repeat=N programs N chips (N from 1) at each port"},
+        {"checksum a.hex", "checksum needs --device NAME: a file's checksum is the device's"},
+        {"log --since yesterday", "--since yesterday: a UTC time such as 2026-12-17 or "
+                                  "2026-12-17T08:00, or a span ago such as 30m, 8h or 2d"},
         {"-d 1 -d 2 id", "--delay is given more than once: give it once"},
         {"lines --hold 3 --hold 4", "--hold is given more than once: give it once"},
         {"id -p", "--port needs its value (PORT)"},
@@ -215,9 +228,12 @@ TEST_F(CliOnAChip, NotesGoToStandardErrorUnderJson) {
     ASSERT_EQ(json["notes"].size(), 1U);
     EXPECT_EQ(result.errLines,
               (Lines{"korvex-cli: note: " + json["notes"][0].get<std::string>(),
-                     "korvex-cli: programmed 1 word and verified it; the data EEPROM was erased"}));
+                     "korvex-cli: programmed 1 word and verified it; the data EEPROM was erased; "
+                     "checksum 0C0AH"}));
     EXPECT_NE(json["notes"][0].get<std::string>().find("bits 14-15 set"), std::string::npos);
-    EXPECT_EQ(json["message"], "programmed 1 word and verified it; the data EEPROM was erased");
+    EXPECT_EQ(json["message"],
+              "programmed 1 word and verified it; the data EEPROM was erased; checksum 0C0AH");
+    EXPECT_EQ(json["checksum"], "0C0AH");
     const auto quiet = RunToolWithErrors(chip + "--json -q program " + Quote(file));
     EXPECT_EQ(quiet.exitCode, 0);
     EXPECT_TRUE(quiet.errLines.empty()) << Joined(quiet.errLines);

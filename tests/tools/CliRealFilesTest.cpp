@@ -47,14 +47,18 @@ TEST_P(CcsFile, ProgramsAndVerifiesOnAPic16F877) {
     const std::size_t words = testing::ReferenceWords(kCcs).size();
     const auto programmed = RunToolWithErrors(kCli + chip + " program " + Quote(kCcs));
     EXPECT_EQ(programmed.exitCode, 0);
-    EXPECT_EQ(
-        programmed.errLines,
-        (Lines{PassedOver(kCcs), "korvex-cli: programmed " + std::to_string(words) +
-                                     " words and verified them; the data EEPROM was erased"}));
+    const auto summed = RunTool(kCli + " --device PIC16F877 checksum " + Quote(kCcs));
+    ASSERT_EQ(summed.lines.size(), 1U);
+    const std::string checksum = "; checksum " + summed.lines[0];
+    EXPECT_EQ(programmed.errLines,
+              (Lines{PassedOver(kCcs), "korvex-cli: programmed " + std::to_string(words) +
+                                           " words and verified them; the data EEPROM was erased" +
+                                           checksum}));
     const auto verified = RunToolWithErrors(kCli + chip + " verify " + Quote(kCcs));
     EXPECT_EQ(verified.exitCode, 0);
-    EXPECT_EQ(verified.errLines, (Lines{PassedOver(kCcs), "korvex-cli: verified " +
-                                                              std::to_string(words) + " words"}));
+    EXPECT_EQ(verified.errLines,
+              (Lines{PassedOver(kCcs),
+                     "korvex-cli: verified " + std::to_string(words) + " words" + checksum}));
     // The chip holds the file's words, as an independent reader finds them in both.
     const std::string copy = dir.Path("copy.hex");
     ASSERT_EQ(RunTool(kCli + chip + " -q read " + Quote(copy)).exitCode, 0);

@@ -224,7 +224,8 @@ TEST_F(StateFile, KeepEepromLeavesTheDataEepromAsItWas) {
     EXPECT_EQ(kept.exitCode, 0);
     EXPECT_EQ(kept.errLines,
               (Lines{"korvex-cli: programmed 23 words and verified them; the data EEPROM is as it "
-                     "was (its 256 bytes read first, written back and verified)"}));
+                     "was (its 256 bytes read first, written back and verified); checksum "
+                     "375FH"}));
     const auto eepromOf = [](const std::string& path) {
         std::map<uint32_t, uint16_t> bytes;
         for (const auto& [address, word] : testing::ReferenceWords(path)) {

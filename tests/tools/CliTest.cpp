@@ -55,6 +55,11 @@ TEST_P(RealFileRoundTrip, ProgramThenReadGivesTheFileAndProgramsTheSameChip) {
     ASSERT_EQ(programmed.exitCode, 0);
     EXPECT_TRUE(programmed.lines.empty()) << "data goes to standard output, messages do not";
     const auto cells = Cells(Fixture());
+    // The file's checksum, without a chip: program, read and verify show the same.
+    const auto summed = RunTool(kCli + " --device PIC16F877 checksum " + Quote(Fixture()));
+    ASSERT_EQ(summed.exitCode, 0);
+    ASSERT_EQ(summed.lines.size(), 1U);
+    const std::string checksum = "; checksum " + summed.lines[0];
     const bool eeprom = cells.lower_bound(0x2100) != cells.end();
     // The chip's file did not exist: said, so that a mistyped name is noticed.
     EXPECT_EQ(programmed.errLines,
@@ -62,10 +67,13 @@ TEST_P(RealFileRoundTrip, ProgramThenReadGivesTheFileAndProgramsTheSameChip) {
                          " does not exist: it is made, holding a new blank PIC16F877",
                      "korvex-cli: programmed " + std::to_string(cells.size()) +
                          " words and verified them; the data EEPROM was erased" +
-                         (eeprom ? " and written from the file" : "")}));
+                         (eeprom ? " and written from the file" : "") + checksum}));
 
     const std::string copy = dir.Path("copy.hex");
-    ASSERT_EQ(RunTool(kCli + " -p sim:" + chip + " read " + Quote(copy)).exitCode, 0);
+    const auto read = RunToolWithErrors(kCli + " -p sim:" + chip + " read " + Quote(copy));
+    ASSERT_EQ(read.exitCode, 0);
+    ASSERT_EQ(read.errLines.size(), 1U);
+    EXPECT_TRUE(read.errLines[0].ends_with(checksum)) << read.errLines[0];
     EXPECT_EQ(Cells(copy), Cells(Fixture()));
 
     // The read file programmed into a fresh chip leaves it identical.
@@ -80,8 +88,9 @@ TEST_P(RealFileRoundTrip, ProgramThenReadGivesTheFileAndProgramsTheSameChip) {
         RunToolWithErrors(kCli + " -p sim:" + chip + " verify " + Quote(Fixture()));
     EXPECT_EQ(verified.exitCode, 0);
     EXPECT_TRUE(verified.lines.empty());
-    EXPECT_EQ(verified.errLines, (Lines{"korvex-cli: verified " +
-                                        std::to_string(Cells(Fixture()).size()) + " words"}));
+    EXPECT_EQ(verified.errLines,
+              (Lines{"korvex-cli: verified " + std::to_string(Cells(Fixture()).size()) + " words" +
+                     checksum}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Gpasm, RealFileRoundTrip,

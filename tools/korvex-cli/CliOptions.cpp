@@ -6,9 +6,14 @@
 #include "Faults.h"
 #include "KorvexVersion.h"
 #include "Listing.h"
+#include "LogCommand.h"
+#include "Regions.h"
+#include "SerialNumber.h"
+#include "StationOptions.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -20,8 +25,10 @@ namespace {
 
 constexpr std::size_t kLongestPath = PATH_MAX - 1;
 
-constexpr const char* kCommands[] = {"program", "verify", "read",  "erase",   "reset",
-                                     "id",      "doctor", "lines", "adapters"};
+constexpr const char* kCommands[] = {"program", "verify", "read",     "erase", "reset",    "id",
+                                     "doctor",  "lines",  "adapters", "blank", "checksum", "log"};
+constexpr const char* kCommandList = "program, verify, read, erase, reset, id, doctor, lines, "
+                                     "adapters, blank, checksum or log";
 constexpr int kLongestHoldSeconds = 600;
 
 std::string Footer() {
@@ -78,9 +85,10 @@ bool IsCommand(const std::string& word) {
 // The first word of the command line that is neither an option nor an
 // option's value: where the command should stand.
 std::string CommandWord(int argc, const char* const* argv) {
-    static const char* const kWithValue[] = {"-p",        "--port",        "-d",      "--delay",
-                                             "--fault",   "--device",      "--trace", "--list",
-                                             "--adapter", "--sim-adapter", "--hold",  "--osccal"};
+    static const char* const kWithValue[] = {"-p",        "--port",        "-d",       "--delay",
+                                             "--fault",   "--device",      "--trace",  "--list",
+                                             "--adapter", "--sim-adapter", "--hold",   "--osccal",
+                                             "--serial",  "--db",          "--region", "--since"};
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word.rfind('-', 0) != 0) {
@@ -117,7 +125,7 @@ const CLI::Option* FindOption(const CLI::App& app, const std::string& name) {
 
 // What the command takes after it, for a message about a word too many.
 std::string WhatItTakes(const std::string& command) {
-    if (command == "program" || command == "verify" || command == "read") {
+    if (command == "program" || command == "verify" || command == "read" || command == "checksum") {
         return command + " takes one FILE";
     }
     return command + " takes no FILE";
@@ -150,11 +158,11 @@ std::string OwnWords(const CLI::ParseError& e, const CLI::App& app, const std::s
     }
     if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) {
         if (command.empty()) {
-            return "no command: give one of program, verify, read, erase, reset, id, doctor, "
-                   "lines or adapters";
+            return std::string("no command: give one of ") + kCommandList;
         }
-        return command + (command == "read"
-                              ? " needs the FILE to read the chip into"
+        return command + (command == "read" ? " needs the FILE to read the chip into"
+                          : command == "checksum"
+                              ? " needs the FILE to sum"
                               : " needs the FILE to " + command + " (- reads standard input)");
     }
     if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
@@ -302,6 +310,128 @@ std::string PortError(const std::string& text) {
            "serial:DEVICE or sim[:FILE])";
 }
 
+namespace {
+
+// The production options checked against the command: empty, or what is wrong.
+std::string ProductionError(CliOptions& o, const std::string& regions, const std::string& repeat) {
+    const std::string& c = o.command;
+    if (o.stations.size() > 1 && !TakesSeveralPorts(c)) {
+        return c + " takes one port: several -p are for program, verify, erase, blank and id";
+    }
+    if (!o.serial.empty()) {
+        if (c == "log") {
+            if (o.serial.find_first_not_of("0123456789") != std::string::npos ||
+                o.serial.size() > 18) {
+                return "--serial: with log, a serial number (digits only)";
+            }
+        } else if (c != "program") {
+            return "--serial: only program writes serial numbers (log --serial N finds one)";
+        } else if (std::string error; !jobs::ParseSerialScheme(o.serial, error)) {
+            return "--serial: " + error;
+        }
+    }
+    if (!regions.empty()) {
+        if (c != "program" && c != "verify" && c != "read" && c != "blank") {
+            return "--region: only program, verify, read and blank take regions";
+        }
+        std::string error;
+        const auto parsed = jobs::ParseRegions(regions, error);
+        if (!parsed) {
+            return "--region: " + error;
+        }
+        o.regions = *parsed;
+        o.regionsGiven = true;
+        if (o.keepEeprom) {
+            return "--keep-eeprom and --region: leave eeprom out of --region to keep the data "
+                   "EEPROM";
+        }
+    }
+    if (!repeat.empty()) {
+        if (c != "program") {
+            return "--repeat: only program goes on to the next chips";
+        }
+        const bool digits =
+            repeat.size() <= 6 && repeat.find_first_not_of("0123456789") == std::string::npos;
+        if (repeat != "forever" && (!digits || std::stoi(repeat) < 1)) {
+            return "--repeat: --repeat alone goes on until Ctrl+C; --repeat=N programs N chips "
+                   "(N from 1) at each port";
+        }
+        o.repeat = repeat == "forever" ? -1 : std::stoi(repeat);
+    }
+    if (!SinceTime(o.since)) {
+        return "--since " + o.since.substr(0, 32) +
+               ": a UTC time such as 2026-12-17 or 2026-12-17T08:00, or a span ago such as "
+               "30m, 8h or 2d";
+    }
+    if (o.csv && o.json) {
+        return "--csv and --json: give one";
+    }
+    if (o.db.size() > kLongestPath) {
+        return "a file name is longer than the system allows";
+    }
+    return {};
+}
+
+} // namespace
+
+namespace {
+
+// A built-in adapter is for one kind of port. Each port's adapter is korvex,
+// or ft232r on an FTDI chip, unless one is named; a serial port's boards differ
+// too much for a default; a built-in adapter of another port kind is no
+// adapter for this one. Empty when the station's adapter will do.
+std::string StationAdapterError(CliOptions::Station& station) {
+    const bool gpio = station.port == "gpio" || station.port.rfind("gpio:", 0) == 0;
+    const bool ftdi = station.port == "ftdi" || station.port.rfind("ftdi:", 0) == 0;
+    const bool serial = station.port.rfind("serial:", 0) == 0;
+    const PortKind kind = gpio     ? PortKind::Gpio
+                          : ftdi   ? PortKind::Ftdi
+                          : serial ? PortKind::Serial
+                                   : PortKind::Parallel;
+    const bool named = !station.adapter.empty();
+    if (serial && !named) {
+        return "-p " + station.port.substr(0, 64) +
+               " needs --adapter: jdm or k8048 (korvex-cli adapters shows their pins), or an "
+               "adapter file of DE-9 pins";
+    }
+    if (!named) {
+        station.adapter = ftdi ? "ft232r" : "korvex";
+    }
+    const BuiltInAdapter* row = FindBuiltInAdapter(station.adapter);
+    if (row != nullptr && row->adapter.kind != kind) {
+        const PortKind its = row->adapter.kind;
+        const std::string article = its == PortKind::Ftdi ? "an " : "a ";
+        if (its == PortKind::Gpio && kind == PortKind::Parallel) {
+            return "--adapter " + station.adapter +
+                   " is on a GPIO chip's lines: use it with -p gpio";
+        } else if (kind == PortKind::Parallel) {
+            return "--adapter " + station.adapter + " is " + article + PortKindName(its) +
+                   " adapter: give the port it is on (-p " +
+                   (its == PortKind::Ftdi ? "ftdi" : "serial:/dev/ttyS0") + ")";
+        } else if (gpio && !named) {
+            return "-p " + station.port.substr(0, 64) +
+                   " needs --adapter with an adapter on a GPIO chip's lines (the "
+                   "built-in ones are " +
+                   BuiltInAdapterNames(PortKind::Gpio) +
+                   ", or give an adapter file); korvex, the default adapter, is on a "
+                   "parallel port";
+        } else if (gpio) {
+            return "--adapter " + station.adapter + " is " + article + PortKindName(its) +
+                   " adapter; -p gpio needs an adapter on a GPIO chip's lines (the "
+                   "built-in ones are " +
+                   BuiltInAdapterNames(PortKind::Gpio) + ", or give an adapter file)";
+        } else {
+            const char* pins = ftdi ? "D0-D7 pins (0-7)" : "DE-9 pins";
+            return "--adapter " + station.adapter + " is " + article + PortKindName(its) +
+                   " adapter; -p " + station.port.substr(0, 64) + " needs " +
+                   BuiltInAdapterNames(kind) + " or an adapter file of " + pins;
+        }
+    }
+    return "";
+}
+
+} // namespace
+
 ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
     ParsedCommandLine parsed;
     for (int i = 1; i < argc; ++i) {
@@ -314,8 +444,7 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
         parsed.command = word;
     } else if (!word.empty()) {
         parsed.exitStatus = kExitUsage;
-        parsed.error = "unknown command " + word.substr(0, 64) +
-                       " (program, verify, read, erase, reset, id, doctor, lines or adapters)";
+        parsed.error = "unknown command " + word.substr(0, 64) + " (" + kCommandList + ")";
         return parsed;
     }
     CliOptions options;
@@ -343,7 +472,10 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
         ->expected(0, 1) // so that a bare --list gets ListingError's message, not CLI11's
         ->trigger_on_parse()
         ->type_name("devices|adapters|ports");
-    app.add_option("-p,--port", options.port, "the port (default lpt1)")
+    std::vector<std::string> ports;
+    app.add_option("-p,--port", ports,
+                   "the port (default lpt1); with program, verify, erase, blank and id, given "
+                   "more than once: every port at once, one chip each")
         ->type_name("PORT")
         ->check(CLI::Validator(PortError, ""));
     std::string delay = "1";
@@ -389,10 +521,30 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
         app.add_option("--trace", options.trace,
                        "write every port operation and wait to FILE, as korvex-trace prints them")
             ->type_name("FILE");
-    app.add_option("--adapter", options.adapter,
+    std::vector<std::string> adapters;
+    app.add_option("--adapter", adapters,
                    "the adapter on the port and how it is wired (default korvex): a built-in "
-                   "adapter's name, your own adapter's, or an adapter file")
+                   "adapter's name, your own adapter's, or an adapter file; given after a -p, "
+                   "that port's adapter")
         ->type_name("ADAPTER");
+    app.add_option("--serial", options.serial,
+                   "with program: write a serial number unique to each chip, as SPEC says "
+                   "(eeprom=ADDR or retlw=ADDR, format=le|be|bcd|ascii, bytes=N, start=N, "
+                   "step=N, series=NAME); with log: the log of the chip with serial number N")
+        ->type_name("SPEC|N");
+    app.add_option("--db", options.db,
+                   "the production database of serial numbers and the log (default "
+                   "$XDG_STATE_HOME/korvex/production.sqlite)")
+        ->type_name("FILE");
+    std::string regions;
+    app.add_option("--region", regions,
+                   "with program, verify, read and blank: only these regions, of program, ids, "
+                   "config and eeprom (program writes only what the family can erase alone)")
+        ->type_name("LIST");
+    std::string repeat;
+    app.add_flag("--repeat{forever}", repeat,
+                 "with program: when the chips are done, wait for the next ones and program "
+                 "them too, until Ctrl+C (--repeat=N: N chips at each port)");
     app.add_option("--sim-adapter", options.simAdapter,
                    "with -p sim: the adapter the simulated board is wired as (default: as "
                    "--adapter), to see what a mismatch does")
@@ -428,6 +580,19 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
         ->check(CLI::Validator(HoldError, ""))
         ->type_name("SECONDS");
     command("adapters", "list the built-in adapters and your own, with their pins", nullptr);
+    command("blank", "check that the chip is blank (every region, or those --region gives)",
+            nullptr);
+    command("checksum",
+            "the checksum of FILE for the device --device names, as Microchip's tools show it, "
+            "without a chip",
+            "the Intel HEX file; - reads standard input");
+    command("log", "print the production log: every program, verify, erase and read", nullptr);
+    CLI::App* log = app.get_subcommand("log");
+    log->add_option("--since", options.since,
+                    "only entries from this time on (UTC, such as 2026-12-17 or "
+                    "2026-12-17T08:00), or this long ago (30m, 8h, 2d)")
+        ->type_name("TIME");
+    log->add_flag("--csv", options.csv, "print the log as comma-separated values");
     // "--list adapters" would be taken for --list without a value and the
     // adapters command: joined, it is the option's value.
     std::vector<std::string> words(argv, argv + argc);
@@ -460,67 +625,31 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
         parsed.error = OwnWords(e, app, parsed.command);
         return parsed;
     }
+    const PairedStations paired = PairStations(words, "");
+    if (!paired.error.empty()) {
+        parsed.exitStatus = kExitUsage;
+        parsed.error = paired.error;
+        return parsed;
+    }
+    options.stations = paired.stations;
+    for (CliOptions::Station& station : options.stations) {
+        if (const std::string error = StationAdapterError(station); !error.empty()) {
+            parsed.exitStatus = kExitUsage;
+            parsed.error = error;
+            return parsed;
+        }
+    }
+    options.port = options.stations.front().port;
+    options.adapter = options.stations.front().adapter;
+    if (const std::string error = ProductionError(options, regions, repeat); !error.empty()) {
+        parsed.exitStatus = kExitUsage;
+        parsed.error = error;
+        return parsed;
+    }
     if (trace->count() > 0 && options.trace.empty()) {
         parsed.exitStatus = kExitUsage;
         parsed.error = "--trace needs a file name (--trace /dev/null writes the trace nowhere)";
         return parsed;
-    }
-    // A built-in adapter is for one kind of port. An FTDI chip's adapter is
-    // ft232r unless one is named; a serial port's boards differ too much for a
-    // default; a built-in adapter of another port kind is no adapter for this one.
-    {
-        const bool gpio = options.port == "gpio" || options.port.rfind("gpio:", 0) == 0;
-        const bool ftdi = options.port == "ftdi" || options.port.rfind("ftdi:", 0) == 0;
-        const bool serial = options.port.rfind("serial:", 0) == 0;
-        const PortKind kind = gpio     ? PortKind::Gpio
-                              : ftdi   ? PortKind::Ftdi
-                              : serial ? PortKind::Serial
-                                       : PortKind::Parallel;
-        const bool named = app.count("--adapter") > 0;
-        if (serial && !named) {
-            parsed.exitStatus = kExitUsage;
-            parsed.error = "-p " + options.port.substr(0, 64) +
-                           " needs --adapter: jdm or k8048 (korvex-cli adapters shows their "
-                           "pins), or an adapter file of DE-9 pins";
-            return parsed;
-        }
-        if (ftdi && !named) {
-            options.adapter = "ft232r";
-        }
-        const BuiltInAdapter* row = FindBuiltInAdapter(options.adapter);
-        if (row != nullptr && row->adapter.kind != kind) {
-            const PortKind its = row->adapter.kind;
-            const std::string article = its == PortKind::Ftdi ? "an " : "a ";
-            parsed.exitStatus = kExitUsage;
-            if (its == PortKind::Gpio && kind == PortKind::Parallel) {
-                parsed.error = "--adapter " + options.adapter +
-                               " is on a GPIO chip's lines: use it with -p gpio";
-            } else if (kind == PortKind::Parallel) {
-                parsed.error = "--adapter " + options.adapter + " is " + article +
-                               PortKindName(its) + " adapter: give the port it is on (-p " +
-                               (its == PortKind::Ftdi ? "ftdi" : "serial:/dev/ttyS0") + ")";
-            } else if (gpio && !named) {
-                parsed.error = "-p " + options.port.substr(0, 64) +
-                               " needs --adapter with an adapter on a GPIO chip's lines (the "
-                               "built-in ones are " +
-                               BuiltInAdapterNames(PortKind::Gpio) +
-                               ", or give an adapter file); korvex, the default adapter, is on a "
-                               "parallel port";
-            } else if (gpio) {
-                parsed.error = "--adapter " + options.adapter + " is " + article +
-                               PortKindName(its) +
-                               " adapter; -p gpio needs an adapter on a GPIO chip's lines (the "
-                               "built-in ones are " +
-                               BuiltInAdapterNames(PortKind::Gpio) + ", or give an adapter file)";
-            } else {
-                const char* pins = ftdi ? "D0-D7 pins (0-7)" : "DE-9 pins";
-                parsed.error = "--adapter " + options.adapter + " is " + article +
-                               PortKindName(its) + " adapter; -p " + options.port.substr(0, 64) +
-                               " needs " + BuiltInAdapterNames(kind) + " or an adapter file of " +
-                               pins;
-            }
-            return parsed;
-        }
     }
     if (options.command == "read" && options.file == "-") {
         parsed.exitStatus = kExitUsage;
@@ -532,17 +661,23 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
         parsed.error = "a file name is longer than the system allows";
         return parsed;
     }
-    if (!options.faults.empty() && options.port.rfind("sim", 0) != 0) {
+    const bool allSimulated =
+        std::all_of(options.stations.begin(), options.stations.end(),
+                    [](const CliOptions::Station& s) { return s.port.rfind("sim", 0) == 0; });
+    if (!options.faults.empty() && !allSimulated) {
         parsed.exitStatus = kExitUsage;
         parsed.error = "--fault: faults are the simulated chip's: use -p sim";
         return parsed;
     }
-    if (!options.simAdapter.empty() && options.port.rfind("sim", 0) != 0) {
+    if (!options.simAdapter.empty() && !allSimulated) {
         parsed.exitStatus = kExitUsage;
         parsed.error = "--sim-adapter: it wires the simulated board: use -p sim";
         return parsed;
     }
-    if (options.adapter.empty() || options.adapter.size() > kLongestPath ||
+    if (std::any_of(options.stations.begin(), options.stations.end(),
+                    [](const CliOptions::Station& s) {
+                        return s.adapter.empty() || s.adapter.size() > kLongestPath;
+                    }) ||
         options.simAdapter.size() > kLongestPath) {
         parsed.exitStatus = kExitUsage;
         parsed.error = "--adapter: an adapter's name or an adapter file's path";
@@ -579,6 +714,11 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
     }
     options.holdMs = static_cast<uint32_t>(std::strtod(hold.c_str(), nullptr) * 1000.0 + 0.5);
     options.device = IsAuto(device) ? nullptr : FindDevice(device);
+    if (options.command == "checksum" && options.device == nullptr) {
+        parsed.exitStatus = kExitUsage;
+        parsed.error = "checksum needs --device NAME: a file's checksum is the device's";
+        return parsed;
+    }
     options.autoDelay = delay == "auto";
     options.delay = options.autoDelay ? 1 : std::stoi(delay);
     parsed.command = options.command;

@@ -32,6 +32,22 @@ struct CliOptions {
     // --osccal: where program, erase and verify take the OSCCAL word and the
     // band-gap bits from (the chip's own unless given).
     jobs::OsccalChoice osccal{};
+
+    // A production bench (Stations.h): every port given, each with its adapter.
+    struct Station {
+        std::string port;
+        std::string adapter;
+    };
+    std::vector<Station> stations; // at least one: port and adapter above are the first's
+    int32_t repeat = 0;            // --repeat: 0 once; -1 until stopped; N chips at each port
+    std::string serial;            // --serial SPEC (program); log --serial N
+    std::string db;                // --db FILE; empty: the default database
+    uint8_t regions = 0x0F;        // --region, as jobs::region flags; all by default
+    bool regionsGiven = false;
+    std::string since;    // log --since
+    bool csv = false;     // log --csv
+    bool progress = true; // a progress line on a terminal (not for one of several stations)
+    std::string prefix;   // before each message: "PORT: " for one of several stations
 };
 
 struct ParsedCommandLine {

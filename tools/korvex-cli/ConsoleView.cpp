@@ -20,8 +20,8 @@ void Say(const std::string& text) {
     }
 }
 
-ConsoleView::ConsoleView(bool progress, bool quiet, bool json)
-    : progress_(progress), quiet_(quiet), json_(json) {}
+ConsoleView::ConsoleView(bool progress, bool quiet, bool json, std::string prefix)
+    : progress_(progress), quiet_(quiet), json_(json), prefix_(std::move(prefix)) {}
 
 void ConsoleView::Progress(std::string_view step, int32_t done, int32_t total) {
     if (!progress_) {
@@ -42,14 +42,14 @@ void ConsoleView::Note(const std::string& text) {
     notes_.push_back(text);
     if (!quiet_) {
         Finish();
-        Say("note: " + text);
+        Say(prefix_ + "note: " + text);
     }
 }
 
 void ConsoleView::Tell(const std::string& text) {
     if (!quiet_ && !json_) {
         Finish();
-        Say(text);
+        Say(prefix_ + text);
     }
 }
 

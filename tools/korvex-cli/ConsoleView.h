@@ -15,7 +15,8 @@ namespace korvex::cli {
 
 class ConsoleView : public jobs::JobView {
 public:
-    ConsoleView(bool progress, bool quiet, bool json);
+    // `prefix` goes before each message (one station's port, of several).
+    ConsoleView(bool progress, bool quiet, bool json, std::string prefix = "");
 
     void Progress(std::string_view step, int32_t done, int32_t total) override;
     void Note(const std::string& text) override;
@@ -34,6 +35,7 @@ private:
     std::string step_;
     std::unique_ptr<ProgressBar> bar_;
     std::vector<std::string> notes_;
+    std::string prefix_;
 };
 
 // "korvex-cli: TEXT" on standard error, line by line.

@@ -24,6 +24,9 @@ void CatchInterrupts() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A file size limit (ulimit -f) reached: the write fails and is reported,
+    // rather than the process being killed in the middle of a chip.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The terminal closed; unless started with nohup, which asks to go on.
     struct sigaction before {};
     sigaction(SIGHUP, nullptr, &before);

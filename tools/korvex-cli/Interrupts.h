@@ -2,7 +2,8 @@
 // Ctrl+C (SIGINT), SIGTERM and SIGHUP (the terminal closed) during a command:
 // noted, not acted on at once, so that the port operation under way finishes
 // and the job stops where the chip can be left safely. SIGHUP stays ignored
-// under nohup.
+// under nohup. SIGXFSZ is ignored: a write past a file size limit fails and
+// is reported like a full disk.
 #pragma once
 
 namespace korvex::cli {

@@ -39,6 +39,8 @@ public:
     // A second message after the first (advice, a failed save).
     void Also(std::string message) { also_.push_back(std::move(message)); }
     int ExitStatus() const { return exit_; }
+    const nlohmann::json& Details() const { return details_; }
+    const std::vector<std::string>& AlsoMessages() const { return also_; }
     jobs::Outcome Outcome() const { return outcome_; }
     const std::string& Message() const { return message_; }
     void SetMessage(std::string message) { message_ = std::move(message); }

@@ -3,7 +3,9 @@
 
 #include "AdapterChoice.h"
 #include "AtomicFile.h"
+#include "BlankCheck.h"
 #include "BuiltInAdapters.h"
+#include "Checksum.h"
 #include "ChipCheck.h"
 #include "ChipJobs.h"
 #include "Configuration.h"
@@ -19,8 +21,11 @@
 #include "IntelHexReader.h"
 #include "Interrupts.h"
 #include "LinesJob.h"
+#include "LogCommand.h"
 #include "MemoryMap.h"
+#include "Production.h"
 #include "ProgramJob.h"
+#include "Regions.h"
 #include "WireRecorder.h"
 
 #include <cerrno>
@@ -287,8 +292,9 @@ public:
     // `named`: the device --device names, or the one a simulated chip's file
     // keeps where its ID cannot say it; `log`: where factory values go.
     ChipCommand(const CliOptions& o, Report& report, Link& link, ConsoleView& view,
-                const Device* named, const jobs::CalibrationLog& log)
-        : o_(o), report_(report), link_(link), view_(view), named_(named), log_(log) {}
+                const Device* named, const jobs::CalibrationLog& log, Production& production)
+        : o_(o), report_(report), link_(link), view_(view), named_(named), log_(log),
+          production_(production) {}
 
     void Run(const std::optional<HexData>& data, std::optional<platform::AtomicFile>& output) {
         if (o_.command == "lines") {
@@ -318,16 +324,25 @@ public:
             view_.Note(std::string("--osccal is not used: the ") + device.name +
                        " has no OSCCAL word");
         }
+        production_.Found(device, found.identity.deviceId);
         if (o_.command == "program" || o_.command == "verify") {
-            const auto image = ImageFor(*data, device, o_.file, report_, view_);
+            auto image = ImageFor(*data, device, o_.file, report_, view_);
             if (!image) {
                 return;
             }
+            if (o_.regionsGiven) {
+                image = jobs::OnlyRegions(*image, device, o_.regions);
+            }
             if (o_.command == "program") {
-                Program(device, *image);
+                ProgramProduced(device, *image, found.identity.configuration);
             } else {
                 Verify(device, *image, found.identity.configuration);
+                if (report_.ExitStatus() == kExitSuccess && !o_.regionsGiven) {
+                    ShowChecksum(ChecksumOf(jobs::ChipImageOf(*image, device)));
+                }
             }
+        } else if (o_.command == "blank") {
+            Blank(device);
         } else if (o_.command == "read") {
             Read(device, *output);
         } else if (o_.command == "erase") {
@@ -441,9 +456,91 @@ private:
         return false;
     }
 
-    void Program(const Device& device, const jobs::DeviceImage& image) {
-        const jobs::ProgramChoices choices{
+    // The checksum in the JSON and after a success's message, for comparing
+    // with what MPLAB shows.
+    void ShowChecksum(uint16_t checksum) {
+        production_.Checksum(checksum);
+        report_.Detail("checksum", HexH(checksum));
+        if (report_.ExitStatus() == kExitSuccess) {
+            report_.SetMessage(report_.Message() + "; checksum " + HexH(checksum));
+        }
+    }
+
+    // program with --region and --serial: what the family can write of the
+    // regions given, checked against the chip's protection; the serial number
+    // claimed only then, before the chip is written, and marked after the
+    // verify.
+    void ProgramProduced(const Device& device, const jobs::DeviceImage& file,
+                         uint16_t configuration) {
+        jobs::ProgramChoices choices{
             .keepEeprom = o_.keepEeprom, .osccal = o_.osccal, .log = &log_};
+        if (o_.regionsGiven && o_.regions != jobs::region::kAll) {
+            const jobs::RegionPlan plan = jobs::PlanRegions(device, o_.regions);
+            if (plan.refusal) {
+                report_.End(Outcome::UsageError,
+                            "--region: " + *plan.refusal + "; the chip was not changed");
+                return;
+            }
+            const Protection protection = ProtectionOf(device, configuration);
+            if ((plan.choices.programAlone && protection.program) ||
+                (plan.choices.eepromAlone && protection.eeprom)) {
+                EndWith(report_, Outcome::Protected,
+                        "--region: the chip's configuration word (" + HexH(configuration) +
+                            ") says " + protection.Sentence() +
+                            ", which only the chip erase ends: give --region "
+                            "program,ids,config or leave --region out; the chip was not "
+                            "changed");
+                return;
+            }
+            choices.programAlone = plan.choices.programAlone;
+            choices.eepromAlone = plan.choices.eepromAlone;
+        }
+        const auto image = production_.WithSerial(file, device, report_, view_);
+        if (!image) {
+            return;
+        }
+        const JobResult result = Program(device, *image, choices);
+        production_.Finish(result.Succeeded(), report_);
+        if (o_.regions == jobs::region::kAll) {
+            ShowChecksum(ChecksumOf(jobs::ChipImageOf(*image, device)));
+        }
+    }
+
+    // blank: every erasable cell of the regions read, the first not blank named.
+    void Blank(const Device& device) {
+        std::vector<jobs::CellRead> cells;
+        for (const jobs::CellRead& cell : jobs::ErasableCells(device)) {
+            if (jobs::InRegions(device, cell.address, o_.regions)) {
+                cells.push_back(cell);
+            }
+        }
+        Algorithm algorithm(link_, device);
+        const jobs::CellsRead read = jobs::ReadCells(algorithm, std::move(cells), &view_);
+        view_.Finish();
+        if (const auto fault = link_.Fault()) {
+            EndWith(report_, Outcome::PortLost, *fault);
+        } else if (read.stopped) {
+            EndWith(report_, Outcome::Interrupted, "interrupted: nothing was written to the chip");
+        } else if (const auto cell = jobs::FirstNotBlank(device, read.cells)) {
+            JobResult result =
+                JobResult::Failure(Outcome::NotBlank, jobs::RegionsText(o_.regions) +
+                                                          (o_.regions == jobs::region::kAll
+                                                               ? ": the chip is not blank: "
+                                                               : ": not blank: ") +
+                                                          jobs::NotBlankText(*cell));
+            result.firstFailing = cell->address;
+            End(report_, result);
+        } else {
+            JobResult result;
+            result.cells = static_cast<int32_t>(read.cells.size());
+            result.message = "blank: " + jobs::RegionsText(o_.regions) + " (" +
+                             std::to_string(read.cells.size()) + " cells read)";
+            End(report_, result);
+        }
+    }
+
+    JobResult Program(const Device& device, const jobs::DeviceImage& image,
+                      const jobs::ProgramChoices& choices) {
         const JobResult result = jobs::ProgramChip(link_, device, image, view_, choices);
         view_.Finish();
         if (const std::string eeprom = jobs::EepromAfter(device, image, choices);
@@ -456,6 +553,7 @@ private:
                 report_.Also(*advice);
             }
         }
+        return result;
     }
 
     void Erase(const Device& device) {
@@ -509,8 +607,11 @@ private:
                         " was not replaced by those zeros (--force writes them)");
             return;
         }
+        const ChipImage kept =
+            o_.regionsGiven ? jobs::BlankOutside(read.image, o_.regions) : read.image;
         std::string error;
-        if (!output.Commit(WriteInhx32(read.image), error)) {
+        if (!output.Commit(WriteInhx32(kept, false, (o_.regions & jobs::region::kConfig) != 0),
+                           error)) {
             EndWith(report_, Outcome::FileError, "cannot write " + o_.file + ": " + error);
             return;
         }
@@ -524,13 +625,18 @@ private:
             report_.Detail("calibration_words", CalibrationWords(device, calibration));
         }
         JobResult done = read.result;
-        const std::string what = "read " + std::to_string(device.programWords) +
-                                 " program words, the ID locations, the configuration word" +
-                                 (device.configWords > 1 ? "s" : "") + " and " +
-                                 std::to_string(device.eepromBytes) + " EEPROM bytes into " +
-                                 o_.file;
+        const std::string what =
+            o_.regionsGiven
+                ? "read " + jobs::RegionsText(o_.regions) + " into " + o_.file
+                : "read " + std::to_string(device.programWords) +
+                      " program words, the ID locations, the configuration word" +
+                      (device.configWords > 1 ? "s" : "") + " and " +
+                      std::to_string(device.eepromBytes) + " EEPROM bytes into " + o_.file;
         done.message = done.message.empty() ? what : what + "; but " + done.message;
         End(report_, done);
+        if (!o_.regionsGiven) {
+            ShowChecksum(ChecksumOf(read.image));
+        }
     }
 
     void Identify(const jobs::Identity& identity, const Device& device) {
@@ -610,6 +716,7 @@ private:
     ConsoleView& view_;
     const Device* named_;
     const jobs::CalibrationLog& log_;
+    Production& production_;
     bool wroteFile_ = false;
 };
 
@@ -754,6 +861,52 @@ const Device* NamedDevice(const CliOptions& o, const Connection& connection, job
     return kept;
 }
 
+// The command's FILE read whole and read as Intel HEX; nothing, with the
+// report's end set, where it cannot be. `text` is what was read.
+std::optional<HexReading> ReadHexInput(const CliOptions& o, Report& report, std::string& text) {
+    std::string error;
+    auto input = ReadInput(o.file, o.command, error);
+    if (!input) {
+        EndWith(report, Outcome::FileError, "cannot read " + Shown(o.file) + ": " + error);
+        return std::nullopt;
+    }
+    text = std::move(*input);
+    HexReading reading = ReadIntelHex(text);
+    if (!reading.data) {
+        EndWith(report, Outcome::BadFile, Shown(o.file) + ": " + reading.error.Text());
+        return std::nullopt;
+    }
+    return reading;
+}
+
+// `korvex-cli checksum FILE`: the file's checksum for the device, without a chip.
+void FileChecksum(const CliOptions& o, Report& report) {
+    std::string text;
+    const auto reading = ReadHexInput(o, report, text);
+    if (!reading) {
+        return;
+    }
+    jobs::FileImage built = jobs::ImageOfFile(*reading->data, *o.device);
+    if (!built.image) {
+        EndWith(report, Outcome::BadFile, Shown(o.file) + ": " + built.error);
+        return;
+    }
+    const ChipImage chip = jobs::ChipImageOf(*built.image, *o.device);
+    const uint16_t checksum = ChecksumOf(chip);
+    const Protection protection = ProtectionOf(*o.device, chip.ConfigurationWords());
+    report.Out(HexH(checksum));
+    report.Detail("device", o.device->name);
+    report.Detail("checksum", HexH(checksum));
+    report.Detail("sha256", Sha256Of(text));
+    report.End(Outcome::Success,
+               "the checksum of " + Shown(o.file) + " for the " + o.device->name + ", " +
+                   (protection.program ? "with " + protection.Sentence() +
+                                             " (the ID locations count, the protected words do "
+                                             "not)"
+                                       : "without code protection") +
+                   "; as the chip holds it once programmed");
+}
+
 } // namespace
 
 void RunSession(const CliOptions& o, Report& report) {
@@ -762,6 +915,14 @@ void RunSession(const CliOptions& o, Report& report) {
     }
     if (o.command == "adapters") {
         ListAdapters(report);
+        return;
+    }
+    if (o.command == "checksum") {
+        FileChecksum(o, report);
+        return;
+    }
+    if (o.command == "log") {
+        PrintLog(o, report);
         return;
     }
     // The adapter, and the simulated board's, before anything else is touched.
@@ -792,18 +953,14 @@ void RunSession(const CliOptions& o, Report& report) {
     std::optional<HexData> data;
     std::vector<std::string> fileNotes; // said once the view is up
     std::optional<std::string> unfit;   // the file fits no device at all
+    Production production(o, o.port, adapter->name);
     if (o.command == "program" || o.command == "verify") {
-        std::string error;
-        const auto text = ReadInput(o.file, o.command, error);
-        if (!text) {
-            EndWith(report, Outcome::FileError, "cannot read " + Shown(o.file) + ": " + error);
+        std::string text;
+        auto read = ReadHexInput(o, report, text);
+        if (!read) {
             return;
         }
-        HexReading reading = ReadIntelHex(*text);
-        if (!reading.data) {
-            EndWith(report, Outcome::BadFile, Shown(o.file) + ": " + reading.error.Text());
-            return;
-        }
+        HexReading& reading = *read;
         if (reading.data->bytes.empty()) {
             EndWith(report, Outcome::BadFile,
                     Shown(o.file) + ": the file holds no data: nothing to " + o.command +
@@ -811,6 +968,7 @@ void RunSession(const CliOptions& o, Report& report) {
             return;
         }
         data = std::move(reading.data);
+        production.Input(Shown(o.file), text);
         for (const std::string& note : reading.notes) {
             fileNotes.push_back(Shown(o.file) + ": " + note);
         }
@@ -838,10 +996,13 @@ void RunSession(const CliOptions& o, Report& report) {
     }
 
     CatchInterrupts();
-    const bool progress = !o.quiet && !o.json && ::isatty(STDERR_FILENO) == 1;
-    ConsoleView view(progress, o.quiet, o.json);
+    const bool progress = o.progress && !o.quiet && !o.json && ::isatty(STDERR_FILENO) == 1;
+    ConsoleView view(progress, o.quiet, o.json, o.prefix);
     for (const std::string& note : fileNotes) {
         view.Note(note);
+    }
+    if (!production.Open(report, view, [] { return InterruptSignal() != 0; })) {
+        return;
     }
     Connection connection(port, faults, o.device, *adapter, *board);
     {
@@ -897,7 +1058,8 @@ void RunSession(const CliOptions& o, Report& report) {
             }
             Link& link = connection.LinkAt(o.delay);
             const jobs::CalibrationLog log({}, connection.Simulated());
-            ChipCommand work(o, report, link, view, NamedDevice(o, connection, view), log);
+            ChipCommand work(o, report, link, view, NamedDevice(o, connection, view), log,
+                             production);
             work.Run(data, output);
             view.Finish();
             wroteFile = work.WroteFile();
@@ -922,6 +1084,7 @@ void RunSession(const CliOptions& o, Report& report) {
     if (o.command == "read" && !wroteFile) {
         LeftAsItWas(report, o.file);
     }
+    production.Log(report, view);
     if (!view.Notes().empty()) {
         report.Detail("notes", view.Notes());
     }

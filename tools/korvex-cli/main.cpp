@@ -6,6 +6,7 @@
 #include "ConsoleView.h"
 #include "Report.h"
 #include "Session.h"
+#include "Stations.h"
 
 #include <chrono>
 #include <cstdio>
@@ -55,7 +56,11 @@ int main(int argc, char** argv) {
     }
     const CliOptions& options = *parsed.options;
     report.SetCommand(options.command, options.port);
-    RunSession(options, report);
+    if (RunsStations(options)) {
+        RunStations(options, report);
+    } else {
+        RunSession(options, report);
+    }
     return report.Emit(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
