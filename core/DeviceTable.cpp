@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace korvex {
@@ -12,8 +13,20 @@ const Device& WindowDevice() {
     return device;
 }
 
-const Device* IdentifyDevice(uint16_t deviceIdWord) {
+bool ReadAlike(const Family& a, const Family& b) {
+    const auto way = [](const Family& f) {
+        return std::tuple(f.map.configSpace, f.map.deviceId, f.map.revisionId,
+                          f.commands.loadConfiguration, f.commands.readProgram,
+                          f.commands.increment, f.key.has_value());
+    };
+    return way(a) == way(b);
+}
+
+const Device* IdentifyDevice(uint16_t deviceIdWord, const Family* readAs) {
     for (const Device& device : kDevices) {
+        if (readAs != nullptr && !ReadAlike(*readAs, *device.family)) {
+            continue;
+        }
         if ((deviceIdWord & static_cast<uint16_t>(~device.revisionMask & 0x3FFF)) == device.id) {
             return &device;
         }

@@ -82,6 +82,11 @@ struct MemoryLayout {
     // configuration space (from configSpace up to configSpaceEnd).
     uint32_t programSpaceEnd = 0;
     uint32_t configSpaceEnd = 0;
+    // Where the silicon revision has a word of its own (the enhanced mid-range
+    // parts whose device ID word is all ID): that word, and its bits that
+    // carry the revision; 0 where the revision is in the device ID word.
+    uint16_t revisionId = 0;
+    uint16_t revisionIdMask = 0;
 };
 
 // What a setting of a configuration field does, for the checks made before a
@@ -93,6 +98,9 @@ inline constexpr uint8_t kLowVoltageOn = 4;
 inline constexpr uint8_t kMclrOff = 8;
 inline constexpr uint8_t kInternalOscillator = 16;
 inline constexpr uint8_t kMixed = 32; // protection bits meant to be set alike disagree
+// The chip no longer takes the low-voltage key: only a programming voltage
+// enters programming mode (the enhanced mid-range's LVP bit clear).
+inline constexpr uint8_t kKeyRefused = 64;
 } // namespace setting
 
 // A program-memory address from the device's size: `fixed` + `eighths`/8 of
@@ -179,6 +187,18 @@ struct Family {
     std::span<const Field> fields{};
     Calibration calibration = Calibration::None;
     FamilyHooks hooks{};
+
+    // After each entry into programming mode, before the first command: the
+    // hold time the family's document asks for (none: empty).
+    Procedure afterEntry{};
+    // Configuration bits (by word, from the first) that a chip entered by the
+    // key keeps set when they are written clear: the enhanced mid-range's
+    // LVP, which cannot be cleared from the low-voltage entry.
+    std::array<uint16_t, 4> keptSetByKey{};
+    // The programming voltage the family's document allows on MCLR, in
+    // millivolts; 0 where it is the classic parts' 12-14 V.
+    uint16_t vppLeastMv = 0;
+    uint16_t vppMostMv = 0;
 };
 
 } // namespace korvex

@@ -24,6 +24,7 @@ enum class Region : uint8_t {
     Program,
     Id,
     DeviceId,
+    RevisionId, // the revision's own word, where the family has one
     Configuration,
     Calibration,
     Eeprom,
@@ -47,6 +48,9 @@ inline uint16_t IdLast(const Device& device) {
 }
 inline uint16_t DeviceIdAddress(const Device& device) {
     return MapOf(device).deviceId;
+}
+inline uint16_t RevisionIdAddress(const Device& device) {
+    return MapOf(device).revisionId; // 0: the revision is in the device ID word
 }
 inline uint16_t ConfigFirst(const Device& device) {
     return MapOf(device).configFirst;

@@ -26,4 +26,30 @@ inline constexpr Package kDip18Rb4Pgm{"4", "14", "10", "12", "13", "RB4/PGM"};
 // 18-pin PIC16F87/88, 818/819: PGM on RB3.
 inline constexpr Package kDip18{"4", "14", "9", "12", "13"};
 
+// The enhanced mid-range: no PGM pin; ICSPCLK and ICSPDAT on RA1 and RA0 of
+// the 8-, 14- and 20-pin parts (RC1 and RC0 on the PIC16F145X, whose RA0 and
+// RA1 are the USB lines), on RB6 and RB7 of the others. From the data
+// sheets' pin diagrams as recalled (DIP, SOIC and SSOP numbering; QFN
+// differs), the supply and MCLR pins of the 8-, 14-, 18- and 20-pin parts
+// checked against a public tool's socket files; the 64-pin TQFP's numbers are
+// recalled with less certainty.
+inline constexpr Package kEnhanced8{"4", "1",   nullptr,       "6",
+                                    "7", "PGM", "RA1/ICSPCLK", "RA0/ICSPDAT"};
+inline constexpr Package kEnhanced14{"4",  "1",   nullptr,       "12",
+                                     "13", "PGM", "RA1/ICSPCLK", "RA0/ICSPDAT"};
+inline constexpr Package kEnhanced14Usb{"4",  "1",   nullptr,       "9",
+                                        "10", "PGM", "RC1/ICSPCLK", "RC0/ICSPDAT"};
+inline constexpr Package kEnhanced18{"4",  "14",  nullptr,       "12",
+                                     "13", "PGM", "RB6/ICSPCLK", "RB7/ICSPDAT"};
+inline constexpr Package kEnhanced20{"4",  "1",   nullptr,       "18",
+                                     "19", "PGM", "RA1/ICSPCLK", "RA0/ICSPDAT"};
+inline constexpr Package kEnhanced20Usb{"4",  "1",   nullptr,       "15",
+                                        "16", "PGM", "RC1/ICSPCLK", "RC0/ICSPDAT"};
+inline constexpr Package kEnhanced28{"1",  "20",  nullptr,       "27",
+                                     "28", "PGM", "RB6/ICSPCLK", "RB7/ICSPDAT"};
+inline constexpr Package kEnhanced40{"1",  "11 and 32", nullptr,       "39",
+                                     "40", "PGM",       "RB6/ICSPCLK", "RB7/ICSPDAT"};
+inline constexpr Package kEnhanced64{"7",   "10, 26, 38 and 57", nullptr,      "42", "37",
+                                     "PGM", "RB6/ICSPCLK",       "RB7/ICSPDAT"};
+
 } // namespace korvex::packages

@@ -30,13 +30,19 @@ TEST_P(EngineDevice, HasASheetOfTheSameNameThatAgrees) {
     EXPECT_EQ(sheet->family->revisionMask, device.revisionMask);
     EXPECT_EQ(sheet->programWords, device.programWords);
     EXPECT_EQ(sheet->eepromBytes, device.eepromBytes);
-    EXPECT_EQ(sheet->family->latches, device.latches);
+    EXPECT_EQ(sim::LatchesOf(*sheet), device.latches);
     EXPECT_EQ(sheet->family->configWords, device.configWords);
-    EXPECT_EQ(sheet->family->calibrationWords, device.calibrationWords);
+    EXPECT_EQ(sim::CalibrationWordsOf(*sheet), device.calibrationWords);
+    // Where the chip keeps its configuration space and its revision.
+    const sim::SimulatedChip chip(*sheet);
+    EXPECT_EQ(chip.ConfigBase(), memory::ConfigSpace(device));
+    EXPECT_EQ(chip.DeviceIdAddress(), memory::DeviceIdAddress(device));
+    EXPECT_EQ(chip.ConfigWordAddress(), memory::ConfigFirst(device));
+    EXPECT_EQ(chip.RevisionAddress() != 0, device.revisionMask == 0);
     // The bits of each configuration word the chip keeps are the bits the
     // programmer compares when it reads the word back.
     for (uint8_t i = 0; i < device.configWords; ++i) {
-        EXPECT_EQ(sheet->family->configBits.at(i),
+        EXPECT_EQ(sim::ConfigBitsOf(*sheet, i),
                   ReadBackMask(device, static_cast<uint16_t>(memory::ConfigFirst(device) + i)))
             << "configuration word " << i + 1;
     }
@@ -44,7 +50,8 @@ TEST_P(EngineDevice, HasASheetOfTheSameNameThatAgrees) {
     // its all-protected word protects all of program memory and the EEPROM for
     // the programmer too, and a blank word nothing.
     const Protection all = ProtectionOf(device, sim::SimulatedChip(*sheet).ProtectedConfigWord());
-    EXPECT_TRUE(all.program && all.eeprom);
+    EXPECT_TRUE(all.program);
+    EXPECT_EQ(all.eeprom, device.eepromBytes > 0);
     EXPECT_EQ(all.programFirst, 0);
     EXPECT_EQ(all.programLast, device.programWords - 1);
     EXPECT_FALSE(ProtectionOf(device, uint16_t{0x3FFF}).Any());
@@ -55,8 +62,9 @@ TEST_P(EngineDevice, HasASheetOfTheSameNameThatAgrees) {
 TEST_P(EngineDevice, ItsSimulatedChipIsIdentifiedAsIt) {
     const Device& device = RowOf(GetParam());
     const sim::SimulatedChip chip(*sim::FindSheet(device.name));
-    EXPECT_EQ(IdentifyDevice(chip.Word(0x2006)), &device);
-    EXPECT_EQ(IdentifyDevice(static_cast<uint16_t>(chip.Word(0x2006) | device.revisionMask)),
+    const uint16_t id = chip.Word(memory::DeviceIdAddress(device));
+    EXPECT_EQ(IdentifyDevice(id), &device);
+    EXPECT_EQ(IdentifyDevice(static_cast<uint16_t>(id | device.revisionMask), device.family),
               &device);
 }
 
@@ -72,8 +80,8 @@ TEST(AdapterWiring, TheSimulatedAdapterIsWiredAsTheProgrammerDrivesIt) {
         EXPECT_FALSE(line.whenClear);
     };
     expect(w.clock, sim::Register::Data, wiring::kDataOffset, wiring::kClockLine);
-    expect(w.supply, sim::Register::Data, wiring::kDataOffset, wiring::kRunLine);
-    expect(w.programmingVoltage, sim::Register::Data, wiring::kDataOffset,
+    expect(*w.supply, sim::Register::Data, wiring::kDataOffset, wiring::kRunLine);
+    expect(*w.programmingVoltage, sim::Register::Data, wiring::kDataOffset,
            wiring::kProgrammingLine);
     expect(w.dataLow, sim::Register::Control, wiring::kControlOffset, wiring::kDataLineLow);
     expect(w.dataIn, sim::Register::Status, wiring::kStatusOffset, wiring::kDataLineIn);

@@ -4,6 +4,7 @@
 // programmed, verified and read back (the read file parsed by an independent
 // reader), each device found by --device auto, the 16F88X's calibration word
 // shown and kept, the files that do not fit refused, and the doctor's notes.
+#include "DeviceTable.h"
 #include "HexRecords.h"
 #include "ReferenceHex.h"
 #include "RunTool.h"
@@ -260,12 +261,13 @@ TEST(CliList, TheNewDevicesAreListed) {
         EXPECT_NE(std::find(devices.lines.begin(), devices.lines.end(), name), devices.lines.end())
             << name;
     }
-    EXPECT_EQ(devices.lines.size(), 21U);
+    EXPECT_EQ(devices.lines.size(), std::size(kDevices));
     std::string help;
     for (const std::string& line : RunTool(kCli + " --help").lines) {
         help += line + " ";
     }
-    EXPECT_NE(help.find("PIC16F886 and PIC16F887"), std::string::npos) << help;
+    EXPECT_NE(help.find("PIC16F886, PIC16F887, PIC12F1822"), std::string::npos) << help;
+    EXPECT_NE(help.find("PIC16F1947 and PIC16LF1947."), std::string::npos) << help;
 }
 
 } // namespace
