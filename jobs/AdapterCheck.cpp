@@ -2,7 +2,10 @@
 #include "AdapterCheck.h"
 
 #include "BuiltInAdapters.h"
+#include "ChipReads.h"
 #include "DeviceTable.h"
+
+#include <cstdio>
 
 namespace korvex::jobs {
 
@@ -111,6 +114,58 @@ std::optional<Check> PowerOrderCheckOfAll(Link& link) {
         return std::nullopt;
     }
     return PowerOrderNote(devices, true, AdapterName(link));
+}
+
+std::optional<std::string> CannotEnter(Link& link, const Device* named) {
+    const LinkAbilities can = link.Abilities();
+    if (named != nullptr) {
+        if (Algorithm(link, *named).CanEnter()) {
+            return std::nullopt;
+        }
+        if (!can.programmingVoltage && named->family->key && !can.holdsMclrLow) {
+            return "the adapter " + AdapterName(link) + " cannot bring the " + named->name +
+                   " into programming mode as used: neither its programming voltage (a vpp "
+                   "line) nor the low-voltage key (an mclr line) is to be had";
+        }
+        return "the adapter " + AdapterName(link) + " cannot bring the " + named->name +
+               " into programming mode as used: the " + named->name +
+               " takes no low-voltage key, and a programming voltage (a vpp line) is not to "
+               "be had";
+    }
+    if (!IdentityReaders(link).empty()) {
+        return std::nullopt;
+    }
+    return "the adapter " + AdapterName(link) +
+           " can bring no device into programming mode as used: neither a programming "
+           "voltage (a vpp line) nor the low-voltage key (an mclr line) is to be had";
+}
+
+const char* EntryName(Link& link, const Device& device) {
+    return Algorithm(link, device).EntryToUse() == Entry::Key ? "lv" : "hv";
+}
+
+std::string VppRange(const Family& family) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f-%.1f V", family.vppLeastMv / 1000.0,
+                  family.vppMostMv / 1000.0);
+    return text;
+}
+
+std::optional<Check> ProgrammingVoltageCheck(Link& link, const Device& device) {
+    const Family& family = *device.family;
+    if (family.vppMostMv == 0 || Algorithm(link, device).EntryToUse() == Entry::Key) {
+        return std::nullopt;
+    }
+    std::string text = std::string("the ") + device.name + " takes " + VppRange(family) +
+                       " on MCLR to enter programming mode: an adapter that gives 12-13 V, as "
+                       "the classic parts take and most parallel-port boards give, puts more "
+                       "on MCLR than the chip is made for; lower the adapter's Vpp to " +
+                       VppRange(family);
+    if (family.key) {
+        text += ", or enter by the low-voltage key (--entry lv) through an adapter with an "
+                "mclr line";
+    }
+    return Check{Check::Verdict::Note, "programming voltage", text};
 }
 
 } // namespace korvex::jobs

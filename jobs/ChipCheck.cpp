@@ -27,6 +27,9 @@ std::optional<ChipFound> PortLostNow(const Link& link) {
 } // namespace
 
 ChipFound FindChip(Link& link, const Device* named, bool force) {
+    if (const auto why = CannotEnter(link, named)) {
+        return Failed(Outcome::NoChip, *why);
+    }
     if (LineBackend* lines = link.Lines()) {
         const Check cable = CheckCable(*lines);
         if (auto lost = PortLostNow(link)) {
@@ -37,15 +40,17 @@ ChipFound FindChip(Link& link, const Device* named, bool force) {
         }
     }
     ChipFound found;
-    found.identity = ReadIdentity(link, named != nullptr ? *named : WindowDevice());
+    found.identity = ReadAnyIdentity(link, named);
     if (auto lost = PortLostNow(link)) {
         return *lost;
     }
     const uint16_t id = found.identity.deviceId;
     if (NoChipAnswers(id)) {
-        return Failed(Outcome::NoChip, NoAnswerCheck(found.identity, link.Delay()).text);
+        const bool byKey = found.identity.readAs != nullptr &&
+                           Algorithm(link, *found.identity.readAs).EntryToUse() == Entry::Key;
+        return Failed(Outcome::NoChip, NoAnswerCheck(found.identity, link.Delay(), byKey).text);
     }
-    const Device* device = IdentifyDevice(id);
+    const Device* device = DeviceOf(found.identity);
     if (named == nullptr) {
         if (device == nullptr) {
             return Failed(Outcome::UnknownDevice, "unknown device (device ID " + HexH(id) +

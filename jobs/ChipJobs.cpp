@@ -62,9 +62,18 @@ JobResult VerifyChip(Link& link, const Device& device, const DeviceImage& image,
         return StoppedWhileReading(static_cast<int32_t>(read.cells.size()), total);
     }
     JobResult r;
+    const Entry entry = algorithm.EntryToUse();
     for (const CellRead& cell : read.cells) {
         const uint16_t mask = CellMaskOf(device, cell.address);
-        const auto want = static_cast<uint16_t>(image.cells.at(cell.address) & mask);
+        const uint16_t file = image.cells.at(cell.address);
+        // A chip entered by the key keeps its LVP bit set whatever the file says.
+        if (const uint16_t kept = KeptSetByEntry(device, entry, cell.address, file); kept != 0) {
+            view.Note(HexH(cell.address) + " is compared with " + HexH(kept) +
+                      " set: the file clears low-voltage programming, which a chip entered by "
+                      "the low-voltage key keeps on");
+        }
+        const auto want =
+            static_cast<uint16_t>(AsKeptByEntry(device, entry, cell.address, file) & mask);
         const auto got = static_cast<uint16_t>(cell.value & mask);
         if (want != got) {
             if (r.differences.empty()) {
@@ -165,7 +174,7 @@ JobResult ResetChip(Link& link) {
 Identification IdentifyChip(Link& link, const Identity& identity) {
     Identification id;
     id.deviceId = identity.deviceId;
-    id.device = IdentifyDevice(identity.deviceId);
+    id.device = DeviceOf(identity);
     id.configurationWords = {identity.configuration};
     if (id.device == nullptr) {
         id.result = JobResult::Failure(Outcome::UnknownDevice,
@@ -196,7 +205,7 @@ Identification IdentifyChip(Link& link, const Identity& identity) {
     id.fields = DescribeConfiguration(*id.device, id.configurationWords);
     id.protection = ProtectionOf(*id.device, id.configurationWords);
     id.result.message = std::string(id.device->name) + " revision " +
-                        std::to_string(id.device->Revision(identity.deviceId)) + " (device ID " +
+                        std::to_string(RevisionOf(*id.device, identity)) + " (device ID " +
                         HexH(identity.deviceId) + ")";
     return id;
 }

@@ -326,7 +326,10 @@ private:
                 a_.WalkToConfigurationWord(cell.address);
             }
             Step();
-            if (!Check(cell.address, cell.value, a_.ReadProgramWord(),
+            // Entered by the key, the chip keeps its LVP bit set (the note said so).
+            const uint16_t wanted =
+                AsKeptByEntry(device_, a_.EntryToUse(), cell.address, cell.value);
+            if (!Check(cell.address, wanted, a_.ReadProgramWord(),
                        ReadBackMask(device_, cell.address))) {
                 return false;
             }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TargetPins.h"
 
+#include "AdapterCheck.h"
+
 #include <cstring>
 
 namespace korvex::jobs {
@@ -35,7 +37,10 @@ TargetPin TargetPinOf(Line line, const Device& device) {
     case Line::Vdd:
         return {On("VDD", pins(&Package::vdd), device), "about 5 V", "about 0 V"};
     case Line::Vpp:
-        return {On("MCLR", pins(&Package::mclr), device), "about 13 V", "about 0 V"};
+        return {On("MCLR", pins(&Package::mclr), device),
+                device.family->vppMostMv != 0 ? VppRange(*device.family) + " (not 13 V)"
+                                              : std::string("about 13 V"),
+                "about 0 V"};
     case Line::Mclr:
         return {On("MCLR", pins(&Package::mclr), device), "low (0 V: held in reset)",
                 "high (about 5 V, released)"};

@@ -32,7 +32,7 @@ _korvex_cli() {
     for ((i = 1; i < ${#words[@]}; i++)); do
         case ${words[i]} in
         -p | --port | -d | --delay | --fault | --device | --trace | --adapter | --sim-adapter | \
-            --hold | --list) ((i++)) ;;
+            --hold | --list | --entry) ((i++)) ;;
         -*) ;;
         *)
             if [[ -z $command && " $commands " == *" ${words[i]} "* ]]; then
@@ -67,6 +67,9 @@ _korvex_cli() {
     --hold)
         _korvex_cli_add "" "$(compgen -W "1 3 5 10 30" -- "$cur")"
         ;;
+    --entry)
+        _korvex_cli_add "" "$(compgen -W "hv lv" -- "$cur")"
+        ;;
     -d | --delay)
         _korvex_cli_add "" "$(compgen -W "auto 0 1 2 3 5 10 20 50 100" -- "$cur")"
         ;;
@@ -93,7 +96,8 @@ _korvex_cli() {
         if [[ $cur == -* ]]; then
             _korvex_cli_add "" "$(compgen -W "-p --port -d --delay --fault --device -q --quiet
                                               --json --trace --adapter --sim-adapter --force
-                                              --keep-eeprom --hold --list -h --help --version" \
+                                              --keep-eeprom --entry --hold --list -h --help
+                                              --version" \
                 -- "$cur")"
         elif [[ -z $command ]]; then
             _korvex_cli_add "" "$(compgen -W "$commands" -- "$cur")"

@@ -78,7 +78,7 @@ TEST(DeviceList, NamesEveryDeviceOrThoseAskedFor) {
     const std::string all = DeviceList();
     EXPECT_EQ(all.rfind("PIC16F873, PIC16F874, ", 0), 0U);
     EXPECT_NE(all.find(", PIC16F84A, PIC16F627A, "), std::string::npos);
-    EXPECT_EQ(all.substr(all.size() - 25), "PIC16F1947 and PIC16LF1947");
+    EXPECT_EQ(all.substr(all.size() - 26), "PIC16F1947 and PIC16LF1947");
     EXPECT_EQ(DeviceList([](const Device& d) {
                   return d.calibrationWords > 0 && d.family->map.configSpace == 0x2000;
               }),

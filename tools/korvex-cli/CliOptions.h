@@ -28,6 +28,10 @@ struct CliOptions {
     std::string adapter = "korvex"; // --adapter: a built-in adapter's name, a user's, or a file
     std::string simAdapter; // --sim-adapter: how -p sim's board is wired; empty: as --adapter
     uint32_t holdMs = 3000; // lines --hold: how long each line is held
+    // --entry: "hv" (a programming voltage on MCLR), "lv" (the low-voltage
+    // key, MCLR held low); empty: high voltage where the adapter can, the key
+    // where it cannot.
+    std::string entry;
 };
 
 struct ParsedCommandLine {

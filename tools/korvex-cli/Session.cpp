@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Session.h"
 
+#include "AdapterCheck.h"
 #include "AdapterChoice.h"
 #include "AtomicFile.h"
 #include "BuiltInAdapters.h"
@@ -291,6 +292,10 @@ public:
         }
         const Device& device = *found.device;
         report_.Detail("device", device.name);
+        report_.Detail("entry", jobs::EntryName(link_, device));
+        if (const auto vpp = jobs::ProgrammingVoltageCheck(link_, device)) {
+            view_.Note(vpp->text);
+        }
         if (o_.command == "program" || o_.command == "verify") {
             const auto image = ImageFor(*data, device, o_.file, report_, view_);
             if (!image) {
@@ -511,7 +516,7 @@ private:
             End(report_, id.result);
             return;
         }
-        report_.Detail("revision", id.device->Revision(id.deviceId));
+        report_.Detail("revision", jobs::RevisionOf(*id.device, identity));
         report_.Out(id.result.message);
         for (std::size_t i = 0; i < id.configurationWords.size(); ++i) {
             report_.Out(std::string("Configuration word") +
@@ -632,6 +637,20 @@ std::optional<Adapter> AdapterFor(const std::string& text, const char* option, P
     return std::nullopt;
 }
 
+// Why the adapter cannot enter as --entry asks; empty where it can.
+std::string EntryRefusal(const std::string& entry, const Adapter& adapter) {
+    if (entry == "lv" && !adapter.Has(Line::Mclr)) {
+        return "--entry lv: the adapter " + adapter.name +
+               " has no mclr line to hold MCLR low while it sends the low-voltage key (an "
+               "adapter file gives it as mclr = PIN)";
+    }
+    if (entry == "hv" && !adapter.Has(Line::Vpp)) {
+        return "--entry hv: the adapter " + adapter.name +
+               " has no vpp line: it cannot put a programming voltage on MCLR";
+    }
+    return {};
+}
+
 } // namespace
 
 void RunSession(const CliOptions& o, Report& report) {
@@ -656,6 +675,10 @@ void RunSession(const CliOptions& o, Report& report) {
         }
     }
     report.Detail("adapter", adapter->name);
+    if (const std::string refused = EntryRefusal(o.entry, *adapter); !refused.empty()) {
+        report.End("usage-error", 2, refused);
+        return;
+    }
     if (const auto collision = FilesCollide(o, port)) {
         report.End("usage-error", 2, *collision);
         return;
@@ -722,6 +745,7 @@ void RunSession(const CliOptions& o, Report& report) {
         view.Note(note);
     }
     Connection connection(port, faults, o.device, *adapter, *board);
+    connection.AllowEntries(o.entry != "lv", o.entry != "hv");
     {
         std::string error;
         const auto waiting = [&view, &port] {
