@@ -49,8 +49,10 @@ inline uint16_t IdLast(const Device& device) {
 inline uint16_t DeviceIdAddress(const Device& device) {
     return MapOf(device).deviceId;
 }
+// The revision's own word, where the device keeps it apart from its device ID
+// word (whose bits are then all ID); 0 where the revision is in the ID word.
 inline uint16_t RevisionIdAddress(const Device& device) {
-    return MapOf(device).revisionId; // 0: the revision is in the device ID word
+    return device.revisionMask == 0 ? MapOf(device).revisionId : 0;
 }
 inline uint16_t ConfigFirst(const Device& device) {
     return MapOf(device).configFirst;

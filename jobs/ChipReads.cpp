@@ -107,7 +107,9 @@ ChipRead ReadChip(Algorithm& algorithm, JobView* view) {
 Identity ReadIdentity(Link& link, const Device& like) {
     Algorithm algorithm(link, like);
     const uint16_t idAddress = memory::DeviceIdAddress(like);
-    const uint16_t revisionAddress = memory::RevisionIdAddress(like);
+    // The family's revision word, where its map has one: a device of the
+    // family may keep its revision there, whatever `like` does.
+    const uint16_t revisionAddress = memory::MapOf(like).revisionId;
     std::vector<CellRead> cells{{idAddress}, {memory::ConfigFirst(like)}};
     if (revisionAddress != 0) {
         cells.push_back({revisionAddress});

@@ -190,7 +190,13 @@ struct Chip {
         const bool driven = data.request >= 0 && data.output &&
                             (!wiring.Has(Line::DataDirection) || Active(Line::DataDirection));
         const bool pullsLow = driven && ((data.value != 0) == out->inverted);
-        target.SetLines(supply, Active(Line::Vpp), Active(Line::Clock), pullsLow);
+        sim::WireLines lines;
+        lines.supply = supply;
+        lines.programmingVoltage = Active(Line::Vpp);
+        lines.clock = Active(Line::Clock);
+        lines.pcPullsDataLow = pullsLow;
+        lines.mclrHeldLow = Active(Line::Mclr); // a board for the low-voltage key
+        target.SetLines(lines);
         const std::string now = std::string(target.Supply() ? "1" : "0") +
                                 (target.ProgrammingVoltage() ? "1" : "0") +
                                 (target.Clock() ? "1" : "0") + (target.DataLine() ? "1" : "0");
