@@ -46,6 +46,15 @@ void MemoryMapView::SetCellPixels(int pixels) {
     }
 }
 
+void MemoryMapView::SetRows(int rows) {
+    if (rows != rows_) {
+        rows_ = rows;
+        states_.resize(static_cast<std::size_t>(Cells()), CellState::Blank);
+        updateGeometry();
+        update();
+    }
+}
+
 QSize MemoryMapView::SizeFor(int columns, int rows, int cellPixels) {
     // One pixel of frame around the cells, and the rings' room around it.
     return {columns * cellPixels + 2 + 2 * kMargin, rows * cellPixels + 2 + 2 * kMargin};

@@ -22,6 +22,8 @@ public:
 
     // The side of a cell, for a window too narrow for the map at its size.
     void SetCellPixels(int pixels);
+    // As many rows as a larger memory needs.
+    void SetRows(int rows);
     int CellPixels() const { return cell_; }
     static QSize SizeFor(int columns, int rows, int cellPixels);
     // Room around the frame for the rings of the cells on its edges.

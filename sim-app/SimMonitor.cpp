@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace korvex::simapp {
 
@@ -73,14 +74,28 @@ QString LinesText(const Chip& chip) {
 }
 
 QString ConfigurationText(const Chip& chip) {
+    // At 2000H or 8000H, as the chip's family has its configuration space.
+    const uint16_t base = chip.ConfigBase();
     QString text =
-        QStringLiteral("ID locations: %1 %2 %3 %4   Device ID: %5H\n")
-            .arg(Hex(chip.Word(0x2000), 4), Hex(chip.Word(0x2001), 4), Hex(chip.Word(0x2002), 4),
-                 Hex(chip.Word(0x2003), 4), Hex(chip.Word(Chip::kDeviceIdAddress), 4));
-    const uint16_t word = chip.Word(Chip::kConfigWordAddress);
-    text += QStringLiteral("Configuration word: %1H\n").arg(Hex(word, 4));
-    // Spelled out as the programmer reads the device's configuration word.
-    const uint16_t words[] = {word};
+        QStringLiteral("ID locations: %1 %2 %3 %4   Device ID: %5H")
+            .arg(Hex(chip.Word(base), 4), Hex(chip.Word(base + 1), 4), Hex(chip.Word(base + 2), 4),
+                 Hex(chip.Word(base + 3), 4), Hex(chip.Word(chip.DeviceIdAddress()), 4));
+    if (chip.RevisionAddress() != 0) {
+        text +=
+            QStringLiteral("   Revision ID: %1H").arg(Hex(chip.Word(chip.RevisionAddress()), 4));
+    }
+    text += QLatin1Char('\n');
+    std::vector<uint16_t> words;
+    QString shown;
+    for (uint16_t i = 0; i < chip.Family().configWords; ++i) {
+        words.push_back(chip.Word(static_cast<uint16_t>(chip.ConfigWordAddress() + i)));
+        shown +=
+            (i == 0 ? QString() : QStringLiteral(" ")) + Hex(words.back(), 4) + QLatin1Char('H');
+    }
+    text += (words.size() == 1 ? QStringLiteral("Configuration word: %1\n")
+                               : QStringLiteral("Configuration words: %1\n"))
+                .arg(shown);
+    // Spelled out as the programmer reads the device's configuration words.
     if (const Device* device = FindDevice(chip.Sheet().name)) {
         for (const ConfigField& field : DescribeConfiguration(*device, words)) {
             text +=
@@ -341,6 +356,8 @@ void SimMonitor::Refresh() {
                             Hex(adapter_.ControlRegister(), 2),
                             QString::fromStdString(adapter_.Wiring().name)));
     Configuration->setText(ConfigurationText(chip_));
+    // 128 words a row: 64 rows for up to 8K words, more for the larger parts.
+    ProgramMap->SetRows(std::max(64, (chip_.ProgramWords() + 127) / 128));
     ProgramMap->Show(ProgramCells(chip_));
     EepromMap->Show(EepromCells(chip_));
     const int scroll = ProgramMemory->verticalScrollBar()->value();

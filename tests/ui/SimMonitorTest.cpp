@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // korvex-sim as the user sees it: the window programs a real file into the
 // simulated chip and the monitor beside it follows the chip.
-#include "PortLines.h"
 #include "SimMonitor.h"
 #include "Application.h"
 #include "DeviceOperations.h"
 #include "MonitorPlacement.h"
 #include "NoWaits.h"
+#include "PortLines.h"
 #include "RecordedWire.h"
 #include "RecordingDialogs.h"
 #include "SerialTransfer.h"
@@ -97,6 +97,29 @@ private slots:
         QVERIFY(monitor.Lines->text().contains(QStringLiteral("Mode: running")));
         QVERIFY(monitor.Lines->text().contains(QStringLiteral("(korvex adapter at port 378H")));
         ui::DestroyForms();
+    }
+
+    // A 16K-word enhanced mid-range chip: its whole map, 128 words a row, and
+    // its configuration space at 8000H with both configuration words.
+    void enhancedChipShowsItsLargerMapAndConfigurationWords() {
+        Chip chip(*sim::FindSheet("PIC16F1939"));
+        sim::SimulatedAdapter adapter(chip);
+        chip.SetWord(0x3FFF, 0x0000);
+        chip.SetWord(0x8000, 0x0001);
+        chip.SetWord(0x8008, 0x1FFF);
+        simapp::SimMonitor monitor(chip, adapter);
+        QCOMPARE(monitor.ProgramMap->Cells(), 16384);
+        QCOMPARE(monitor.ProgramMap->State(0x3FFF), CellState::Programmed);
+        QCOMPARE(monitor.ProgramMap->State(0x3FFE), CellState::Blank);
+        const QString configuration = monitor.Configuration->text();
+        QVERIFY(configuration.contains(QStringLiteral("ID locations: 0001 3FFF 3FFF 3FFF")));
+        QVERIFY(configuration.contains(QStringLiteral("Device ID: 23C0H")));
+        QVERIFY(configuration.contains(QStringLiteral("Configuration words: 3FFFH 1FFFH")));
+        QVERIFY(configuration.contains(QStringLiteral("Low-voltage programming: off")));
+        chip.SetSheet(*sim::FindSheet("PIC16F1709"));
+        monitor.Refresh();
+        QCOMPARE(monitor.ProgramMap->Cells(), 8192);
+        QVERIFY(monitor.Configuration->text().contains(QStringLiteral("Revision ID: 2003H")));
     }
 
     void commandLogShowsTheNewestLastAndScrolledToIt() {
