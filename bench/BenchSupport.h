@@ -81,6 +81,9 @@ inline constexpr int32_t kFullChipWords = 8192 + 4 + 1;
 
 // The device of each family FamilyFullChip/N measures (N from 0 to 4).
 const char* OnePerFamily(int index);
+// The device of each enhanced mid-range family EnhancedFullChip/N measures.
+inline constexpr int kEnhancedFamilies = 13;
+const char* OnePerEnhancedFamily(int index);
 // A PIC16F877's whole chip as a read-back file holds it, blank cells and all:
 // all 8192 program words, the first `usedWords` of them firmware (varied
 // values, never 3FFFH) and the rest 3FFFH; the four ID locations and the
