@@ -2,15 +2,15 @@
 // Reading a whole chip back, and verifying a full-chip file against it, at
 // Delay 0 on the simulated chip with the real waits: wall time and port
 // operations per cell.
-#include "Algorithm.h"
 #include "BenchSupport.h"
+#include "Algorithm.h"
 #include "BitBangLink.h"
 #include "BuiltInAdapters.h"
 #include "ChipReads.h"
-#include "ChipState.h"
 #include "DeviceTable.h"
 #include "MemoryMap.h"
 #include "ParallelPortLines.h"
+#include "ChipState.h"
 #include "PreciseWaits.h"
 #include "SimulatedAdapter.h"
 #include "SimulatedChip.h"

@@ -2,9 +2,9 @@
 // The window on a machine whose kernel the stand-in plays (the test runs with
 // it preloaded): Program goes through the real port code to /dev/parport0 and
 // the simulated chip behind it.
+#include "PortLines.h"
 #include "Application.h"
 #include "LinuxParallelPorts.h"
-#include "PortLines.h"
 #include "PreciseWaits.h"
 #include "RecordingDialogs.h"
 #include "Ukorvex.h"
