@@ -70,8 +70,8 @@ ImageBuilt BuildImage(const HexData& data, const Device& device) {
         const uint32_t word = byteAddress / 2;
         const Region region =
             word <= 0xFFFF ? memory::RegionOf(device, static_cast<uint16_t>(word)) : Region::None;
-        if (region == Region::None || region == Region::DeviceId ||
-            region == Region::RevisionId || region == Region::Calibration) {
+        if (region == Region::None || region == Region::DeviceId || region == Region::RevisionId ||
+            region == Region::Calibration) {
             built.error = {it->second.line, Outside(device, byteAddress, word, region)};
             built.failedAt = byteAddress;
             return built;
