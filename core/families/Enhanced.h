@@ -66,6 +66,10 @@
 
 #include "Classic.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+
 namespace korvex::families::enhanced {
 
 // The map of the parts whose device ID word carries the revision in its low
@@ -111,7 +115,14 @@ inline constexpr uint16_t kVppMostMv = 9000;
 // LVP, bit 13 of CONFIG2: kept set by a chip entered by the key.
 inline constexpr std::array<uint16_t, 4> kKeptSetByKey = {0, 0x2000, 0, 0};
 
-// The times every document here gives alike (named in each family's file).
+// The times every document here gives alike. TPINT as a public tool reads
+// DS41390, 41439, 41397, 41573, 41442, 41457, 41620 and DS40001683; the other
+// documents (DS40001713, 1714, 1720, 1754, 1792) were not read, and their
+// parts are taken to need the same.
+inline constexpr Time kRow{2500, "TPINT 2.5 ms at the longest (a row, a user ID), as a public "
+                                 "tool reads the family's documents"};
+inline constexpr Time kConfiguration{5000, "TPINT 5 ms at the longest (a configuration word), as "
+                                           "a public tool reads the family's documents"};
 inline constexpr Time kEntryHold{WithMargin(250),
                                  "TENTH 250 us at least, as a public tool reads DS41620"};
 inline constexpr Time kEepromWrite{5000,
@@ -119,9 +130,8 @@ inline constexpr Time kEepromWrite{5000,
 inline constexpr Time kBulkErase{5000, "TERAB 5 ms at the longest (recalled, not seen)"};
 inline constexpr Step kAfterEntry[] = {WaitFor(kEntryHold)};
 
-// The procedures of a family whose row and user ID writes take `Row` and
-// whose configuration word writes take `Config`.
-template <const Time& Row, const Time& Config> struct Procedures {
+// The procedures of every family here.
+struct Procedures {
     static constexpr Step kEraseChip[] = {LoadConfiguration(), Send(kBulkEraseProgram),
                                           WaitFor(kBulkErase), Send(kBulkEraseData),
                                           WaitFor(kBulkErase), EnterAgain()};
@@ -129,8 +139,9 @@ template <const Time& Row, const Time& Config> struct Procedures {
                                                        WaitFor(kBulkErase), EnterAgain()};
     static constexpr Step kEraseProgram[] = {Send(kBulkEraseProgram), WaitFor(kBulkErase)};
     static constexpr Step kEraseData[] = {Send(kBulkEraseData), WaitFor(kBulkErase)};
-    static constexpr Step kWriteRow[] = {Send(kBeginInternallyTimed), WaitFor(Row)};
-    static constexpr Step kWriteConfiguration[] = {Send(kBeginInternallyTimed), WaitFor(Config)};
+    static constexpr Step kWriteRow[] = {Send(kBeginInternallyTimed), WaitFor(kRow)};
+    static constexpr Step kWriteConfiguration[] = {Send(kBeginInternallyTimed),
+                                                   WaitFor(kConfiguration)};
     static constexpr Step kWriteEeprom[] = {Send(kBeginInternallyTimed), WaitFor(kEepromWrite)};
 };
 
@@ -140,10 +151,10 @@ struct Title {
     const char* name;
     const char* document;
 };
-template <const Time& Row, const Time& Config>
-constexpr Family Base(const Title& title, bool eeprom) {
-    using Steps = Procedures<Row, Config>;
+constexpr Family Base(const Title& title, bool eeprom, std::span<const Field> fields) {
+    using Steps = Procedures;
     Family f{};
+    f.fields = fields;
     f.name = title.name;
     f.document = title.document;
     f.commands = eeprom ? kCommands : kCommandsWithoutEeprom;
@@ -238,5 +249,45 @@ inline constexpr Field kLowPowerBrownOutField{"Low-power brown-out reset", 1, 0x
                                               kOnWhenClear<0x0800>};
 inline constexpr Field kDebuggerField{"In-circuit debugger", 1, 0x1000, kOnWhenClear<0x1000>};
 inline constexpr Field kLowVoltageField{"Low-voltage programming", 1, 0x2000, kLowVoltage};
+
+// A family's fields: those of one word after another's.
+template <std::size_t N, std::size_t M>
+constexpr std::array<Field, N + M> Join(const Field (&first)[N], const Field (&then)[M]) {
+    std::array<Field, N + M> fields{};
+    std::copy(std::begin(first), std::end(first), fields.begin());
+    std::copy(std::begin(then), std::end(then), fields.begin() + N);
+    return fields;
+}
+
+// CONFIG1 of most of these families, without a data EEPROM and with one.
+inline constexpr Field kConfig1[] = {
+    kOscillatorField, kWatchdogField, kPowerUpField,    kMclrField,         kCodeProtectionField,
+    kBrownOutField,   kClockOutField, kSwitchoverField, kClockMonitorField,
+};
+inline constexpr Field kConfig1WithEeprom[] = {
+    kOscillatorField,       kWatchdogField, kPowerUpField,  kMclrField,       kCodeProtectionField,
+    kEepromProtectionField, kBrownOutField, kClockOutField, kSwitchoverField, kClockMonitorField,
+};
+// CONFIG2 of the DS41390 and DS41439 parts: a 4x PLL, no low-power brown-out reset.
+inline constexpr Field kConfig2WithPll[] = {
+    kWriteProtectionField, kPllField,      kStackResetField,
+    kBrownOutVoltageField, kDebuggerField, kLowVoltageField,
+};
+// CONFIG2 of the parts with peripheral pin select and a zero-cross detector
+// switched at reset (the DS40001683, 1714, 1754 and 1792 parts).
+inline constexpr Field kConfig2WithPeripheralPinSelect[] = {
+    kWriteProtectionField,
+    {"Peripheral pin select lock", 1, 0x0004, kPpsLock},
+    {"Zero-cross detector", 1, 0x0080, kZeroCrossOnAtReset},
+    kPllField,
+    kStackResetField,
+    kBrownOutVoltageField,
+    kLowPowerBrownOutField,
+    kDebuggerField,
+    kLowVoltageField,
+};
+inline constexpr auto kFieldsWithPll = Join(kConfig1WithEeprom, kConfig2WithPll);
+inline constexpr auto kFieldsWithPeripheralPinSelect =
+    Join(kConfig1, kConfig2WithPeripheralPinSelect);
 
 } // namespace korvex::families::enhanced

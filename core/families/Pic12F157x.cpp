@@ -17,31 +17,19 @@ namespace {
 
 using namespace enhanced;
 
-// DS40001713 not at hand: the figures of the family's other documents.
-constexpr Time kRow{
-    2500,
-    "TPINT 2.5 ms at the longest (a row, a user ID), as the family's other documents give it"};
-constexpr Time kConfiguration{
-    5000,
-    "TPINT 5 ms at the longest (a configuration word), as the family's other documents give it"};
 constexpr Title kTitle{
     .name = "PIC12F1571/1572",
     .document = "Microchip DS40001713",
 };
 
-constexpr Field kFields[] = {
-    kOscillatorField,      kWatchdogField,         kPowerUpField,  kMclrField,
-    kCodeProtectionField,  kBrownOutField,         kClockOutField, kSwitchoverField,
-    kClockMonitorField,    kWriteProtectionField,  kPllField,      kStackResetField,
-    kBrownOutVoltageField, kLowPowerBrownOutField, kDebuggerField, kLowVoltageField,
+constexpr Field kConfig2[] = {
+    kWriteProtectionField,  kPllField,      kStackResetField, kBrownOutVoltageField,
+    kLowPowerBrownOutField, kDebuggerField, kLowVoltageField,
 };
+constexpr auto kFields = Join(kConfig1, kConfig2);
 
 } // namespace
 
-constinit const Family kPic12F157x = [] {
-    Family f = Base<kRow, kConfiguration>(kTitle, false);
-    f.fields = kFields;
-    return f;
-}();
+constinit const Family kPic12F157x = Base(kTitle, false, kFields);
 
 } // namespace korvex::families

@@ -19,10 +19,6 @@ namespace {
 
 using namespace enhanced;
 
-constexpr Time kRow{
-    2500, "DS41620 TPINT 2.5 ms at the longest (a row, a user ID), as a public tool reads it"};
-constexpr Time kConfiguration{
-    5000, "DS41620 TPINT 5 ms at the longest (a configuration word), as a public tool reads it"};
 constexpr Setting kCpuDivider[] = {
     {0x0000, "none"}, {0x0010, "by 2"}, {0x0020, "by 3"}, {0x0030, "by 6"}};
 constexpr Setting kUsbClock[] = {{0x0040, "48 MHz system clock"}, {0, "24 MHz system clock"}};
@@ -32,16 +28,7 @@ constexpr Title kTitle{
     .document = "Microchip DS41620",
 };
 
-constexpr Field kFields[] = {
-    kOscillatorField,
-    kWatchdogField,
-    kPowerUpField,
-    kMclrField,
-    kCodeProtectionField,
-    kBrownOutField,
-    kClockOutField,
-    kSwitchoverField,
-    kClockMonitorField,
+constexpr Field kConfig2[] = {
     kWriteProtectionField,
     {"CPU clock divider", 1, 0x0030, kCpuDivider},
     {"USB low-speed clock", 1, 0x0040, kUsbClock},
@@ -53,13 +40,10 @@ constexpr Field kFields[] = {
     kDebuggerField,
     kLowVoltageField,
 };
+constexpr auto kFields = Join(kConfig1, kConfig2);
 
 } // namespace
 
-constinit const Family kPic16F145x = [] {
-    Family f = Base<kRow, kConfiguration>(kTitle, false);
-    f.fields = kFields;
-    return f;
-}();
+constinit const Family kPic16F145x = Base(kTitle, false, kFields);
 
 } // namespace korvex::families

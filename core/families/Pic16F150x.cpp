@@ -18,28 +18,19 @@ namespace {
 
 using namespace enhanced;
 
-constexpr Time kRow{
-    2500, "DS41573 TPINT 2.5 ms at the longest (a row, a user ID), as a public tool reads it"};
-constexpr Time kConfiguration{
-    5000, "DS41573 TPINT 5 ms at the longest (a configuration word), as a public tool reads it"};
 constexpr Title kTitle{
     .name = "PIC12F1501/16F150X",
     .document = "Microchip DS41573",
 };
 
-constexpr Field kFields[] = {
-    kOscillatorField,       kWatchdogField,        kPowerUpField,    kMclrField,
-    kCodeProtectionField,   kBrownOutField,        kClockOutField,   kSwitchoverField,
-    kClockMonitorField,     kWriteProtectionField, kStackResetField, kBrownOutVoltageField,
-    kLowPowerBrownOutField, kDebuggerField,        kLowVoltageField,
+constexpr Field kConfig2[] = {
+    kWriteProtectionField,  kStackResetField, kBrownOutVoltageField,
+    kLowPowerBrownOutField, kDebuggerField,   kLowVoltageField,
 };
+constexpr auto kFields = Join(kConfig1, kConfig2);
 
 } // namespace
 
-constinit const Family kPic16F150x = [] {
-    Family f = Base<kRow, kConfiguration>(kTitle, false);
-    f.fields = kFields;
-    return f;
-}();
+constinit const Family kPic16F150x = Base(kTitle, false, kFields);
 
 } // namespace korvex::families

@@ -18,40 +18,21 @@ namespace {
 
 using namespace enhanced;
 
-constexpr Time kRow{
-    2500, "DS41442 TPINT 2.5 ms at the longest (a row, a user ID), as a public tool reads it"};
-constexpr Time kConfiguration{
-    5000, "DS41442 TPINT 5 ms at the longest (a configuration word), as a public tool reads it"};
 constexpr Title kTitle{
     .name = "PIC16F151X/152X",
     .document = "Microchip DS41442",
 };
 
-constexpr Field kFields[] = {
-    kOscillatorField,
-    kWatchdogField,
-    kPowerUpField,
-    kMclrField,
-    kCodeProtectionField,
-    kBrownOutField,
-    kClockOutField,
-    kSwitchoverField,
-    kClockMonitorField,
-    kWriteProtectionField,
-    {"Voltage regulator capacitor (VCAP)", 1, 0x0010, kOnWhenClear<0x0010>},
-    kStackResetField,
-    kBrownOutVoltageField,
-    kLowPowerBrownOutField,
-    kDebuggerField,
+constexpr Field kConfig2[] = {
+    kWriteProtectionField,  {"Voltage regulator capacitor (VCAP)", 1, 0x0010, kOnWhenClear<0x0010>},
+    kStackResetField,       kBrownOutVoltageField,
+    kLowPowerBrownOutField, kDebuggerField,
     kLowVoltageField,
 };
+constexpr auto kFields = Join(kConfig1, kConfig2);
 
 } // namespace
 
-constinit const Family kPic16F151x = [] {
-    Family f = Base<kRow, kConfiguration>(kTitle, false);
-    f.fields = kFields;
-    return f;
-}();
+constinit const Family kPic16F151x = Base(kTitle, false, kFields);
 
 } // namespace korvex::families

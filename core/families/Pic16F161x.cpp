@@ -18,13 +18,6 @@ namespace {
 
 using namespace enhanced;
 
-// DS40001720 not at hand: the figures of the family's other documents.
-constexpr Time kRow{
-    2500,
-    "TPINT 2.5 ms at the longest (a row, a user ID), as the family's other documents give it"};
-constexpr Time kConfiguration{
-    5000,
-    "TPINT 5 ms at the longest (a configuration word), as the family's other documents give it"};
 // CONFIG3: the windowed watchdog. WDTCPS: 1:32 (1 ms) doubled at each step up
 // to 1:8388608 (256 s), or the software's WDTPS; WDTCWS: the window open 12.5%
 // to 100% of the period, or the software's WDTWS; WDTCCS: its clock.
@@ -74,10 +67,6 @@ constexpr Field kFields[] = {
 
 } // namespace
 
-constinit const Family kPic16F161x = [] {
-    Family f = Base<kRow, kConfiguration>(kTitle, false);
-    f.fields = kFields;
-    return f;
-}();
+constinit const Family kPic16F161x = Base(kTitle, false, kFields);
 
 } // namespace korvex::families

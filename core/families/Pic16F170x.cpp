@@ -18,42 +18,13 @@ namespace {
 
 using namespace enhanced;
 
-constexpr Time kRow{
-    2500, "DS40001683 TPINT 2.5 ms at the longest (a row, a user ID), as a public tool reads it"};
-constexpr Time kConfiguration{
-    5000, "DS40001683 TPINT 5 ms at the longest (a configuration word), as a public tool reads it"};
 constexpr Title kTitle{
     .name = "PIC16F170X",
     .document = "Microchip DS40001683",
 };
 
-constexpr Field kFields[] = {
-    kOscillatorField,
-    kWatchdogField,
-    kPowerUpField,
-    kMclrField,
-    kCodeProtectionField,
-    kBrownOutField,
-    kClockOutField,
-    kSwitchoverField,
-    kClockMonitorField,
-    kWriteProtectionField,
-    {"Peripheral pin select lock", 1, 0x0004, kPpsLock},
-    {"Zero-cross detector", 1, 0x0080, kZeroCrossOnAtReset},
-    kPllField,
-    kStackResetField,
-    kBrownOutVoltageField,
-    kLowPowerBrownOutField,
-    kDebuggerField,
-    kLowVoltageField,
-};
-
 } // namespace
 
-constinit const Family kPic16F170x = [] {
-    Family f = Base<kRow, kConfiguration>(kTitle, false);
-    f.fields = kFields;
-    return f;
-}();
+constinit const Family kPic16F170x = Base(kTitle, false, kFieldsWithPeripheralPinSelect);
 
 } // namespace korvex::families

@@ -20,45 +20,13 @@ namespace {
 
 using namespace enhanced;
 
-// DS40001754 not at hand: the figures of the family's other documents.
-constexpr Time kRow{
-    2500,
-    "TPINT 2.5 ms at the longest (a row, a user ID), as the family's other documents give it"};
-constexpr Time kConfiguration{
-    5000,
-    "TPINT 5 ms at the longest (a configuration word), as the family's other documents give it"};
 constexpr Title kTitle{
     .name = "PIC16F176X",
     .document = "Microchip DS40001754",
 };
 
-constexpr Field kFields[] = {
-    kOscillatorField,
-    kWatchdogField,
-    kPowerUpField,
-    kMclrField,
-    kCodeProtectionField,
-    kBrownOutField,
-    kClockOutField,
-    kSwitchoverField,
-    kClockMonitorField,
-    kWriteProtectionField,
-    {"Peripheral pin select lock", 1, 0x0004, kPpsLock},
-    {"Zero-cross detector", 1, 0x0080, kZeroCrossOnAtReset},
-    kPllField,
-    kStackResetField,
-    kBrownOutVoltageField,
-    kLowPowerBrownOutField,
-    kDebuggerField,
-    kLowVoltageField,
-};
-
 } // namespace
 
-constinit const Family kPic16F176x = [] {
-    Family f = Base<kRow, kConfiguration>(kTitle, false);
-    f.fields = kFields;
-    return f;
-}();
+constinit const Family kPic16F176x = Base(kTitle, false, kFieldsWithPeripheralPinSelect);
 
 } // namespace korvex::families

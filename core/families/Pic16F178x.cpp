@@ -19,26 +19,12 @@ namespace {
 
 using namespace enhanced;
 
-constexpr Time kRow{
-    2500, "DS41457 TPINT 2.5 ms at the longest (a row, a user ID), as a public tool reads it"};
-constexpr Time kConfiguration{
-    5000, "DS41457 TPINT 5 ms at the longest (a configuration word), as a public tool reads it"};
 constexpr Title kTitle{
     .name = "PIC16F178X",
     .document = "Microchip DS41457",
 };
 
-constexpr Field kFields[] = {
-    kOscillatorField,
-    kWatchdogField,
-    kPowerUpField,
-    kMclrField,
-    kCodeProtectionField,
-    kEepromProtectionField,
-    kBrownOutField,
-    kClockOutField,
-    kSwitchoverField,
-    kClockMonitorField,
+constexpr Field kConfig2[] = {
     kWriteProtectionField,
     {"Voltage regulator capacitor (VCAP)", 1, 0x0020, kOnWhenClear<0x0020>},
     kPllField,
@@ -48,13 +34,10 @@ constexpr Field kFields[] = {
     kDebuggerField,
     kLowVoltageField,
 };
+constexpr auto kFields = Join(kConfig1WithEeprom, kConfig2);
 
 } // namespace
 
-constinit const Family kPic16F178x = [] {
-    Family f = Base<kRow, kConfiguration>(kTitle, true);
-    f.fields = kFields;
-    return f;
-}();
+constinit const Family kPic16F178x = Base(kTitle, true, kFields);
 
 } // namespace korvex::families

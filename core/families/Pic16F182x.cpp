@@ -19,28 +19,13 @@ namespace {
 
 using namespace enhanced;
 
-constexpr Time kRow{
-    2500, "DS41390 TPINT 2.5 ms at the longest (a row, a user ID), as a public tool reads it"};
-constexpr Time kConfiguration{
-    5000, "DS41390 TPINT 5 ms at the longest (a configuration word), as a public tool reads it"};
 constexpr Title kTitle{
     .name = "PIC12F1822/16F182X",
     .document = "Microchip DS41390",
 };
 
-constexpr Field kFields[] = {
-    kOscillatorField,     kWatchdogField,         kPowerUpField,         kMclrField,
-    kCodeProtectionField, kEepromProtectionField, kBrownOutField,        kClockOutField,
-    kSwitchoverField,     kClockMonitorField,     kWriteProtectionField, kPllField,
-    kStackResetField,     kBrownOutVoltageField,  kDebuggerField,        kLowVoltageField,
-};
-
 } // namespace
 
-constinit const Family kPic16F182x = [] {
-    Family f = Base<kRow, kConfiguration>(kTitle, true);
-    f.fields = kFields;
-    return f;
-}();
+constinit const Family kPic16F182x = Base(kTitle, true, kFieldsWithPll);
 
 } // namespace korvex::families

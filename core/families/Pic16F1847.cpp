@@ -16,28 +16,13 @@ namespace {
 
 using namespace enhanced;
 
-constexpr Time kRow{
-    2500, "DS41439 TPINT 2.5 ms at the longest (a row, a user ID), as a public tool reads it"};
-constexpr Time kConfiguration{
-    5000, "DS41439 TPINT 5 ms at the longest (a configuration word), as a public tool reads it"};
 constexpr Title kTitle{
     .name = "PIC12F1840/16F1847",
     .document = "Microchip DS41439",
 };
 
-constexpr Field kFields[] = {
-    kOscillatorField,     kWatchdogField,         kPowerUpField,         kMclrField,
-    kCodeProtectionField, kEepromProtectionField, kBrownOutField,        kClockOutField,
-    kSwitchoverField,     kClockMonitorField,     kWriteProtectionField, kPllField,
-    kStackResetField,     kBrownOutVoltageField,  kDebuggerField,        kLowVoltageField,
-};
-
 } // namespace
 
-constinit const Family kPic16F1847 = [] {
-    Family f = Base<kRow, kConfiguration>(kTitle, true);
-    f.fields = kFields;
-    return f;
-}();
+constinit const Family kPic16F1847 = Base(kTitle, true, kFieldsWithPll);
 
 } // namespace korvex::families

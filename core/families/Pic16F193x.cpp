@@ -20,10 +20,6 @@ namespace {
 
 using namespace enhanced;
 
-constexpr Time kRow{
-    2500, "DS41397 TPINT 2.5 ms at the longest (a row, a user ID), as a public tool reads it"};
-constexpr Time kConfiguration{
-    5000, "DS41397 TPINT 5 ms at the longest (a configuration word), as a public tool reads it"};
 // VCAPEN: the pin of the regulator's capacitor; the 64-pin parts implement
 // bit 4 alone (bit 5 reads 1), clear for their VCAP pin.
 constexpr Setting kVcap[] = {{0x0000, "on RA0"},
@@ -35,17 +31,7 @@ constexpr Title kTitle{
     .document = "Microchip DS41397",
 };
 
-constexpr Field kFields[] = {
-    kOscillatorField,
-    kWatchdogField,
-    kPowerUpField,
-    kMclrField,
-    kCodeProtectionField,
-    kEepromProtectionField,
-    kBrownOutField,
-    kClockOutField,
-    kSwitchoverField,
-    kClockMonitorField,
+constexpr Field kConfig2[] = {
     kWriteProtectionField,
     {"Voltage regulator capacitor (VCAP)", 1, 0x0030, kVcap},
     kPllField,
@@ -54,13 +40,10 @@ constexpr Field kFields[] = {
     kDebuggerField,
     kLowVoltageField,
 };
+constexpr auto kFields = Join(kConfig1WithEeprom, kConfig2);
 
 } // namespace
 
-constinit const Family kPic16F193x = [] {
-    Family f = Base<kRow, kConfiguration>(kTitle, true);
-    f.fields = kFields;
-    return f;
-}();
+constinit const Family kPic16F193x = Base(kTitle, true, kFields);
 
 } // namespace korvex::families

@@ -6,6 +6,7 @@
 // option value decodes to a setting the row's family defines).
 #include "Configuration.h"
 #include "DeviceTable.h"
+#include "EnhancedDevices.h"
 #include "MemoryMap.h"
 
 #include <gtest/gtest.h>
@@ -22,15 +23,7 @@
 namespace korvex {
 namespace {
 
-std::vector<const Device*> EnhancedDevices() {
-    std::vector<const Device*> devices;
-    for (const Device& device : kDevices) {
-        if (device.family->key) {
-            devices.push_back(&device);
-        }
-    }
-    return devices;
-}
+using testing::EnhancedDevices;
 
 // Every ID word a device answers with, each revision included, names it and
 // no other device read alike; the classic and the enhanced families are two

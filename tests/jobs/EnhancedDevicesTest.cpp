@@ -5,6 +5,7 @@
 // verified and read back whole, its calibration words as the factory left
 // them. The wire the family's flow puts out, waits too short by a little,
 // and a file that turns LVP off, by either entry.
+#include "EnhancedDevices.h"
 #include "ChipCheck.h"
 #include "ChipJobs.h"
 #include "ChipLines.h"
@@ -25,15 +26,7 @@ namespace {
 using testing::Board;
 using testing::EnhancedBench;
 
-std::vector<const Device*> EnhancedDevices() {
-    std::vector<const Device*> devices;
-    for (const Device& device : kDevices) {
-        if (device.family->key) {
-            devices.push_back(&device);
-        }
-    }
-    return devices;
-}
+using testing::EnhancedDevices;
 
 // Two rows and a word of a third, the last program word, the user IDs, each
 // configuration word (the power-up timer on: a bit every part implements),

@@ -246,6 +246,27 @@ TEST(CliEnhancedFiles, ReachingWhereTheDeviceHasNoMemoryIsRefused) {
     }
 }
 
+// The line test names each package's pins: the USB parts' ICSP lines on RC1
+// and RC0, the 64-pin parts' several supply pins, the 8-9 V on MCLR, the mclr
+// line holding MCLR low.
+TEST(CliEnhancedLines, NameThePackagesPins) {
+    testing::TempDir dir;
+    const std::string key = Quote(dir.Write("key.conf", kKeyBoard));
+    const auto usb = RunTool(kCli + " -p sim --device PIC16F1459 lines --hold 0");
+    EXPECT_TRUE(Has(usb.lines, "Vpp on: DB25 pin 5 high → MCLR (pin 4 of a PIC16F1459) should "
+                               "read 8.0-9.0 V (not 13 V)"))
+        << Joined(usb.lines);
+    EXPECT_TRUE(Has(usb.lines, "→ RC1/ICSPCLK (pin 15 of a PIC16F1459)"));
+    EXPECT_TRUE(Has(usb.lines, "→ RC0/ICSPDAT (pin 16 of a PIC16F1459)"));
+    const auto wide =
+        RunTool(kCli + " -p sim --adapter " + key + " --device PIC16F1947 lines --hold 0");
+    EXPECT_TRUE(Has(wide.lines, "VDD (pins 10, 26, 38 and 57 of a PIC16F1947)"))
+        << Joined(wide.lines);
+    EXPECT_TRUE(Has(wide.lines, "MCLR held low: DB25 pin 5 high → MCLR (pin 7 of a "
+                                "PIC16F1947) should read low (0 V: held in reset)"));
+    EXPECT_TRUE(Has(wide.lines, "→ RB7/ICSPDAT (pin 37 of a PIC16F1947)"));
+}
+
 // --keep-eeprom: the chip's data EEPROM stays, by the key as by high voltage.
 TEST(CliEnhancedFiles, KeepsTheDataEeprom) {
     testing::TempDir dir;
