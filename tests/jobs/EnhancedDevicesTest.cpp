@@ -148,6 +148,38 @@ TEST(EnhancedFlow, PutsTheDocumentsCommandsOnTheWire) {
     EXPECT_EQ(bench.chip.Faults().tooSoonAfterEntry, 0U);
 }
 
+// A protected chip (program memory and the data EEPROM) is erased whole by
+// either entry, and so is one that is not; the calibration words stay as the
+// factory left them.
+TEST(EnhancedErase, TakesAProtectedChipAndKeepsTheCalibrationWords) {
+    const Device& device = *FindDevice("PIC16F1789");
+    for (const Board board : {Board::HighVoltage, Board::Key}) {
+        for (const bool protect : {true, false}) {
+            EnhancedBench bench(device, board);
+            bench.chip.SetWorstCase(true);
+            bench.chip.SetWord(0x0100, 0x0000);
+            bench.chip.SetWord(0x8001, 0x0000);
+            bench.chip.SetEepromByte(0x05, 0x00);
+            if (protect) {
+                bench.chip.Protect();
+            }
+            std::vector<uint16_t> factory;
+            for (uint16_t a = 0x8009; a <= 0x8013; ++a) {
+                factory.push_back(bench.chip.Word(a));
+            }
+            const jobs::JobResult r = jobs::EraseWithBlankCheck(bench.link, device, bench.view);
+            EXPECT_TRUE(r.Succeeded()) << r.message;
+            EXPECT_EQ(bench.chip.Word(0x0100), 0x3FFF);
+            EXPECT_EQ(bench.chip.Word(0x8001), 0x3FFF);
+            EXPECT_EQ(bench.chip.Word(0x8007), 0x3FFF);
+            EXPECT_EQ(bench.chip.EepromByte(0x05), 0xFF);
+            for (uint16_t a = 0x8009; a <= 0x8013; ++a) {
+                EXPECT_EQ(bench.chip.Word(a), factory[a - 0x8009U]) << std::hex << a;
+            }
+        }
+    }
+}
+
 struct ShortCase {
     const char* name;
     uint32_t sleepUs;      // every sleep of the run
