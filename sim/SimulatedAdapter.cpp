@@ -16,13 +16,19 @@ void SimulatedAdapter::Write(uint16_t port, uint8_t value) {
     if (clock_ != nullptr) {
         clock_->PortOperation();
     }
-    if (port == Address(base_, Register::Data)) {
-        data_ = value;
-    } else if (port == Address(base_, Register::Control)) {
-        control_ = value;
-    } else {
+    uint8_t* reg = port == Address(base_, Register::Data)      ? &data_
+                   : port == Address(base_, Register::Control) ? &control_
+                                                               : nullptr;
+    if (reg == nullptr) {
         return;
     }
+    // The same value again changes no line: the chip sees nothing (the next
+    // change brings the time along).
+    if (*reg == value && !stale_) {
+        return;
+    }
+    *reg = value;
+    stale_ = false;
     Drive();
 }
 
