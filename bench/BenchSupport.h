@@ -83,6 +83,9 @@ inline constexpr int32_t kFullChipWords = 8192 + 4 + 1;
 // FamiliesMeasured() - 1).
 const char* OnePerFamily(int index);
 int FamiliesMeasured();
+// The device of each enhanced mid-range family EnhancedFullChip/N measures.
+inline constexpr int kEnhancedFamilies = 13;
+const char* OnePerEnhancedFamily(int index);
 // A PIC16F877's whole chip as a read-back file holds it, blank cells and all:
 // all 8192 program words, the first `usedWords` of them firmware (varied
 // values, never 3FFFH) and the rest 3FFFH; the four ID locations and the

@@ -146,6 +146,17 @@ std::string Table(const Collector& c) {
         table += Row(std::string(label) + ": bit by bit, one transfer a step of the lines",
                      c.Figure(name, "bit_by_bit_s"), "%.0f s");
     }
+    for (int family = 0; family < kEnhancedFamilies; ++family) {
+        const std::string run = "EnhancedFullChip/" + std::to_string(family) + "/iterations:1";
+        const std::string label = std::string("full-chip program + verify by the key, Delay 0, ") +
+                                  OnePerEnhancedFamily(family);
+        table += Row(label + ": row cycles", c.Figure(run, "rows"), "%.0f");
+        table += Row(label + ": wall time", c.Figure(run, "wall_s"), "%.3f s");
+        table += Row(label + ": floor (the sheet's cycle times + transfer)",
+                     c.Figure(run, "floor_s"), "%.3f s");
+        table += Row(label + ": wall / floor (median of 3 runs)", c.Figure(run, "ratio"), "%.4f",
+                     "<= 1.05", ratioGoal(1.05));
+    }
     // A stretch at real-time priority may hold a core for a few milliseconds at most.
     const auto fewMs = [](double ms) { return ms <= 3; };
     for (int delay : {0, 1}) {

@@ -21,10 +21,16 @@ bool Algorithm::LacksVppFirst() const {
     return family_.needsVppFirst && !link_.Abilities().switchesVdd;
 }
 
+bool Algorithm::CanEnter() const {
+    const LinkAbilities can = link_.Abilities();
+    return can.programmingVoltage || (can.holdsMclrLow && family_.key);
+}
+
 void Algorithm::Enter() {
     const Entry entry = EntryToUse();
     link_.Enter(entry, entry == Entry::Key ? &*family_.key : nullptr);
     counter_ = 0;
+    Run(family_.afterEntry); // the hold before the first command, where there is one
 }
 
 void Algorithm::Leave() {
@@ -166,6 +172,11 @@ void Algorithm::WalkTo(uint32_t address) {
     if (toConfiguration != InConfigurationSpace() || address < counter_) {
         if (toConfiguration) {
             EnterConfigurationSpace();
+        } else if (family_.commands.resetAddress != kNoCommand) {
+            // Reset Address takes the counter to 0 from either space, without
+            // leaving programming mode.
+            link_.Command(family_.frame, family_.commands.resetAddress);
+            counter_ = 0;
         } else {
             Enter();
         }

@@ -35,6 +35,9 @@ public:
     Entry EntryToUse() const;
     // Whether the device would want Vpp before Vdd and the adapter cannot give it.
     bool LacksVppFirst() const;
+    // Whether the adapter can bring this device into programming mode at all:
+    // by its programming voltage, or by the key where it holds MCLR low.
+    bool CanEnter() const;
 
     // Programming mode from any state, the counter at 0.
     void Enter();

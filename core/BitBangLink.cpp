@@ -13,9 +13,9 @@ BitBangLink::BitBangLink(LineBackend& lines, WaitService& waits, int32_t delay)
 
 LinkAbilities BitBangLink::Abilities() const {
     const Adapter& a = lines_.Description();
-    return {.programmingVoltage = a.Has(Line::Vpp),
+    return {.programmingVoltage = a.Has(Line::Vpp) && allowHighVoltage_,
             .switchesVdd = a.Has(Line::Vdd),
-            .holdsMclrLow = a.Has(Line::Mclr),
+            .holdsMclrLow = a.Has(Line::Mclr) && allowKey_,
             .supplyFromPort = a.supplyFromPort};
 }
 

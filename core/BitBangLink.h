@@ -40,6 +40,14 @@ public:
 
     WaitService& Waits() { return waits_; }
 
+    // The entries a command allows (korvex-cli --entry): without high voltage
+    // the link reports no programming voltage, without the key no mclr line,
+    // whatever the adapter has.
+    void AllowEntries(bool highVoltage, bool key) {
+        allowHighVoltage_ = highVoltage;
+        allowKey_ = key;
+    }
+
 private:
     // The supply (run and Vdd), the programming voltage and the clock in one
     // step; PGM held low.
@@ -56,6 +64,8 @@ private:
     bool vpp_ = false;
     bool mclrLow_ = false; // entered by key: MCLR held low
     bool programming_ = false;
+    bool allowHighVoltage_ = true;
+    bool allowKey_ = true;
 };
 
 } // namespace korvex

@@ -37,6 +37,13 @@ const Setting* SettingOf(const Field& field, const Device& device,
     return field.otherwise;
 }
 
+// Whether the device implements any bit of the field (the devices of a
+// family may lack some of its fields).
+bool Implements(const Device& device, const Field& field) {
+    const auto address = static_cast<uint16_t>(memory::ConfigFirst(device) + field.word);
+    return field.word < device.configWords && (field.mask & ReadBackMask(device, address)) != 0;
+}
+
 std::string TextOf(const Setting& s, const Device& device) {
     std::string text = s.text;
     if (const auto at = text.find("{range}"); at != std::string::npos) {
@@ -81,7 +88,7 @@ std::vector<ConfigField> DescribeConfiguration(const Device& device,
                                                std::span<const uint16_t> words) {
     std::vector<ConfigField> described;
     for (const Field& field : device.family->fields) {
-        if (field.word >= device.configWords) {
+        if (!Implements(device, field)) {
             continue;
         }
         const Setting* s = SettingOf(field, device, words);
@@ -96,7 +103,7 @@ std::vector<ConfigField> DescribeConfiguration(const Device& device,
 Protection ProtectionOf(const Device& device, std::span<const uint16_t> words) {
     Protection p;
     for (const Field& field : device.family->fields) {
-        if (field.word >= device.configWords) {
+        if (!Implements(device, field)) {
             continue;
         }
         const Setting* s = SettingOf(field, device, words);
@@ -121,7 +128,7 @@ Protection ProtectionOf(const Device& device, std::span<const uint16_t> words) {
 uint8_t EffectsOf(const Device& device, std::span<const uint16_t> words) {
     uint8_t effects = 0;
     for (const Field& field : device.family->fields) {
-        if (field.word < device.configWords) {
+        if (Implements(device, field)) {
             if (const Setting* s = SettingOf(field, device, words)) {
                 effects |= s->effects;
             }
@@ -133,9 +140,23 @@ uint8_t EffectsOf(const Device& device, std::span<const uint16_t> words) {
 uint16_t ReadBackMask(const Device& device, uint16_t address) {
     const uint16_t first = memory::ConfigFirst(device);
     if (address >= first && address <= memory::ConfigLast(device)) {
-        return device.family->implemented.at(address - first);
+        const uint16_t own = device.configBits.at(address - first);
+        return own != 0 ? own : device.family->implemented.at(address - first);
     }
     return memory::kWordMask;
+}
+
+uint16_t KeptSetByEntry(const Device& device, Entry entry, uint16_t address, uint16_t value) {
+    const uint16_t first = memory::ConfigFirst(device);
+    if (entry != Entry::Key || address < first || address > memory::ConfigLast(device)) {
+        return 0;
+    }
+    return static_cast<uint16_t>(device.family->keptSetByKey.at(address - first) & ~value &
+                                 ReadBackMask(device, address));
+}
+
+uint16_t AsKeptByEntry(const Device& device, Entry entry, uint16_t address, uint16_t value) {
+    return static_cast<uint16_t>(value | KeptSetByEntry(device, entry, address, value));
 }
 
 } // namespace korvex

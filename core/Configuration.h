@@ -47,5 +47,11 @@ uint8_t EffectsOf(const Device& device, std::span<const uint16_t> words);
 uint16_t ReadBackMask(const Device& device, uint16_t address);
 // The bits of `mask` in `value`, in binary, most significant first: "01".
 std::string BitsOf(uint16_t value, uint16_t mask);
+// What a word written as `value` at `address` reads back as on a chip entered
+// by `entry`: entered by the key, the bits the family keeps set then
+// (Family::keptSetByKey) are set whatever the file says.
+uint16_t AsKeptByEntry(const Device& device, Entry entry, uint16_t address, uint16_t value);
+// Those bits of the word that the file clears and the chip keeps set: 0 where none.
+uint16_t KeptSetByEntry(const Device& device, Entry entry, uint16_t address, uint16_t value);
 
 } // namespace korvex

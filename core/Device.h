@@ -6,6 +6,7 @@
 
 #include "Family.h"
 
+#include <array>
 #include <cstdint>
 
 namespace korvex {
@@ -38,10 +39,17 @@ struct Device {
     uint8_t calibrationWords; // factory calibration words after them, never written
     const Family* family;
     const Package* package;
+    // The bits each configuration word implements, where the devices of the
+    // family differ (all 0: the family's `implemented`).
+    std::array<uint16_t, 4> configBits{};
 
     bool HasDeviceId() const { return id != kNoDeviceId; }
-    uint16_t Revision(uint16_t deviceIdWord) const {
-        return static_cast<uint16_t>(deviceIdWord & revisionMask);
+    // The silicon revision: the revision bits of the device ID word, or, for a
+    // device whose ID word is all ID (revisionMask 0), the family's revision
+    // word.
+    uint16_t Revision(uint16_t deviceIdWord, uint16_t revisionWord = 0) const {
+        return revisionMask != 0 ? static_cast<uint16_t>(deviceIdWord & revisionMask)
+                                 : static_cast<uint16_t>(revisionWord & family->map.revisionIdMask);
     }
 };
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace korvex {
@@ -16,25 +17,35 @@ const Device& WindowDevice() {
 
 namespace {
 
-bool Carries(uint16_t deviceIdWord, const Device& device) {
-    return (deviceIdWord & static_cast<uint16_t>(~device.revisionMask & 0x3FFF)) == device.id;
+bool Carries(uint16_t deviceIdWord, const Device& device, const Family* readAs) {
+    return (readAs == nullptr || ReadAlike(*readAs, *device.family)) &&
+           (deviceIdWord & static_cast<uint16_t>(~device.revisionMask & 0x3FFF)) == device.id;
 }
 
 } // namespace
 
-const Device* IdentifyDevice(uint16_t deviceIdWord) {
+bool ReadAlike(const Family& a, const Family& b) {
+    const auto way = [](const Family& f) {
+        return std::tuple(f.map.configSpace, f.map.deviceId, f.map.revisionId,
+                          f.commands.loadConfiguration, f.commands.readProgram,
+                          f.commands.increment, f.key.has_value());
+    };
+    return way(a) == way(b);
+}
+
+const Device* IdentifyDevice(uint16_t deviceIdWord, const Family* readAs) {
     for (const Device& device : kDevices) {
-        if (Carries(deviceIdWord, device)) {
+        if (Carries(deviceIdWord, device, readAs)) {
             return &device;
         }
     }
     return nullptr;
 }
 
-std::vector<const Device*> DevicesWithId(uint16_t deviceIdWord) {
+std::vector<const Device*> DevicesWithId(uint16_t deviceIdWord, const Family* readAs) {
     std::vector<const Device*> devices;
     for (const Device& device : kDevices) {
-        if (Carries(deviceIdWord, device)) {
+        if (Carries(deviceIdWord, device, readAs)) {
             devices.push_back(&device);
         }
     }

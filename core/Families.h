@@ -26,5 +26,20 @@ extern const Family kPic16F7x;
 extern const Family kPic16F716;
 extern const Family kPic16F84;
 extern const Family kPic16F62x;
+// The enhanced mid-range (PIC12F1xxx, PIC16F1xxx): one family per memory
+// programming document, with what they share in families/Enhanced.h.
+extern const Family kPic16F182x;
+extern const Family kPic16F1847;
+extern const Family kPic16F150x;
+extern const Family kPic16F145x;
+extern const Family kPic16F151x;
+extern const Family kPic12F157x;
+extern const Family kPic16F161x;
+extern const Family kPic16F170x;
+extern const Family kPic16F171x;
+extern const Family kPic16F176x;
+extern const Family kPic16F177x;
+extern const Family kPic16F178x;
+extern const Family kPic16F193x;
 
 } // namespace korvex::families

@@ -83,6 +83,11 @@ struct MemoryLayout {
     // configuration space (from configSpace up to configSpaceEnd).
     uint32_t programSpaceEnd = 0;
     uint32_t configSpaceEnd = 0;
+    // Where the silicon revision has a word of its own (the enhanced mid-range
+    // parts whose device ID word is all ID): that word, and its bits that
+    // carry the revision; 0 where the revision is in the device ID word.
+    uint16_t revisionId = 0;
+    uint16_t revisionIdMask = 0;
 };
 
 // What a setting of a configuration field does, for the checks made before a
@@ -94,6 +99,9 @@ inline constexpr uint8_t kLowVoltageOn = 4;
 inline constexpr uint8_t kMclrOff = 8;
 inline constexpr uint8_t kInternalOscillator = 16;
 inline constexpr uint8_t kMixed = 32; // protection bits meant to be set alike disagree
+// The chip no longer takes the low-voltage key: only a programming voltage
+// enters programming mode (the enhanced mid-range's LVP bit clear).
+inline constexpr uint8_t kKeyRefused = 64;
 } // namespace setting
 
 // A program-memory address from the device's size: `fixed` + `eighths`/8 of
@@ -196,13 +204,20 @@ struct Family {
     FamilyHooks hooks{};
 
     // The factory's own cells a bulk erase takes (OSCCAL, band-gap bits), the
-    // programming voltage where it is not the usual one, and whether the PGM
-    // pin must be held low while the chip is programmed (an erased chip has
-    // low-voltage programming on).
+    // programming voltage where it is not the classic parts' 12-14 V, and
+    // whether the PGM pin must be held low while the chip is programmed (an
+    // erased chip has low-voltage programming on).
     FactoryCells factory{};
     VoltageRange vpp{};
     bool holdPgmLow = false;
     ChecksumRule checksum{};
+    // After each entry into programming mode, before the first command: the
+    // hold time the family's document asks for (none: empty).
+    Procedure afterEntry{};
+    // Configuration bits (by word, from the first) that a chip entered by the
+    // key keeps set when they are written clear: the enhanced mid-range's
+    // LVP, which cannot be cleared from the low-voltage entry.
+    std::array<uint16_t, 4> keptSetByKey{};
 };
 
 } // namespace korvex

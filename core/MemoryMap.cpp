@@ -13,6 +13,9 @@ Region RegionOf(const Device& device, uint16_t address) {
     if (address == DeviceIdAddress(device)) {
         return Region::DeviceId;
     }
+    if (RevisionIdAddress(device) != 0 && address == RevisionIdAddress(device)) {
+        return Region::RevisionId;
+    }
     if (address >= ConfigFirst(device) && address <= ConfigLast(device)) {
         return Region::Configuration;
     }

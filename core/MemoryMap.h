@@ -24,6 +24,7 @@ enum class Region : uint8_t {
     Program,
     Id,
     DeviceId,
+    RevisionId, // the revision's own word, where the family has one
     Configuration,
     Calibration,
     Eeprom,
@@ -47,6 +48,11 @@ inline uint16_t IdLast(const Device& device) {
 }
 inline uint16_t DeviceIdAddress(const Device& device) {
     return MapOf(device).deviceId;
+}
+// The revision's own word, where the device keeps it apart from its device ID
+// word (whose bits are then all ID); 0 where the revision is in the ID word.
+inline uint16_t RevisionIdAddress(const Device& device) {
+    return device.revisionMask == 0 ? MapOf(device).revisionId : 0;
 }
 inline uint16_t ConfigFirst(const Device& device) {
     return MapOf(device).configFirst;

@@ -55,5 +55,22 @@ inline constexpr Package kDip40NoPgm{"1", "11 and 32", nullptr, "39", "40", "PGM
 // ICSPCLK and ICSPDAT on 23 and 24.
 inline constexpr Package kTqfp64Icsp{"36",  "10, 19, 38 and 57", nullptr,      "23", "24",
                                      "PGM", "RB6/ICSPCLK",       "RB7/ICSPDAT"};
+// The enhanced mid-range: no PGM pin; ICSPCLK and ICSPDAT on RA1 and RA0 of
+// the 8-, 14- and 20-pin parts (RC1 and RC0 on the PIC16F145X, whose RA0 and
+// RA1 are the USB lines), on RB6 and RB7 of the others. From the data
+// sheets' pin diagrams as recalled (DIP, SOIC and SSOP numbering; QFN
+// differs), the supply and MCLR pins of the 8-, 14-, 18- and 20-pin parts
+// checked against a public tool's socket files; the 64-pin TQFP's numbers are
+// recalled with less certainty. The 8-, 14- and 20-pin parts and the 28- and
+// 40-pin ones are pinned as the classic parts above (kDip8Ra, kDip14, kDip20,
+// kDip28IcspNoPgm, kDip40IcspNoPgm).
+inline constexpr Package kEnhanced14Usb{"4",  "1",   nullptr,       "9",
+                                        "10", "PGM", "RC1/ICSPCLK", "RC0/ICSPDAT"};
+inline constexpr Package kEnhanced18{"4",  "14",  nullptr,       "12",
+                                     "13", "PGM", "RB6/ICSPCLK", "RB7/ICSPDAT"};
+inline constexpr Package kEnhanced20Usb{"4",  "1",   nullptr,       "15",
+                                        "16", "PGM", "RC1/ICSPCLK", "RC0/ICSPDAT"};
+inline constexpr Package kEnhanced64{"7",   "10, 26, 38 and 57", nullptr,      "42", "37",
+                                     "PGM", "RB6/ICSPCLK",       "RB7/ICSPDAT"};
 
 } // namespace korvex::packages

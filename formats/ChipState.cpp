@@ -24,7 +24,7 @@ std::optional<uint16_t> WordAt(const HexData& data, uint32_t word) {
 const Device* DeviceOfFile(const HexData& data) {
     for (const Device& device : kDevices) {
         const auto id = WordAt(data, memory::DeviceIdAddress(device));
-        if (id && IdentifyDevice(*id) == &device) {
+        if (id && IdentifyDevice(*id, device.family) == &device) {
             return &device;
         }
     }

@@ -2,7 +2,11 @@
 #include "AdapterCheck.h"
 
 #include "BuiltInAdapters.h"
+#include "ChipReads.h"
+#include "DeviceNotes.h"
 #include "DeviceTable.h"
+
+#include <cstdio>
 
 namespace korvex::jobs {
 
@@ -110,6 +114,52 @@ std::optional<Check> PowerOrderCheckOfAll(Link& link) {
         return std::nullopt;
     }
     return PowerOrderNote(devices, true, AdapterName(link));
+}
+
+std::optional<std::string> CannotEnter(Link& link, const Device* named) {
+    const LinkAbilities can = link.Abilities();
+    if (named != nullptr) {
+        if (Algorithm(link, *named).CanEnter()) {
+            return std::nullopt;
+        }
+        if (!can.programmingVoltage && named->family->key && !can.holdsMclrLow) {
+            return "the adapter " + AdapterName(link) + " cannot bring the " + named->name +
+                   " into programming mode as used: neither its programming voltage (a vpp "
+                   "line) nor the low-voltage key (an mclr line) is to be had";
+        }
+        return "the adapter " + AdapterName(link) + " cannot bring the " + named->name +
+               " into programming mode as used: the " + named->name +
+               " takes no low-voltage key, and a programming voltage (a vpp line) is not to "
+               "be had";
+    }
+    if (!IdentityReaders(link).empty()) {
+        return std::nullopt;
+    }
+    return "the adapter " + AdapterName(link) +
+           " can bring no device into programming mode as used: neither a programming "
+           "voltage (a vpp line) nor the low-voltage key (an mclr line) is to be had";
+}
+
+const char* EntryName(Link& link, const Device& device) {
+    return Algorithm(link, device).EntryToUse() == Entry::Key ? "lv" : "hv";
+}
+
+std::optional<Check> ProgrammingVoltageCheck(Link& link, const Device& device) {
+    const Family& family = *device.family;
+    if (!family.vpp.Narrow() || Algorithm(link, device).EntryToUse() == Entry::Key) {
+        return std::nullopt;
+    }
+    std::string text = std::string("the ") + device.name + " takes " +
+                       ProgrammingVoltageText(device) +
+                       " on MCLR to enter programming mode: an adapter that gives 12-13 V, as "
+                       "the classic parts take and most parallel-port boards give, puts more "
+                       "on MCLR than the chip is made for; lower the adapter's Vpp to " +
+                       ProgrammingVoltageText(device);
+    if (family.key) {
+        text += ", or enter by the low-voltage key (--entry lv) through an adapter with an "
+                "mclr line";
+    }
+    return Check{Check::Verdict::Note, "programming voltage", text};
 }
 
 } // namespace korvex::jobs

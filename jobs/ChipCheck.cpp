@@ -78,6 +78,9 @@ ChipFound NamedWithoutId(ChipFound found, const Device& named, bool force,
 } // namespace
 
 ChipFound FindChip(Link& link, const Device* named, bool force, const FrontEndWords& words) {
+    if (const auto why = CannotEnter(link, named)) {
+        return Failed(Outcome::NoChip, *why);
+    }
     if (LineBackend* lines = link.Lines()) {
         const Check cable = CheckCable(*lines, words);
         if (auto lost = PortLostNow(link)) {
@@ -88,7 +91,7 @@ ChipFound FindChip(Link& link, const Device* named, bool force, const FrontEndWo
         }
     }
     ChipFound found;
-    found.identity = ReadIdentity(link, named != nullptr ? *named : WindowDevice());
+    found.identity = ReadAnyIdentity(link, named);
     if (auto lost = PortLostNow(link)) {
         return *lost;
     }
@@ -108,10 +111,13 @@ ChipFound FindChip(Link& link, const Device* named, bool force, const FrontEndWo
                                                       HexH(found.identity.configuration) +
                                                       ") but has no device ID" + WithoutIdHint());
         }
-        return failed(Outcome::NoChip, NoAnswerCheck(found.identity, link.Delay(), words).text +
-                                           (id == memory::kBlankWord ? WithoutIdHint() : ""));
+        const bool byKey = found.identity.readAs != nullptr &&
+                           Algorithm(link, *found.identity.readAs).EntryToUse() == Entry::Key;
+        return failed(Outcome::NoChip,
+                      NoAnswerCheck(found.identity, link.Delay(), words, byKey).text +
+                          (id == memory::kBlankWord && !byKey ? WithoutIdHint() : ""));
     }
-    const std::vector<const Device*> all = DevicesWithId(id);
+    const std::vector<const Device*> all = DevicesOf(found.identity);
     const Device* device = all.empty() ? nullptr : all.front();
     if (named == nullptr) {
         if (device == nullptr) {

@@ -44,7 +44,7 @@ bool IsProtected(const Protection& p, Region region, uint16_t address) {
 
 std::string SharedWith(const Device& device, uint16_t deviceIdWord) {
     std::string others;
-    for (const Device* other : DevicesWithId(deviceIdWord)) {
+    for (const Device* other : DevicesWithId(deviceIdWord, device.family)) {
         if (other != &device) {
             others += (others.empty() ? "" : " and ") + std::string("a ") + other->name;
         }
@@ -79,10 +79,19 @@ JobResult VerifyChip(Link& link, const Device& device, const DeviceImage& image,
         return StoppedWhileReading(static_cast<int32_t>(read.cells.size()), total);
     }
     JobResult r;
+    const Entry entry = algorithm.EntryToUse();
     for (const CellRead& cell : read.cells) {
         const uint16_t factory = fileFactory ? 0 : FactoryBitsAt(device, cell.address);
         const auto mask = static_cast<uint16_t>(CellMaskOf(device, cell.address) & ~factory);
-        const auto want = static_cast<uint16_t>(image.cells.at(cell.address) & mask);
+        const uint16_t file = image.cells.at(cell.address);
+        // A chip entered by the key keeps its LVP bit set whatever the file says.
+        if (const uint16_t kept = KeptSetByEntry(device, entry, cell.address, file); kept != 0) {
+            view.Note(HexH(cell.address) + " is compared with " + HexH(kept) +
+                      " set: the file clears low-voltage programming, which a chip entered by "
+                      "the low-voltage key keeps on");
+        }
+        const auto want =
+            static_cast<uint16_t>(AsKeptByEntry(device, entry, cell.address, file) & mask);
         const auto got = static_cast<uint16_t>(cell.value & mask);
         if (factory != 0 && ((image.cells.at(cell.address) ^ cell.value) & factory) != 0) {
             view.Note("bits 13:12 of " + HexH(cell.address) +
@@ -210,7 +219,7 @@ Identification IdentifyChip(Link& link, const Identity& identity, const Device* 
                             const CalibrationLog* log) {
     Identification id;
     id.deviceId = identity.deviceId;
-    id.device = known != nullptr ? known : IdentifyDevice(identity.deviceId);
+    id.device = known != nullptr ? known : DeviceOf(identity);
     id.configurationWords = {identity.configuration};
     if (id.device == nullptr) {
         id.result =
@@ -265,7 +274,7 @@ Identification IdentifyChip(Link& link, const Identity& identity, const Device* 
         return id;
     }
     id.result.message = std::string(id.device->name) + " revision " +
-                        std::to_string(id.device->Revision(identity.deviceId)) + " (device ID " +
+                        std::to_string(RevisionOf(*id.device, identity)) + " (device ID " +
                         HexH(identity.deviceId) + SharedWith(*id.device, identity.deviceId) + ")";
     return id;
 }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ChipReads.h"
 
+#include "DeviceTable.h"
 #include "MemoryMap.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace korvex::jobs {
 
@@ -127,21 +129,88 @@ ChipRead ReadChip(Algorithm& algorithm, JobView* view) {
 Identity ReadIdentity(Link& link, const Device& like) {
     Algorithm algorithm(link, like);
     const uint16_t idAddress = memory::DeviceIdAddress(like);
-    const CellsRead read = ReadCells(algorithm, {{idAddress}, {memory::ConfigFirst(like)}});
+    // The family's revision word, where its map has one: a device of the
+    // family may keep its revision there, whatever `like` does.
+    const uint16_t revisionAddress = memory::MapOf(like).revisionId;
+    std::vector<CellRead> cells{{idAddress}, {memory::ConfigFirst(like)}};
+    if (revisionAddress != 0) {
+        cells.push_back({revisionAddress});
+    }
+    const CellsRead read = ReadCells(algorithm, std::move(cells));
     Identity identity;
+    identity.readAs = &like;
     for (const CellRead& cell : read.cells) {
-        (cell.address == idAddress ? identity.deviceId : identity.configuration) = cell.value;
+        (cell.address == idAddress         ? identity.deviceId
+         : cell.address == revisionAddress ? identity.revision
+                                           : identity.configuration) = cell.value;
     }
     return identity;
 }
 
+std::vector<const Device*> IdentityReaders(Link& link) {
+    std::vector<const Device*> readers;
+    const auto add = [&readers, &link](const Device& device) {
+        for (const Device* reader : readers) {
+            if (ReadAlike(*reader->family, *device.family)) {
+                return;
+            }
+        }
+        if (Algorithm(link, device).CanEnter()) {
+            readers.push_back(&device);
+        }
+    };
+    add(WindowDevice());
+    for (const Device& device : kDevices) {
+        add(device);
+    }
+    return readers;
+}
+
+Identity ReadAnyIdentity(Link& link, const Device* named) {
+    if (named != nullptr) {
+        return ReadIdentity(link, *named);
+    }
+    std::optional<Identity> first;
+    std::optional<Identity> answered;
+    for (const Device* reader : IdentityReaders(link)) {
+        const Identity identity = ReadIdentity(link, *reader);
+        if (link.Fault() || DeviceOf(identity) != nullptr) {
+            return identity;
+        }
+        if (!first) {
+            first = identity;
+        }
+        if (!answered && !NoChipAnswers(identity.deviceId)) {
+            answered = identity;
+        }
+    }
+    if (answered) {
+        return *answered;
+    }
+    return first.value_or(
+        Identity{.deviceId = memory::kBlankWord, .configuration = memory::kBlankWord});
+}
+
+const Device* DeviceOf(const Identity& identity) {
+    return IdentifyDevice(identity.deviceId,
+                          identity.readAs != nullptr ? identity.readAs->family : nullptr);
+}
+
+std::vector<const Device*> DevicesOf(const Identity& identity) {
+    return DevicesWithId(identity.deviceId,
+                         identity.readAs != nullptr ? identity.readAs->family : nullptr);
+}
+
+uint16_t RevisionOf(const Device& device, const Identity& identity) {
+    return device.Revision(identity.deviceId, identity.revision);
+}
+
 DataLine CheckDataLine(LineBackend& lines) {
     // Held in reset: the chip leaves the line alone.
-    const LineLevel reset[] = {{Line::Vpp, false},
-                               {Line::Vdd, false},
-                               {Line::Run, false},
-                               {Line::Pgm, false},
-                               {Line::Clock, false}};
+    // An adapter with an mclr line holds MCLR low (a target with its own
+    // supply stays in reset).
+    const LineLevel reset[] = {{Line::Vpp, false}, {Line::Vdd, false}, {Line::Run, false},
+                               {Line::Mclr, true}, {Line::Pgm, false}, {Line::Clock, false}};
     lines.Drive(reset);
     const LineLevel low[] = {{Line::DataOut, false}, {Line::DataDirection, true}};
     lines.Drive(low);

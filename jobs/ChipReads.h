@@ -40,14 +40,36 @@ struct ChipRead {
 };
 ChipRead ReadChip(Algorithm& algorithm, JobView* view = nullptr);
 
-// The device ID word and the first configuration word.
+// The device ID word and the first configuration word; the revision word
+// where the family keeps one; and the device whose family's map and entry
+// they were read by.
 struct Identity {
     uint16_t deviceId = 0;
     uint16_t configuration = 0;
+    uint16_t revision = 0;
+    const Device* readAs = nullptr;
 };
 // With the entry every device of the family of `like` accepts, before the
 // device is known.
 Identity ReadIdentity(Link& link, const Device& like);
+
+// The devices an unknown chip's identity is read as: one for each way the
+// table's chips are identified (ReadAlike), among those the link's adapter
+// can enter, the window's own device first.
+std::vector<const Device*> IdentityReaders(Link& link);
+// Read as `named` where it is given; otherwise as each of IdentityReaders in
+// turn until one reads an ID that names a device of its kind; failing that,
+// the first read that any chip answered (not 3FFFH or 0000H), or else the
+// first. No reader at all (an adapter that can enter no family): an identity
+// of 3FFFH read as nothing.
+Identity ReadAnyIdentity(Link& link, const Device* named);
+// The device the identity names, among those read alike; or null.
+const Device* DeviceOf(const Identity& identity);
+// Every device the identity names, among those read alike: more than one
+// where devices share the ID.
+std::vector<const Device*> DevicesOf(const Identity& identity);
+// "revision 3", or the revision word's bits where the family keeps one.
+uint16_t RevisionOf(const Device& device, const Identity& identity);
 
 // Whether the data line follows the PC with the target held in reset: read low
 // while the PC pulls it low, high once it lets go. Where nothing is on the

@@ -51,11 +51,43 @@ void AboutTheWords(const Algorithm& a, const std::vector<uint16_t>& words,
                              "low in the circuit");
     }
     const uint8_t runsAtOnce = setting::kMclrOff | setting::kInternalOscillator;
-    if ((effects & runsAtOnce) == runsAtOnce && a.EntryToUse() == Entry::VddFirst) {
+    // While LVP stays on, the enhanced mid-range's MCLR is MCLR whatever MCLRE says.
+    const bool mclrKept = device.family->key && (effects & setting::kKeyRefused) == 0;
+    if ((effects & runsAtOnce) == runsAtOnce && !mclrKept && a.EntryToUse() == Entry::VddFirst) {
         notes.push_back(at + " turns MCLR off with the internal oscillator, and programming mode "
                              "is entered here with Vdd before Vpp: once it is written the chip "
                              "runs its program as soon as it has its supply, which can keep it "
                              "from entering programming mode again");
+    }
+}
+
+// The file turns low-voltage programming off (the enhanced mid-range's LVP):
+// what that does to the key, entered by it or not.
+void AboutTheKey(const Algorithm& a, const DeviceImage& image, const std::vector<uint16_t>& words,
+                 std::vector<std::string>& notes) {
+    const Device& device = a.GetDevice();
+    if (!device.family->key || (EffectsOf(device, words) & setting::kKeyRefused) == 0) {
+        return;
+    }
+    for (uint16_t i = 0; i < words.size(); ++i) {
+        const auto address = static_cast<uint16_t>(memory::ConfigFirst(device) + i);
+        const uint16_t kept = KeptSetByEntry(device, Entry::Key, address, words[i]);
+        if (kept == 0 || !image.cells.contains(address)) {
+            continue;
+        }
+        const std::string at = HexH(address) + " (" + HexH(words[i]) + ")";
+        if (a.EntryToUse() == Entry::Key) {
+            notes.push_back(at +
+                            " turns low-voltage programming off, which a chip entered by the "
+                            "low-voltage key does not take: it keeps " +
+                            BitsText(kept) + " set, and " + HexH(address) + " is verified as " +
+                            HexH(static_cast<uint16_t>(words[i] | kept)) +
+                            "; only an entry by a programming voltage (--entry hv) can clear it");
+        } else {
+            notes.push_back(at + " turns low-voltage programming off: once it is written the "
+                                 "chip no longer answers the low-voltage key, only a programming "
+                                 "voltage on MCLR (an erase that way turns it on again)");
+        }
     }
 }
 
@@ -73,6 +105,7 @@ std::vector<std::string> ConfigurationNotes(const Algorithm& algorithm, const De
     if (image.cells.contains(memory::ConfigFirst(device))) {
         AboutTheWords(algorithm, words, notes);
     }
+    AboutTheKey(algorithm, image, words, notes);
     for (uint16_t a = memory::ConfigFirst(device); a <= memory::ConfigLast(device); ++a) {
         const auto cell = image.cells.find(a);
         if (cell == image.cells.end()) {

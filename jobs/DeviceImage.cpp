@@ -16,6 +16,8 @@ std::string Outside(const Device& device, uint32_t byteAddress, uint32_t word, R
     switch (region) {
     case Region::DeviceId:
         return at + " is the device ID, which is the chip's own and cannot be written";
+    case Region::RevisionId:
+        return at + " is the revision ID, which is the chip's own and cannot be written";
     case Region::Calibration:
         return at + " is a calibration word, which holds the chip's factory values and is "
                     "never written";
@@ -68,7 +70,8 @@ ImageBuilt BuildImage(const HexData& data, const Device& device) {
         const uint32_t word = byteAddress / 2;
         const Region region =
             word <= 0xFFFF ? memory::RegionOf(device, static_cast<uint16_t>(word)) : Region::None;
-        if (region == Region::None || region == Region::DeviceId || region == Region::Calibration) {
+        if (region == Region::None || region == Region::DeviceId || region == Region::RevisionId ||
+            region == Region::Calibration) {
             built.error = {it->second.line, Outside(device, byteAddress, word, region)};
             built.failedAt = byteAddress;
             return built;

@@ -23,12 +23,6 @@ std::string ProgrammingVoltageText(const Device& device) {
 std::vector<std::string> BenchNotes(const Device& device) {
     std::vector<std::string> notes;
     const Family& family = *device.family;
-    if (family.vpp.Narrow()) {
-        notes.push_back(std::string("the ") + device.name + " takes " +
-                        ProgrammingVoltageText(device) +
-                        " on MCLR (Vpp), not the 12 to 13 V most adapters raise: a higher "
-                        "programming voltage can damage it; use an adapter set to that range");
-    }
     if (family.holdPgmLow && device.package != nullptr && device.package->pgm != nullptr) {
         notes.push_back(std::string("an erased ") + device.name +
                         " has low-voltage programming on, which makes " + device.package->pgmName +

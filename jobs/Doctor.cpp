@@ -6,6 +6,7 @@
 #include "DeviceNotes.h"
 #include "DeviceTable.h"
 #include "HexText.h"
+#include "MemoryMap.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,11 +16,11 @@ namespace korvex::jobs {
 
 namespace {
 
-// Five reads at the link's Delay: the identity when they all agree.
-std::optional<Identity> AgreeingReads(Link& link) {
-    const Identity first = ReadIdentity(link, WindowDevice());
+// Five reads at the link's Delay, as `like`: the identity when they all agree.
+std::optional<Identity> AgreeingReads(Link& link, const Device& like) {
+    const Identity first = ReadIdentity(link, like);
     for (int i = 1; i < kReadsThatMustAgree; ++i) {
-        const Identity again = ReadIdentity(link, WindowDevice());
+        const Identity again = ReadIdentity(link, like);
         if (again.deviceId != first.deviceId || again.configuration != first.configuration) {
             return std::nullopt;
         }
@@ -37,6 +38,33 @@ std::string NoProgrammingMode(const std::string& at) {
            "13 V) at MCLR and the target's supply";
 }
 
+// Entered by the key: what keeps a chip from answering it.
+const char* kNoAnswerToTheKey =
+    "the chip does not enter programming mode by the low-voltage key. Check that the "
+    "adapter's mclr line reaches MCLR and holds it low, the target's supply, and the clock and "
+    "data lines; a chip whose LVP bit is off (configuration word 2) does not answer the key at "
+    "all: it enters programming mode only by a programming voltage on MCLR (an adapter with a "
+    "vpp line, --entry hv), which can turn LVP on again by an erase.";
+
+bool ByKey(Link& link, const Identity& identity) {
+    return identity.readAs != nullptr &&
+           Algorithm(link, *identity.readAs).EntryToUse() == Entry::Key;
+}
+
+// The configuration words of `device` as the chip holds them, from the first.
+std::vector<uint16_t> ConfigurationWords(Link& link, const Device& device) {
+    Algorithm algorithm(link, device);
+    std::vector<CellRead> cells;
+    for (uint16_t a = memory::ConfigFirst(device); a <= memory::ConfigLast(device); ++a) {
+        cells.push_back({a});
+    }
+    std::vector<uint16_t> words;
+    for (const CellRead& cell : ReadCells(algorithm, std::move(cells)).cells) {
+        words.push_back(cell.value);
+    }
+    return words;
+}
+
 } // namespace
 
 std::string Check::Line() const {
@@ -50,8 +78,12 @@ int32_t Timing::Recommended() const {
     return std::clamp<int32_t>(2 * smallest.value_or(kMostDelay), 1, kMostDelay);
 }
 
-Timing FindReliableDelay(Link& link, JobView* view) {
+Timing FindReliableDelay(Link& link, JobView* view, const Device* like) {
     const int32_t chosen = link.Delay();
+    std::vector<const Device*> readers{like};
+    if (like == nullptr) {
+        readers = IdentityReaders(link);
+    }
     Timing timing;
     for (int32_t delay = 0; delay <= kMostDelay; ++delay) {
         if (view != nullptr && view->StopRequested()) {
@@ -61,10 +93,15 @@ Timing FindReliableDelay(Link& link, JobView* view) {
             view->Progress("Trying each Delay", delay, kMostDelay + 1);
         }
         link.SetDelay(delay);
-        const auto identity = AgreeingReads(link);
-        if (identity && !NoChipAnswers(identity->deviceId)) {
-            timing.smallest = delay;
-            timing.identity = *identity;
+        for (const Device* reader : readers) {
+            const auto identity = AgreeingReads(link, *reader);
+            if (identity && !NoChipAnswers(identity->deviceId)) {
+                timing.smallest = delay;
+                timing.identity = *identity;
+                break;
+            }
+        }
+        if (timing.smallest) {
             break;
         }
     }
@@ -106,8 +143,14 @@ Check CableCheck(DataLine line) {
             "adapter, or it is wired otherwise."};
 }
 
-Check NoAnswerCheck(const Identity& identity, int32_t delay, const FrontEndWords& words) {
+Check NoAnswerCheck(const Identity& identity, int32_t delay, const FrontEndWords& words,
+                    bool byKey) {
     const std::string at = "at Delay " + std::to_string(delay);
+    if (identity.deviceId == 0x3FFF && byKey) {
+        return {Check::Verdict::Fail, "chip",
+                "the adapter is there (the data line follows the PC), but no chip answers " + at +
+                    ": " + kNoAnswerToTheKey + " " + words.Doctor() + " tries every Delay."};
+    }
     if (identity.deviceId == 0x3FFF) {
         return {Check::Verdict::Fail, "chip",
                 NoProgrammingMode(at) + "; " + words.Doctor() + " tries every Delay."};
@@ -156,6 +199,10 @@ Diagnosis Diagnose(Link& link, JobView* view, const Device* named,
         }
     };
 
+    if (const auto why = CannotEnter(link, named)) {
+        fail("entry", *why);
+        return d;
+    }
     if (LineBackend* lines = link.Lines()) {
         const Check cable = CheckCable(*lines, words);
         add(cable);
@@ -167,9 +214,9 @@ Diagnosis Diagnose(Link& link, JobView* view, const Device* named,
 
     const int32_t chosen = link.Delay();
     const std::string at = "at Delay " + std::to_string(chosen);
-    const Identity first = ReadIdentity(link, named != nullptr ? *named : WindowDevice());
+    const Identity first = ReadAnyIdentity(link, named);
     const bool answers = !NoChipAnswers(first.deviceId);
-    d.timing = FindReliableDelay(link, view);
+    d.timing = FindReliableDelay(link, view, named);
     if (answers) {
         add({V::Ok, "chip",
              "a chip answers " + at + ": device ID " + HexDigits(first.deviceId) + "H"});
@@ -178,6 +225,11 @@ Diagnosis Diagnose(Link& link, JobView* view, const Device* named,
                          std::to_string(*d.timing.smallest) +
                          " up: the chip is slower than this PC at Delay " + std::to_string(chosen) +
                          " (see timing).");
+    } else if (first.deviceId == 0x3FFF && ByKey(link, first)) {
+        fail("chip", std::string("the adapter is there (the data line follows the PC), but no "
+                                 "chip answers at any Delay: ") +
+                         kNoAnswerToTheKey);
+        return d;
     } else if (first.deviceId == 0x3FFF) {
         fail("chip", NoProgrammingMode("at any Delay") + ".");
         if (link.Abilities().supplyFromPort) {
@@ -209,7 +261,7 @@ Diagnosis Diagnose(Link& link, JobView* view, const Device* named,
     }
     const Identity identity = answers ? first : d.timing.identity;
 
-    const std::vector<const Device*> all = DevicesWithId(identity.deviceId);
+    const std::vector<const Device*> all = DevicesOf(identity);
     const Device* device = all.empty() ? nullptr : all.front();
     if (named != nullptr && std::find(all.begin(), all.end(), named) != all.end()) {
         device = named;
@@ -218,7 +270,7 @@ Diagnosis Diagnose(Link& link, JobView* view, const Device* named,
         fail("device", UnknownDeviceText(identity.deviceId) + ".");
     } else {
         std::string text = std::string(device->name) + " revision " +
-                           std::to_string(device->Revision(identity.deviceId)) + " (device ID " +
+                           std::to_string(RevisionOf(*device, identity)) + " (device ID " +
                            HexDigits(identity.deviceId) + "H)";
         if (all.size() > 1 && device != named) {
             text = DeviceList([&all](const Device& d) {
@@ -231,11 +283,14 @@ Diagnosis Diagnose(Link& link, JobView* view, const Device* named,
         }
         add({V::Ok, "device", text});
         powerNote(device);
+        if (const auto vpp = ProgrammingVoltageCheck(link, *device)) {
+            add(*vpp);
+        }
     }
 
     if (answers) {
         link.SetDelay(chosen);
-        if (AgreeingReads(link)) {
+        if (AgreeingReads(link, *identity.readAs)) {
             add({V::Ok, "stable",
                  "five reads of the device ID and the configuration word agree " + at});
         } else {
@@ -255,6 +310,21 @@ Diagnosis Diagnose(Link& link, JobView* view, const Device* named,
         add({V::Ok, "timing", timing});
     }
 
+    if (device != nullptr && device->family->key) {
+        // The low-voltage key: whether the chip takes it.
+        link.SetDelay(std::max(chosen, smallest));
+        const std::vector<uint16_t> words = ConfigurationWords(link, *device);
+        link.SetDelay(chosen);
+        if ((EffectsOf(*device, words) & setting::kKeyRefused) != 0) {
+            add({V::Note, "low-voltage programming",
+                 std::string("LVP is off (configuration word 2 ") +
+                     HexDigits(words.size() > 1 ? words[1] : 0) +
+                     "H): the chip does not answer the low-voltage key; only a programming "
+                     "voltage on MCLR (" +
+                     ProgrammingVoltageText(*device) +
+                     ") enters programming mode, and an erase that way turns LVP on again"});
+        }
+    }
     if (device != nullptr) {
         const Protection protection = ProtectionOf(*device, identity.configuration);
         if (protection.Any()) {

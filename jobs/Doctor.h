@@ -37,15 +37,17 @@ struct Timing {
     // Twice the smallest, at least 1 and never above 100.
     int32_t Recommended() const;
 };
-// Stops early, with nothing found, when `view` asks to stop.
-Timing FindReliableDelay(Link& link, JobView* view = nullptr);
+// Stops early, with nothing found, when `view` asks to stop. Read as `like`,
+// or where it is null as each of IdentityReaders until one answers.
+Timing FindReliableDelay(Link& link, JobView* view = nullptr, const Device* like = nullptr);
 
 // The cable check's verdict; a failing one says what to check.
 Check CableCheck(DataLine line);
 // The chip check's failing verdict for an identity read at the state's Delay
-// that no chip gave, when no timing search has been made.
+// that no chip gave, when no timing search has been made; `byKey` where it
+// was read after an entry by the low-voltage key.
 Check NoAnswerCheck(const Identity& identity, int32_t delay,
-                    const FrontEndWords& words = CommandLineWords());
+                    const FrontEndWords& words = CommandLineWords(), bool byKey = false);
 
 // After a cell did not take: whether the doctor's timing check blames the
 // Delay. The advice ("try a larger --delay ...") when it does, nothing otherwise.

@@ -44,7 +44,9 @@ std::string StepText(const LineBackend& lines, Line line, bool active, const Lin
                      const Device& device) {
     const TargetPin target = TargetPinOf(line, device);
     const bool high = active != pin.inverted;
-    const char* state = PowerLine(line) ? (active ? "on" : "off") : (active ? "high" : "low");
+    const char* state = PowerLine(line)      ? (active ? "on" : "off")
+                        : line == Line::Mclr ? (active ? "held low" : "let go")
+                                             : (active ? "high" : "low");
     return std::string(LineLabel(line)) + " " + state + ": " + lines.PinPlace(pin.pin) + " " +
            (high ? "high" : "low") + (pin.inverted ? " (inverted)" : "") + " → " + target.place +
            " should read " + (active ? target.active : target.inactive);

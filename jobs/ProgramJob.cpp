@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProgramJob.h"
 
+#include "AdapterCheck.h"
 #include "Algorithm.h"
 #include "BlankCheck.h"
 #include "ChipReads.h"
@@ -96,6 +97,9 @@ private:
     void Notes() {
         for (const std::string& note : BenchNotes(device_)) {
             view_.Note(note);
+        }
+        if (const auto vpp = ProgrammingVoltageCheck(link_, device_)) {
+            view_.Note(vpp->text);
         }
         if (eraseOnly_) {
             return;
@@ -547,7 +551,10 @@ private:
                 a_.WalkToConfigurationWord(cell.address);
             }
             Step();
-            if (!Check(cell.address, cell.value, a_.ReadProgramWord(),
+            // Entered by the key, the chip keeps its LVP bit set (the note said so).
+            const uint16_t wanted =
+                AsKeptByEntry(device_, a_.EntryToUse(), cell.address, cell.value);
+            if (!Check(cell.address, wanted, a_.ReadProgramWord(),
                        ReadBackMask(device_, cell.address))) {
                 return false;
             }

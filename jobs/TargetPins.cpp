@@ -37,7 +37,9 @@ TargetPin TargetPinOf(Line line, const Device& device) {
     case Line::Vdd:
         return {On("VDD", pins(&Package::vdd), device), "about 5 V", "about 0 V"};
     case Line::Vpp:
-        return {On("MCLR", pins(&Package::mclr), device), ProgrammingVoltageText(device),
+        // A narrow range says so: most adapters raise 13 V.
+        return {On("MCLR", pins(&Package::mclr), device),
+                ProgrammingVoltageText(device) + (device.family->vpp.Narrow() ? " (not 13 V)" : ""),
                 "about 0 V"};
     case Line::Mclr:
         return {On("MCLR", pins(&Package::mclr), device), "low (0 V: held in reset)",

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace korvex::simapp {
 
@@ -85,11 +86,11 @@ QString CalibrationText(const Chip& chip) {
         text += QStringLiteral("Calibration: OSCCAL %1H at %2H, band-gap bits %3\n")
                     .arg(Hex(*osccal, 4), Hex(chip.ProgramWords() - 1U, 4),
                          QString::fromStdString(
-                             BitsOf(chip.Word(Chip::kConfigWordAddress), family.bandgapBits)));
+                             BitsOf(chip.Word(chip.ConfigWordAddress()), family.bandgapBits)));
     }
-    for (unsigned i = 0; i < family.calibrationWords; ++i) {
+    for (unsigned i = 0; i < chip.CalibrationWords(); ++i) {
         const auto address =
-            static_cast<uint16_t>(Chip::kConfigWordAddress + family.configWords + i);
+            static_cast<uint16_t>(chip.ConfigWordAddress() + family.configWords + i);
         text += QStringLiteral("Calibration word %1H: %2H\n")
                     .arg(Hex(address, 4), Hex(chip.Word(address), 4));
     }
@@ -99,14 +100,28 @@ QString CalibrationText(const Chip& chip) {
 } // namespace
 
 QString ConfigurationText(const Chip& chip) {
+    // At 2000H or 8000H, as the chip's family has its configuration space.
+    const uint16_t base = chip.ConfigBase();
     QString text =
-        QStringLiteral("ID locations: %1 %2 %3 %4   Device ID: %5H\n")
-            .arg(Hex(chip.Word(0x2000), 4), Hex(chip.Word(0x2001), 4), Hex(chip.Word(0x2002), 4),
-                 Hex(chip.Word(0x2003), 4), Hex(chip.Word(Chip::kDeviceIdAddress), 4));
-    const uint16_t word = chip.Word(Chip::kConfigWordAddress);
-    text += QStringLiteral("Configuration word: %1H\n").arg(Hex(word, 4));
-    // Spelled out as the programmer reads the device's configuration word.
-    const uint16_t words[] = {word};
+        QStringLiteral("ID locations: %1 %2 %3 %4   Device ID: %5H")
+            .arg(Hex(chip.Word(base), 4), Hex(chip.Word(base + 1), 4), Hex(chip.Word(base + 2), 4),
+                 Hex(chip.Word(base + 3), 4), Hex(chip.Word(chip.DeviceIdAddress()), 4));
+    if (chip.RevisionAddress() != 0) {
+        text +=
+            QStringLiteral("   Revision ID: %1H").arg(Hex(chip.Word(chip.RevisionAddress()), 4));
+    }
+    text += QLatin1Char('\n');
+    std::vector<uint16_t> words;
+    QString shown;
+    for (uint16_t i = 0; i < chip.Family().configWords; ++i) {
+        words.push_back(chip.Word(static_cast<uint16_t>(chip.ConfigWordAddress() + i)));
+        shown +=
+            (i == 0 ? QString() : QStringLiteral(" ")) + Hex(words.back(), 4) + QLatin1Char('H');
+    }
+    text += (words.size() == 1 ? QStringLiteral("Configuration word: %1\n")
+                               : QStringLiteral("Configuration words: %1\n"))
+                .arg(shown);
+    // Spelled out as the programmer reads the device's configuration words.
     if (const Device* device = FindDevice(chip.Sheet().name)) {
         for (const ConfigField& field : DescribeConfiguration(*device, words)) {
             text +=
@@ -173,7 +188,11 @@ QString CommandLogText(const Chip& chip, std::size_t latest) {
 }
 
 std::vector<CellState> ProgramCells(const Chip& chip) {
-    std::vector<CellState> cells(Chip::kMostProgramWords, CellState::NoMemory);
+    // The classic mid-range's 8K words at least, its smaller parts' missing
+    // memory drawn as such; a larger part's whole memory.
+    constexpr std::size_t kClassicWords = 0x2000;
+    std::vector<CellState> cells(std::max<std::size_t>(kClassicWords, chip.ProgramWords()),
+                                 CellState::NoMemory);
     const Chip::WriteMark last = chip.LastWrite();
     // Once the run has left programming mode nothing is being written.
     const bool writing = last.any && chip.Mode() == sim::TargetMode::Programming;

@@ -4,6 +4,9 @@
 // wired as its description says, the Korvex adapter's by default; the tools
 // make the description of any other adapter from its pins.
 //
+// A board for entry by the low-voltage key has an mclr line and no
+// programming voltage, maybe no supply line either.
+//
 // A parallel port's registers: data at base, status at base+1 (read), control at
 // base+2. The Korvex adapter:
 //   data bit 0     the clock line (RB6)
@@ -31,27 +34,33 @@ struct Line {
 };
 
 struct AdapterWiring {
-    Line clock;              // high while active
-    Line supply;             // the run line, or the switched Vdd of an adapter that has one
-    Line programmingVoltage; //
-    Line dataLow;            // the PC pulls the data line low while active
-    Line dataIn;             // read: active while the data line is high
+    Line clock; // high while active
+    // The run line, or the switched Vdd of an adapter that has one; none: the
+    // target has its own supply (a low-voltage board with an mclr line).
+    std::optional<Line> supply;
+    std::optional<Line> programmingVoltage; // none on a low-voltage board
+    Line dataLow;                           // the PC pulls the data line low while active
+    Line dataIn;                            // read: active while the data line is high
     // On an adapter with a switched Vdd and a run line too: the target runs
     // only while both are active.
     std::optional<Line> release;
     // A direction line: the PC pulls the data line low only while it is active.
     std::optional<Line> dataDrive;
     std::string name = "korvex";
+    // A low-voltage board's mclr line: MCLR held low at logic level while
+    // active (the target in reset, or entered by the low-voltage key).
+    std::optional<Line> mclr;
 };
 
 inline const AdapterWiring kKorvexWiring{{Register::Data, 0x01},
-                                         {Register::Data, 0x02},
-                                         {Register::Data, 0x08},
+                                         Line{Register::Data, 0x02},
+                                         Line{Register::Data, 0x08},
                                          {Register::Control, 0x01},
                                          {Register::Status, 0x40},
                                          std::nullopt,
                                          std::nullopt,
-                                         "korvex"};
+                                         "korvex",
+                                         std::nullopt};
 
 // The first parallel port's base address on a PC.
 inline constexpr uint16_t kLpt1Base = 0x378;

@@ -34,6 +34,7 @@
 #pragma once
 
 #include "IcspCommands.h"
+#include "IcspWire.h"
 #include "Pic16F87xRule.h"
 
 #include <array>
@@ -92,9 +93,11 @@ struct CycleTimes {
     // programming voltage discharging); one sent sooner leaves the cells the
     // cycle wrote half written. Zero where the family has no such wait.
     uint64_t discharge = 0;
-    // A configuration word's write where it needs longer than program memory's
-    // (the PIC16F72X); zero where `programming` serves for both.
+    // Where they differ from `programming` and `bulkErase` (zero: the same):
+    // a configuration word's write (longer on the PIC16F72X and the enhanced
+    // mid-range), and Row Erase Program Memory.
     CycleTime configurationWord = {0, 0};
+    CycleTime rowErase = {0, 0};
 };
 
 // When Bulk Erase Program Memory and Bulk Erase Data Memory erase.
@@ -130,7 +133,7 @@ struct ChipFamily {
     // 2007H, each with the bits it implements (the others read 1), then the
     // factory's calibration words, which no erase takes.
     uint8_t configWords = 1;
-    std::array<uint16_t, 2> configBits = {0x3FFF, 0x3FFF};
+    std::array<uint16_t, 4> configBits = {0x3FFF, 0x3FFF, 0x3FFF, 0x3FFF};
     uint8_t calibrationWords = 0;
     uint16_t calibration = 0x3FFF; // what a new chip's calibration words hold
     BulkErase bulkErase = BulkErase::AtBegin;
@@ -146,6 +149,28 @@ struct ChipFamily {
     uint16_t bandgapBits = 0;
     uint16_t factoryOsccal = 0x3480;
     uint16_t factoryBandgap = 0x2000;
+    // The enhanced mid-range's (its sheets are in EnhancedFamilies.cpp):
+    // where Load Configuration puts the counter, and the words of that space
+    // that can hold cells; the counter wraps within each space.
+    uint16_t configBase = 0x2000;
+    uint16_t configSpaceWords = 16;
+    // Whether a write cycle reaches a calibration word (the factory's only,
+    // where not).
+    bool calibrationWritable = true;
+    // The device ID word is all ID and the revision has its own word, at
+    // configBase + 5, holding `revision`.
+    bool revisionWord = false;
+    uint16_t revision = 0;
+    // The low-voltage key the chip takes with MCLR held low, while bit
+    // `lvpBit` of configuration word `lvpWord` (from the first) is set; a
+    // chip entered by the key keeps that bit set whatever is written.
+    const WireKey* key = nullptr;
+    uint8_t lvpWord = 0;
+    uint16_t lvpBit = 0;
+    // How long after entering programming mode the chip takes its first clock.
+    uint64_t entryHold = 0;
+    // The configuration words are written only by a cycle the chip times.
+    bool configTimedByChipOnly = false;
 };
 
 // The device ID of a chip without a device ID word: it reads 3FFFH there.
@@ -166,13 +191,34 @@ extern const ChipFamily kPic16F716;
 extern const ChipFamily kPic16F84;
 extern const ChipFamily kPic16F62x;
 
+// A device's sheet. Where its latches, erase row, calibration words or the
+// bits its configuration words implement differ from its family's, it says so
+// (0: the family's).
 struct ChipSheet {
     const char* name;
-    uint16_t deviceId; // the device ID word at 2006H with the revision bits clear
+    uint16_t deviceId; // the device ID word with the revision bits clear
     uint16_t programWords;
     uint16_t eepromBytes;
     const ChipFamily* family;
+    uint16_t latches = 0;
+    uint16_t rowWords = 0;
+    uint8_t calibrationWords = 0;
+    std::array<uint16_t, 4> configBits{};
 };
+
+// What the sheet says, or its family where the sheet does not.
+inline uint16_t LatchesOf(const ChipSheet& s) {
+    return s.latches != 0 ? s.latches : s.family->latches;
+}
+inline uint16_t RowWordsOf(const ChipSheet& s) {
+    return s.rowWords != 0 ? s.rowWords : s.family->rowWords;
+}
+inline uint8_t CalibrationWordsOf(const ChipSheet& s) {
+    return s.calibrationWords != 0 ? s.calibrationWords : s.family->calibrationWords;
+}
+inline uint16_t ConfigBitsOf(const ChipSheet& s, unsigned word) {
+    return s.configBits.at(word) != 0 ? s.configBits.at(word) : s.family->configBits.at(word);
+}
 
 // The PIC16F87X (PIC16F873, 874, 876, 877):
 //   device IDs 0960H, 0920H, 09E0H, 09A0H with five revision bits: DS39025F, its
@@ -396,6 +442,24 @@ inline constexpr ChipFamily kPic16F88xFourLatches = [] {
     return family;
 }();
 
+// The enhanced mid-range's families (EnhancedFamilies.cpp says where each
+// fact comes from); the PIC16F1788 and 1789 keep their revision in a word of
+// its own, the other PIC16F178X parts in the device ID word.
+extern const ChipFamily kEnhanced182x;
+extern const ChipFamily kEnhanced1847;
+extern const ChipFamily kEnhanced150x;
+extern const ChipFamily kEnhanced145x;
+extern const ChipFamily kEnhanced151x;
+extern const ChipFamily kEnhanced157x;
+extern const ChipFamily kEnhanced161x;
+extern const ChipFamily kEnhanced170x;
+extern const ChipFamily kEnhanced171x;
+extern const ChipFamily kEnhanced176x;
+extern const ChipFamily kEnhanced177x;
+extern const ChipFamily kEnhanced178x;
+extern const ChipFamily kEnhanced178xRevisionWord;
+extern const ChipFamily kEnhanced193x;
+
 inline constexpr ChipSheet kSheets[] = {
     {"PIC16F873", 0x0960, 4096, 128, &kPic16F87x},
     {"PIC16F874", 0x0920, 4096, 128, &kPic16F87x},
@@ -458,6 +522,152 @@ inline constexpr ChipSheet kSheets[] = {
     {"PIC16F84", kNoDeviceIdWord, 1024, 64, &kPic16F84},
     {"PIC16F627", 0x07A0, 1024, 128, &kPic16F62x},
     {"PIC16F628", 0x07C0, 2048, 128, &kPic16F62x},
+
+    // The enhanced mid-range, F and LF parts: name, device ID, program words,
+    // data EEPROM bytes, family, write latches, the words Row Erase Program
+    // Memory takes, calibration words, the bits each configuration word
+    // implements. Latches, rows and calibration words as public tools read
+    // each part's document (two tools agree on the latches where both have
+    // the part); the IDs from two public device lists (the PIC16F177X's from
+    // one); sizes and configuration bits from gputils' headers and linker
+    // scripts (the PIC16F176X/177X's, which gputils lacks, from a public
+    // device map, their configuration bits by analogy with the PIC16F171X).
+    // clang-format off
+    {"PIC12F1822", 0x2700, 2048, 256, &kEnhanced182x, 16, 16, 2, {0x3FFF, 0x3703}},
+    {"PIC12LF1822", 0x2800, 2048, 256, &kEnhanced182x, 16, 16, 2, {0x3FFF, 0x3703}},
+    {"PIC16F1823", 0x2720, 2048, 256, &kEnhanced182x, 16, 16, 2, {0x3FFF, 0x3703}},
+    {"PIC16LF1823", 0x2820, 2048, 256, &kEnhanced182x, 16, 16, 2, {0x3FFF, 0x3703}},
+    {"PIC16F1824", 0x2740, 4096, 256, &kEnhanced182x, 32, 32, 2, {0x3FFF, 0x3703}},
+    {"PIC16LF1824", 0x2840, 4096, 256, &kEnhanced182x, 32, 32, 2, {0x3FFF, 0x3703}},
+    {"PIC16F1825", 0x2760, 8192, 256, &kEnhanced182x, 32, 32, 2, {0x3FFF, 0x3703}},
+    {"PIC16LF1825", 0x2860, 8192, 256, &kEnhanced182x, 32, 32, 2, {0x3FFF, 0x3703}},
+    {"PIC16F1826", 0x2780, 2048, 256, &kEnhanced182x, 8, 32, 2, {0x3FFF, 0x3703}},
+    {"PIC16LF1826", 0x2880, 2048, 256, &kEnhanced182x, 8, 32, 2, {0x3FFF, 0x3703}},
+    {"PIC16F1827", 0x27A0, 4096, 256, &kEnhanced182x, 8, 32, 2, {0x3FFF, 0x3703}},
+    {"PIC16LF1827", 0x28A0, 4096, 256, &kEnhanced182x, 8, 32, 2, {0x3FFF, 0x3703}},
+    {"PIC16F1828", 0x27C0, 4096, 256, &kEnhanced182x, 32, 32, 2, {0x3FFF, 0x3703}},
+    {"PIC16LF1828", 0x28C0, 4096, 256, &kEnhanced182x, 32, 32, 2, {0x3FFF, 0x3703}},
+    {"PIC16F1829", 0x27E0, 8192, 256, &kEnhanced182x, 32, 32, 2, {0x3FFF, 0x3703}},
+    {"PIC16LF1829", 0x28E0, 8192, 256, &kEnhanced182x, 32, 32, 2, {0x3FFF, 0x3703}},
+    {"PIC12F1840", 0x1B80, 4096, 256, &kEnhanced1847, 32, 32, 2, {0x3FFF, 0x3703}},
+    {"PIC12LF1840", 0x1BC0, 4096, 256, &kEnhanced1847, 32, 32, 2, {0x3FFF, 0x3703}},
+    {"PIC16F1847", 0x1480, 8192, 256, &kEnhanced1847, 32, 32, 2, {0x3FFF, 0x3703}},
+    {"PIC16LF1847", 0x14A0, 8192, 256, &kEnhanced1847, 32, 32, 2, {0x3FFF, 0x3703}},
+    {"PIC12F1501", 0x2CC0, 1024, 0, &kEnhanced150x, 16, 16, 2, {0x0EFB, 0x2E03}},
+    {"PIC12LF1501", 0x2D80, 1024, 0, &kEnhanced150x, 16, 16, 2, {0x0EFB, 0x2E03}},
+    {"PIC16F1503", 0x2CE0, 2048, 0, &kEnhanced150x, 16, 16, 2, {0x0EFB, 0x2E03}},
+    {"PIC16LF1503", 0x2DA0, 2048, 0, &kEnhanced150x, 16, 16, 2, {0x0EFB, 0x2E03}},
+    {"PIC16F1507", 0x2D00, 2048, 0, &kEnhanced150x, 16, 16, 2, {0x0EFB, 0x2E03}},
+    {"PIC16LF1507", 0x2DC0, 2048, 0, &kEnhanced150x, 16, 16, 2, {0x0EFB, 0x2E03}},
+    {"PIC16F1508", 0x2D20, 4096, 0, &kEnhanced150x, 32, 32, 2, {0x3EFF, 0x3E03}},
+    {"PIC16LF1508", 0x2DE0, 4096, 0, &kEnhanced150x, 32, 32, 2, {0x3EFF, 0x3E03}},
+    {"PIC16F1509", 0x2D40, 8192, 0, &kEnhanced150x, 32, 32, 2, {0x3EFF, 0x3E03}},
+    {"PIC16LF1509", 0x2E00, 8192, 0, &kEnhanced150x, 32, 32, 2, {0x3EFF, 0x3E03}},
+    {"PIC16F1454", 0x3020, 8192, 0, &kEnhanced145x, 32, 32, 2, {0x3EFF, 0x3FF3}},
+    {"PIC16LF1454", 0x3024, 8192, 0, &kEnhanced145x, 32, 32, 2, {0x3EFF, 0x3FF3}},
+    {"PIC16F1455", 0x3021, 8192, 0, &kEnhanced145x, 32, 32, 2, {0x3EFF, 0x3FF3}},
+    {"PIC16LF1455", 0x3025, 8192, 0, &kEnhanced145x, 32, 32, 2, {0x3EFF, 0x3FF3}},
+    {"PIC16F1459", 0x3023, 8192, 0, &kEnhanced145x, 32, 32, 2, {0x3EFF, 0x3FF3}},
+    {"PIC16LF1459", 0x3027, 8192, 0, &kEnhanced145x, 32, 32, 2, {0x3EFF, 0x3FF3}},
+    {"PIC16F1512", 0x1700, 2048, 0, &kEnhanced151x, 32, 32, 2, {0x3EFF, 0x3E13}},
+    {"PIC16LF1512", 0x1720, 2048, 0, &kEnhanced151x, 32, 32, 2, {0x3EFF, 0x3E03}},
+    {"PIC16F1513", 0x1640, 4096, 0, &kEnhanced151x, 32, 32, 2, {0x3EFF, 0x3E13}},
+    {"PIC16LF1513", 0x1740, 4096, 0, &kEnhanced151x, 32, 32, 2, {0x3EFF, 0x3E03}},
+    {"PIC16F1516", 0x1680, 8192, 0, &kEnhanced151x, 32, 32, 2, {0x3EFF, 0x3E13}},
+    {"PIC16LF1516", 0x1780, 8192, 0, &kEnhanced151x, 32, 32, 2, {0x3EFF, 0x3E03}},
+    {"PIC16F1517", 0x16A0, 8192, 0, &kEnhanced151x, 32, 32, 2, {0x3EFF, 0x3E13}},
+    {"PIC16LF1517", 0x17A0, 8192, 0, &kEnhanced151x, 32, 32, 2, {0x3EFF, 0x3E03}},
+    {"PIC16F1518", 0x16C0, 16384, 0, &kEnhanced151x, 32, 32, 2, {0x3EFF, 0x3E13}},
+    {"PIC16LF1518", 0x17C0, 16384, 0, &kEnhanced151x, 32, 32, 2, {0x3EFF, 0x3E03}},
+    {"PIC16F1519", 0x16E0, 16384, 0, &kEnhanced151x, 32, 32, 2, {0x3EFF, 0x3E13}},
+    {"PIC16LF1519", 0x17E0, 16384, 0, &kEnhanced151x, 32, 32, 2, {0x3EFF, 0x3E03}},
+    {"PIC16F1526", 0x1580, 8192, 0, &kEnhanced151x, 32, 32, 2, {0x3EFF, 0x3E13}},
+    {"PIC16LF1526", 0x15C0, 8192, 0, &kEnhanced151x, 32, 32, 2, {0x3EFF, 0x3E03}},
+    {"PIC16F1527", 0x15A0, 16384, 0, &kEnhanced151x, 32, 32, 2, {0x3EFF, 0x3E13}},
+    {"PIC16LF1527", 0x15E0, 16384, 0, &kEnhanced151x, 32, 32, 2, {0x3EFF, 0x3E03}},
+    {"PIC12F1571", 0x3051, 1024, 0, &kEnhanced157x, 16, 16, 3, {0x0EFB, 0x3F03}},
+    {"PIC12LF1571", 0x3053, 1024, 0, &kEnhanced157x, 16, 16, 3, {0x0EFB, 0x3F03}},
+    {"PIC12F1572", 0x3050, 2048, 0, &kEnhanced157x, 16, 16, 3, {0x0EFB, 0x3F03}},
+    {"PIC12LF1572", 0x3052, 2048, 0, &kEnhanced157x, 16, 16, 3, {0x0EFB, 0x3F03}},
+    {"PIC16F1613", 0x304C, 2048, 0, &kEnhanced161x, 16, 16, 3, {0x0EE3, 0x3F83, 0x3F7F}},
+    {"PIC16LF1613", 0x304D, 2048, 0, &kEnhanced161x, 16, 16, 3, {0x0EE3, 0x3F83, 0x3F7F}},
+    {"PIC16F1614", 0x3078, 4096, 0, &kEnhanced161x, 32, 32, 3, {0x0EE3, 0x3F87, 0x3F7F}},
+    {"PIC16LF1614", 0x307A, 4096, 0, &kEnhanced161x, 32, 32, 3, {0x0EE3, 0x3F87, 0x3F7F}},
+    {"PIC16F1615", 0x307C, 8192, 0, &kEnhanced161x, 32, 32, 3, {0x3EE7, 0x3F87, 0x3F7F}},
+    {"PIC16LF1615", 0x307E, 8192, 0, &kEnhanced161x, 32, 32, 3, {0x3EE7, 0x3F87, 0x3F7F}},
+    {"PIC16F1618", 0x3079, 4096, 0, &kEnhanced161x, 32, 32, 3, {0x0EE3, 0x3F87, 0x3F7F}},
+    {"PIC16LF1618", 0x307B, 4096, 0, &kEnhanced161x, 32, 32, 3, {0x0EE3, 0x3F87, 0x3F7F}},
+    {"PIC16F1619", 0x307D, 8192, 0, &kEnhanced161x, 32, 32, 3, {0x3EE7, 0x3F87, 0x3F7F}},
+    {"PIC16LF1619", 0x307F, 8192, 0, &kEnhanced161x, 32, 32, 3, {0x3EE7, 0x3F87, 0x3F7F}},
+    {"PIC16F1703", 0x3061, 2048, 0, &kEnhanced170x, 16, 16, 4, {0x0EFB, 0x3F87}},
+    {"PIC16LF1703", 0x3063, 2048, 0, &kEnhanced170x, 16, 16, 4, {0x0EFB, 0x3F87}},
+    {"PIC16F1704", 0x3043, 4096, 0, &kEnhanced170x, 32, 32, 8, {0x3EFF, 0x3F87}},
+    {"PIC16LF1704", 0x3045, 4096, 0, &kEnhanced170x, 32, 32, 8, {0x3EFF, 0x3F87}},
+    {"PIC16F1705", 0x3055, 8192, 0, &kEnhanced170x, 32, 32, 8, {0x3EFF, 0x3F87}},
+    {"PIC16LF1705", 0x3057, 8192, 0, &kEnhanced170x, 32, 32, 8, {0x3EFF, 0x3F87}},
+    {"PIC16F1707", 0x3060, 2048, 0, &kEnhanced170x, 16, 16, 4, {0x0EFB, 0x3F87}},
+    {"PIC16LF1707", 0x3062, 2048, 0, &kEnhanced170x, 16, 16, 4, {0x0EFB, 0x3F87}},
+    {"PIC16F1708", 0x3042, 4096, 0, &kEnhanced170x, 32, 32, 8, {0x3EFF, 0x3F87}},
+    {"PIC16LF1708", 0x3044, 4096, 0, &kEnhanced170x, 32, 32, 8, {0x3EFF, 0x3F87}},
+    {"PIC16F1709", 0x3054, 8192, 0, &kEnhanced170x, 32, 32, 8, {0x3EFF, 0x3F87}},
+    {"PIC16LF1709", 0x3056, 8192, 0, &kEnhanced170x, 32, 32, 8, {0x3EFF, 0x3F87}},
+    {"PIC16F1713", 0x3049, 4096, 0, &kEnhanced171x, 32, 32, 8, {0x3EFF, 0x3F87}},
+    {"PIC16LF1713", 0x304B, 4096, 0, &kEnhanced171x, 32, 32, 8, {0x3EFF, 0x3F87}},
+    {"PIC16F1716", 0x3048, 8192, 0, &kEnhanced171x, 32, 32, 8, {0x3EFF, 0x3F87}},
+    {"PIC16LF1716", 0x304A, 8192, 0, &kEnhanced171x, 32, 32, 8, {0x3EFF, 0x3F87}},
+    {"PIC16F1718", 0x305B, 16384, 0, &kEnhanced171x, 32, 32, 8, {0x3EFF, 0x3F87}},
+    {"PIC16LF1718", 0x305E, 16384, 0, &kEnhanced171x, 32, 32, 8, {0x3EFF, 0x3F87}},
+    {"PIC16F1719", 0x305A, 16384, 0, &kEnhanced171x, 32, 32, 8, {0x3EFF, 0x3F87}},
+    {"PIC16LF1719", 0x305D, 16384, 0, &kEnhanced171x, 32, 32, 8, {0x3EFF, 0x3F87}},
+    {"PIC16F1764", 0x3080, 4096, 0, &kEnhanced176x, 32, 32, 9, {0x3EFF, 0x3F87}},
+    {"PIC16LF1764", 0x3082, 4096, 0, &kEnhanced176x, 32, 32, 9, {0x3EFF, 0x3F87}},
+    {"PIC16F1765", 0x3081, 8192, 0, &kEnhanced176x, 32, 32, 9, {0x3EFF, 0x3F87}},
+    {"PIC16LF1765", 0x3083, 8192, 0, &kEnhanced176x, 32, 32, 9, {0x3EFF, 0x3F87}},
+    {"PIC16F1768", 0x3084, 4096, 0, &kEnhanced176x, 32, 32, 12, {0x3EFF, 0x3F87}},
+    {"PIC16LF1768", 0x3086, 4096, 0, &kEnhanced176x, 32, 32, 12, {0x3EFF, 0x3F87}},
+    {"PIC16F1769", 0x3085, 8192, 0, &kEnhanced176x, 32, 32, 12, {0x3EFF, 0x3F87}},
+    {"PIC16LF1769", 0x3087, 8192, 0, &kEnhanced176x, 32, 32, 12, {0x3EFF, 0x3F87}},
+    {"PIC16F1773", 0x308A, 4096, 0, &kEnhanced177x, 32, 32, 16, {0x3EFF, 0x3F87}},
+    {"PIC16LF1773", 0x308C, 4096, 0, &kEnhanced177x, 32, 32, 16, {0x3EFF, 0x3F87}},
+    {"PIC16F1776", 0x308B, 8192, 0, &kEnhanced177x, 32, 32, 16, {0x3EFF, 0x3F87}},
+    {"PIC16LF1776", 0x308D, 8192, 0, &kEnhanced177x, 32, 32, 16, {0x3EFF, 0x3F87}},
+    {"PIC16F1777", 0x308E, 8192, 0, &kEnhanced177x, 32, 32, 16, {0x3EFF, 0x3F87}},
+    {"PIC16LF1777", 0x3091, 8192, 0, &kEnhanced177x, 32, 32, 16, {0x3EFF, 0x3F87}},
+    {"PIC16F1778", 0x308F, 16384, 0, &kEnhanced177x, 32, 32, 16, {0x3EFF, 0x3F87}},
+    {"PIC16LF1778", 0x3092, 16384, 0, &kEnhanced177x, 32, 32, 16, {0x3EFF, 0x3F87}},
+    {"PIC16F1779", 0x3090, 16384, 0, &kEnhanced177x, 32, 32, 16, {0x3EFF, 0x3F87}},
+    {"PIC16LF1779", 0x3093, 16384, 0, &kEnhanced177x, 32, 32, 16, {0x3EFF, 0x3F87}},
+    {"PIC16F1782", 0x2A00, 2048, 256, &kEnhanced178x, 32, 32, 11, {0x3FFF, 0x3F23}},
+    {"PIC16LF1782", 0x2AA0, 2048, 256, &kEnhanced178x, 32, 32, 11, {0x3FFF, 0x3F03}},
+    {"PIC16F1783", 0x2A20, 4096, 256, &kEnhanced178x, 32, 32, 11, {0x3FFF, 0x3F23}},
+    {"PIC16LF1783", 0x2AC0, 4096, 256, &kEnhanced178x, 32, 32, 11, {0x3FFF, 0x3F03}},
+    {"PIC16F1784", 0x2A40, 4096, 256, &kEnhanced178x, 32, 32, 11, {0x3FFF, 0x3F23}},
+    {"PIC16LF1784", 0x2AE0, 4096, 256, &kEnhanced178x, 32, 32, 11, {0x3FFF, 0x3F03}},
+    {"PIC16F1786", 0x2A60, 8192, 256, &kEnhanced178x, 32, 32, 11, {0x3FFF, 0x3F23}},
+    {"PIC16LF1786", 0x2B00, 8192, 256, &kEnhanced178x, 32, 32, 11, {0x3FFF, 0x3F03}},
+    {"PIC16F1787", 0x2A80, 8192, 256, &kEnhanced178x, 32, 32, 11, {0x3FFF, 0x3F23}},
+    {"PIC16LF1787", 0x2B20, 8192, 256, &kEnhanced178x, 32, 32, 11, {0x3FFF, 0x3F03}},
+    {"PIC16F1788", 0x302B, 16384, 256, &kEnhanced178xRevisionWord, 32, 32, 11, {0x3FFF, 0x3F23}},
+    {"PIC16LF1788", 0x302D, 16384, 256, &kEnhanced178xRevisionWord, 32, 32, 11, {0x3FFF, 0x3F03}},
+    {"PIC16F1789", 0x302A, 16384, 256, &kEnhanced178xRevisionWord, 32, 32, 11, {0x3FFF, 0x3F23}},
+    {"PIC16LF1789", 0x302C, 16384, 256, &kEnhanced178xRevisionWord, 32, 32, 11, {0x3FFF, 0x3F03}},
+    {"PIC16F1933", 0x2300, 4096, 256, &kEnhanced193x, 8, 32, 2, {0x3FFF, 0x3733}},
+    {"PIC16LF1933", 0x2400, 4096, 256, &kEnhanced193x, 8, 32, 2, {0x3FFF, 0x3703}},
+    {"PIC16F1934", 0x2340, 4096, 256, &kEnhanced193x, 8, 32, 2, {0x3FFF, 0x3733}},
+    {"PIC16LF1934", 0x2440, 4096, 256, &kEnhanced193x, 8, 32, 2, {0x3FFF, 0x3703}},
+    {"PIC16F1936", 0x2360, 8192, 256, &kEnhanced193x, 8, 32, 2, {0x3FFF, 0x3733}},
+    {"PIC16LF1936", 0x2460, 8192, 256, &kEnhanced193x, 8, 32, 2, {0x3FFF, 0x3703}},
+    {"PIC16F1937", 0x2380, 8192, 256, &kEnhanced193x, 8, 32, 2, {0x3FFF, 0x3733}},
+    {"PIC16LF1937", 0x2480, 8192, 256, &kEnhanced193x, 8, 32, 2, {0x3FFF, 0x3703}},
+    {"PIC16F1938", 0x23A0, 16384, 256, &kEnhanced193x, 8, 32, 2, {0x3FFF, 0x3733}},
+    {"PIC16LF1938", 0x24A0, 16384, 256, &kEnhanced193x, 8, 32, 2, {0x3FFF, 0x3703}},
+    {"PIC16F1939", 0x23C0, 16384, 256, &kEnhanced193x, 8, 32, 2, {0x3FFF, 0x3733}},
+    {"PIC16LF1939", 0x24C0, 16384, 256, &kEnhanced193x, 8, 32, 2, {0x3FFF, 0x3703}},
+    {"PIC16F1946", 0x2500, 8192, 256, &kEnhanced193x, 8, 32, 2, {0x3FFF, 0x3713}},
+    {"PIC16LF1946", 0x2580, 8192, 256, &kEnhanced193x, 8, 32, 2, {0x3FFF, 0x3703}},
+    {"PIC16F1947", 0x2520, 16384, 256, &kEnhanced193x, 8, 32, 2, {0x3FFF, 0x3713}},
+    {"PIC16LF1947", 0x25A0, 16384, 256, &kEnhanced193x, 8, 32, 2, {0x3FFF, 0x3703}},
+    // clang-format on
 };
 
 // The sheet of the device with exactly this name ("PIC16F877"), or null.

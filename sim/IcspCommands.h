@@ -72,6 +72,7 @@ enum class Action : uint8_t {
     BulkEraseSetup1,       // the PIC16F87X's erase procedure
     BulkEraseSetup2,
     RowEraseProgram, // the row of program memory the counter is in
+    ResetAddress,    // the counter to 0, from either space (the enhanced mid-range)
 };
 
 // Who ends a Begin command's cycle: the chip, after its time, or the programmer,

@@ -5,11 +5,17 @@ namespace korvex::sim {
 
 void IcspWire::SetLines(bool supply, bool programmingVoltage, bool clock, bool pcPullsDataLow,
                         std::optional<uint64_t> nowNs) {
+    SetLines(WireLines{supply, programmingVoltage, clock, pcPullsDataLow, false}, nowNs);
+}
+
+void IcspWire::SetLines(const WireLines& lines, std::optional<uint64_t> nowNs) {
     now_ = nowNs;
-    pcPullsLow_ = pcPullsDataLow;
-    supply_ = supply;
-    vpp_ = programmingVoltage;
+    pcPullsLow_ = lines.pcPullsDataLow;
+    supply_ = lines.supply;
+    vpp_ = lines.programmingVoltage;
+    mclrLow_ = lines.mclrHeldLow;
     UpdateMode();
+    const bool clock = lines.clock;
     if (clock != clock_) {
         clock_ = clock;
         if (mode_ == TargetMode::Programming) {
@@ -27,6 +33,17 @@ void IcspWire::UpdateMode() {
     TargetMode next = TargetMode::Reset;
     if (supply_) {
         next = vpp_ ? TargetMode::Programming : TargetMode::Running;
+        // MCLR held low: in reset, or in programming mode once the key came.
+        if (!vpp_ && mclrLow_) {
+            next = byKey_ ? TargetMode::Programming : TargetMode::Reset;
+        }
+    }
+    if (next != TargetMode::Programming || vpp_) {
+        byKey_ = false; // the key's entry ends with MCLR let go or the supply gone
+    }
+    if (next != TargetMode::Reset || !mclrLow_) {
+        keyBits_ = 0; // a key starts again each time MCLR is taken low
+        keyClocks_ = 0;
     }
     if (next == mode_) {
         return;
@@ -43,9 +60,29 @@ void IcspWire::UpdateMode() {
     command_ = 0;
     chipPullsLow_ = false;
     if (mode_ == TargetMode::Programming) {
+        enteredNs_ = now_.value_or(0);
         OnEnterProgramming();
     }
     Changed();
+}
+
+void IcspWire::KeyBit(bool bit) {
+    const WireKey& key = *key_;
+    if (keyClocks_ < 32) {
+        keyBits_ = key.msbFirst ? (keyBits_ << 1) | (bit ? 1U : 0U)
+                                : (keyBits_ >> 1) | (bit ? 0x80000000U : 0U);
+        ++keyClocks_;
+        if (keyClocks_ == 32 && keyBits_ != key.key) {
+            // Not the key: the chip shifts on, bit by bit, until the last 32 are.
+            keyClocks_ = 31;
+        }
+    } else {
+        ++keyClocks_;
+    }
+    if (keyClocks_ == 32 + key.clocksAfter) {
+        byKey_ = true;
+        UpdateMode();
+    }
 }
 
 void IcspWire::RisingEdge() {
@@ -63,8 +100,16 @@ void IcspWire::RisingEdge() {
 }
 
 void IcspWire::FallingEdge() {
+    if (mode_ == TargetMode::Reset && supply_ && mclrLow_ && key_ != nullptr && TakesKey()) {
+        KeyBit(DataLine());
+        return;
+    }
     if (mode_ != TargetMode::Programming) {
         ++faults_.clocksOutsideMode;
+        return;
+    }
+    if (entryHoldNs_ != 0 && now_ && *now_ - enteredNs_ < entryHoldNs_) {
+        ++faults_.tooSoonAfterEntry; // not ready yet: the edge is lost
         return;
     }
     uint16_t bit = DataLine() ? 1 : 0;

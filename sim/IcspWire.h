@@ -31,6 +31,27 @@ struct ProtocolFaults {
     uint32_t cutShort = 0;          // a command or frame left unfinished
     uint32_t clocksOutsideMode = 0; // falling clock edges outside programming mode
     uint32_t unknownCommands = 0;
+    uint32_t tooSoonAfterEntry = 0; // falling clock edges before the entry's hold time passed
+};
+
+// The low-voltage key as a chip decodes it, with MCLR held low: 32 bits in
+// the order they come (least significant first, or most), then `clocksAfter`
+// more clocks before programming mode begins.
+struct WireKey {
+    uint32_t key;
+    bool msbFirst;
+    uint8_t clocksAfter;
+};
+
+// The adapter's lines as the target sees them. `mclrHeldLow`: an adapter's
+// mclr line holds MCLR low at logic level (the chip in reset, listening for
+// the low-voltage key).
+struct WireLines {
+    bool supply = false;
+    bool programmingVoltage = false;
+    bool clock = false;
+    bool pcPullsDataLow = false;
+    bool mclrHeldLow = false;
 };
 
 class IcspWire {
@@ -50,6 +71,16 @@ public:
     // (none when the adapter has no clock: then the target cannot tell time).
     void SetLines(bool supply, bool programmingVoltage, bool clock, bool pcPullsDataLow,
                   std::optional<uint64_t> nowNs = std::nullopt);
+    void SetLines(const WireLines& lines, std::optional<uint64_t> nowNs = std::nullopt);
+
+    // The low-voltage key the chip takes with MCLR held low (null: none), and
+    // the time it needs after entering programming mode, by either way,
+    // before it takes the first clock of a command (0: none).
+    void SetKey(const WireKey* key) { key_ = key; }
+    void SetEntryHold(uint64_t ns) { entryHoldNs_ = ns; }
+    // Whether programming mode was entered by the key (MCLR held low).
+    bool EnteredByKey() const { return byKey_; }
+    bool MclrHeldLow() const { return mclrLow_; }
 
     // A slow chip: it needs `ns` from one falling clock edge to the next while it
     // is sent a command or a data frame; at a sooner edge it takes the bit it took
@@ -84,6 +115,8 @@ protected:
     std::optional<uint64_t> Now() const { return now_; }
 
     virtual void OnEnterProgramming() = 0;
+    // Whether the chip takes the key now (its configuration may refuse it).
+    virtual bool TakesKey() const { return key_ != nullptr; }
     // Programming mode ends: the programming voltage or the supply went.
     virtual void OnLeaveProgramming() {}
     // The clock changed in programming mode; called before the edge is decoded.
@@ -99,6 +132,8 @@ private:
 
     void UpdateMode();
     void FallingEdge();
+    // A falling edge while the chip is held in reset by MCLR: a bit of the key.
+    void KeyBit(bool bit);
     void RisingEdge();
     void Decode();
     void Record(uint8_t code, bool hasData, uint16_t data, uint16_t counter);
@@ -123,6 +158,15 @@ private:
     bool fellBefore_ = false;
     uint64_t lastFallNs_ = 0;
     uint16_t lastBit_ = 1;
+
+    // The key as far as it came, and whether the chip was entered by it.
+    const WireKey* key_ = nullptr;
+    bool mclrLow_ = false;
+    uint32_t keyBits_ = 0;
+    uint8_t keyClocks_ = 0; // the key's clocks so far
+    bool byKey_ = false;
+    uint64_t entryHoldNs_ = 0;
+    uint64_t enteredNs_ = 0;
 
     CommandTable commands_;
     std::function<void()> listener_;

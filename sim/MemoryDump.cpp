@@ -22,11 +22,13 @@ std::vector<std::string> MemoryDump(const SimulatedChip& chip) {
         }
     }
     const auto lastConfig =
-        static_cast<uint16_t>(Chip::kConfigWordAddress + chip.Family().configWords - 1);
-    for (uint16_t a = Chip::kConfigBase; a <= lastConfig; ++a) {
-        // The device ID is fixed in silicon, the calibration words after the
-        // configuration words the factory's: neither is part of what was programmed.
-        if (a != Chip::kDeviceIdAddress && chip.Word(a) != Chip::kBlankWord) {
+        static_cast<uint16_t>(chip.ConfigWordAddress() + chip.Family().configWords - 1);
+    for (uint16_t a = chip.ConfigBase(); a <= lastConfig; ++a) {
+        // The device ID and revision are fixed in silicon, the calibration words
+        // after the configuration words the factory's: none is part of what was
+        // programmed.
+        if (a != chip.DeviceIdAddress() && a != chip.RevisionAddress() &&
+            chip.Word(a) != Chip::kBlankWord) {
             lines.push_back(Line("cfg %04X %04X", a, chip.Word(a)));
         }
     }

@@ -16,13 +16,19 @@ void SimulatedAdapter::Write(uint16_t port, uint8_t value) {
     if (clock_ != nullptr) {
         clock_->PortOperation();
     }
-    if (port == Address(base_, Register::Data)) {
-        data_ = value;
-    } else if (port == Address(base_, Register::Control)) {
-        control_ = value;
-    } else {
+    uint8_t* reg = port == Address(base_, Register::Data)      ? &data_
+                   : port == Address(base_, Register::Control) ? &control_
+                                                               : nullptr;
+    if (reg == nullptr) {
         return;
     }
+    // The same value again changes no line: the chip sees nothing (the next
+    // change brings the time along).
+    if (*reg == value && !stale_) {
+        return;
+    }
+    *reg = value;
+    stale_ = false;
     Drive();
 }
 
@@ -31,15 +37,22 @@ void SimulatedAdapter::Drive() {
         return; // the lines end at the port
     }
     const bool released = !wiring_.release || Active(*wiring_.release);
-    const bool supply = Active(wiring_.supply) && released && !faults_.unpowered;
-    const bool vpp =
-        Active(wiring_.programmingVoltage) && !faults_.unpowered && !faults_.noProgrammingVoltage;
+    const bool supplied = !wiring_.supply || Active(*wiring_.supply);
+    const bool supply = supplied && released && !faults_.unpowered;
+    const bool vpp = wiring_.programmingVoltage && Active(*wiring_.programmingVoltage) &&
+                     !faults_.unpowered && !faults_.noProgrammingVoltage;
     std::optional<uint64_t> now;
     if (clock_ != nullptr) {
         now = clock_->NowNs();
     }
     const bool driving = !wiring_.dataDrive || Active(*wiring_.dataDrive);
-    target_.SetLines(supply, vpp, Active(wiring_.clock), Active(wiring_.dataLow) && driving, now);
+    WireLines lines;
+    lines.supply = supply;
+    lines.programmingVoltage = vpp;
+    lines.clock = Active(wiring_.clock);
+    lines.pcPullsDataLow = Active(wiring_.dataLow) && driving;
+    lines.mclrHeldLow = wiring_.mclr && Active(*wiring_.mclr);
+    target_.SetLines(lines, now);
 }
 
 uint8_t SimulatedAdapter::Read(uint16_t port) {

@@ -31,9 +31,15 @@ public:
                               const AdapterWiring& wiring = kKorvexWiring);
 
     // Another adapter's wiring, from the next write on.
-    void SetWiring(const AdapterWiring& wiring) { wiring_ = wiring; }
+    void SetWiring(const AdapterWiring& wiring) {
+        wiring_ = wiring;
+        stale_ = true;
+    }
     const AdapterWiring& Wiring() const { return wiring_; }
-    void SetFaults(const Faults& faults) { faults_ = faults; }
+    void SetFaults(const Faults& faults) {
+        faults_ = faults;
+        stale_ = true;
+    }
     const Faults& GetFaults() const { return faults_; }
     // The clock each port operation advances, and the chip's time: without one
     // the chip cannot tell how long a cycle had.
@@ -62,6 +68,7 @@ private:
     SimClock* clock_ = nullptr;
     uint8_t data_ = 0;
     uint8_t control_ = 0;
+    bool stale_ = true; // the lines not yet driven as the wiring and faults now say
 };
 
 } // namespace korvex::sim

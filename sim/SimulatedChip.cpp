@@ -16,7 +16,10 @@ SimulatedChip::SimulatedChip(const ChipSheet& sheet)
 void SimulatedChip::SetSheet(const ChipSheet& sheet) {
     sheet_ = &sheet;
     SetCommands(sheet.family->commands);
+    SetKey(sheet.family->key);
+    SetEntryHold(sheet.family->entryHold);
     deviceId_ = sheet.deviceId;
+    revision_ = sheet.family->revision;
     stuck_.reset();
     EmptyLatches();
     bulk_ = Bulk::None;
@@ -37,25 +40,23 @@ std::optional<SimulatedChip::CellRef> SimulatedChip::CellAt(uint16_t address) co
     if (address < ProgramWords()) {
         return CellRef{Space::Program, address};
     }
-    const auto lastCell = static_cast<uint16_t>(kConfigWordAddress + Family().configWords +
-                                                Family().calibrationWords - 1);
-    if ((address >= kConfigBase && address < kConfigBase + 4) ||
-        (address >= kConfigWordAddress && address <= lastCell)) {
+    const auto lastCell = static_cast<uint16_t>(CalibrationFirst() + CalibrationWords() - 1);
+    if ((address >= ConfigBase() && address < ConfigBase() + 4) ||
+        (address >= ConfigWordAddress() && address <= lastCell)) {
         return CellRef{Space::Configuration, address};
     }
     return std::nullopt;
 }
 
 bool SimulatedChip::IsCalibration(uint16_t address) const {
-    const auto first = static_cast<uint16_t>(kConfigWordAddress + Family().configWords);
-    return address >= first && address < first + Family().calibrationWords;
+    return address >= CalibrationFirst() && address < CalibrationFirst() + CalibrationWords();
 }
 
 uint16_t SimulatedChip::AsKept(CellRef cell, uint16_t value) const {
-    const unsigned word = cell.index - kConfigWordAddress;
-    if (cell.space == Space::Configuration && cell.index >= kConfigWordAddress &&
+    const unsigned word = cell.index - ConfigWordAddress();
+    if (cell.space == Space::Configuration && cell.index >= ConfigWordAddress() &&
         word < Family().configWords) {
-        return static_cast<uint16_t>(value | (kBlankWord & ~Family().configBits.at(word)));
+        return static_cast<uint16_t>(value | (kBlankWord & ~ConfigBitsOf(*sheet_, word)));
     }
     return value;
 }
@@ -65,7 +66,7 @@ uint16_t SimulatedChip::Value(CellRef cell) const {
     case Space::Program:
         return program_[cell.index];
     case Space::Configuration:
-        return config_[cell.index - kConfigBase];
+        return config_[cell.index - ConfigBase()];
     case Space::Eeprom:
         return eeprom_[cell.index];
     }
@@ -78,7 +79,7 @@ void SimulatedChip::Store(CellRef cell, uint16_t value) {
         program_[cell.index] = value;
         break;
     case Space::Configuration:
-        config_[cell.index - kConfigBase] = value;
+        config_[cell.index - ConfigBase()] = value;
         break;
     case Space::Eeprom:
         eeprom_[cell.index] = static_cast<uint8_t>(value);
@@ -92,7 +93,7 @@ void SimulatedChip::MarkFailed(CellRef cell, bool failed) {
         programFailed_[cell.index] = failed;
         break;
     case Space::Configuration:
-        configFailed_[cell.index - kConfigBase] = failed;
+        configFailed_[cell.index - ConfigBase()] = failed;
         break;
     case Space::Eeprom:
         eepromFailed_[cell.index] = failed;
@@ -101,14 +102,22 @@ void SimulatedChip::MarkFailed(CellRef cell, bool failed) {
 }
 
 uint16_t SimulatedChip::Word(uint16_t address) const {
-    if (address == kDeviceIdAddress) {
+    if (address == DeviceIdAddress()) {
         return deviceId_ <= kBlankWord ? deviceId_ : kBlankWord; // no ID word: nothing there
+    }
+    if (address != 0 && address == RevisionAddress()) {
+        return revision_;
     }
     const auto cell = CellAt(address);
     return cell ? Value(*cell) : kBlankWord;
 }
 
 void SimulatedChip::SetWord(uint16_t address, uint16_t value) {
+    if (address != 0 && address == RevisionAddress()) {
+        revision_ = static_cast<uint16_t>(value & 0x3FFF); // as the factory left it
+        Changed();
+        return;
+    }
     if (const auto cell = CellAt(address)) {
         Store(*cell, AsKept(*cell, static_cast<uint16_t>(value & 0x3FFF)));
         Changed();
@@ -127,11 +136,11 @@ void SimulatedChip::SetEepromByte(uint8_t address, uint8_t value) {
 }
 
 bool SimulatedChip::WriteFailed(uint16_t address) const {
-    if (address < kMostProgramWords) {
+    if (address < ProgramWords()) {
         return programFailed_[address];
     }
-    return address >= kConfigBase && address < kConfigBase + kConfigSpaceWords &&
-           configFailed_[address - kConfigBase];
+    return address >= ConfigBase() && address < ConfigBase() + ConfigSpaceWords() &&
+           configFailed_[address - ConfigBase()];
 }
 
 void SimulatedChip::SetStuck(uint16_t address) {
@@ -142,7 +151,7 @@ void SimulatedChip::SetStuck(uint16_t address) {
 
 void SimulatedChip::Protect() {
     // The factory's bits in the word stay as they are.
-    uint16_t& word = config_[kConfigWordAddress - kConfigBase];
+    uint16_t& word = config_[ConfigWordAddress() - ConfigBase()];
     const uint16_t factory = Family().bandgapBits;
     word = static_cast<uint16_t>((ProtectedConfigWord() & ~factory) | (word & factory));
     Changed();
@@ -165,13 +174,23 @@ uint16_t SimulatedChip::FirstProtected() const {
                      : words;
 }
 
-bool SimulatedChip::EepromHidden() const {
+bool SimulatedChip::EepromProtected() const {
     const uint16_t cpd = Family().protection.cpdBit;
-    return cpd != 0 && (ConfigWord() & cpd) == 0;
+    return cpd != 0 && EepromBytes() > 0 && (ConfigWord() & cpd) == 0;
 }
 
 bool SimulatedChip::Protected() const {
-    return FirstProtected() < ProgramWords() || EepromHidden();
+    return ProgramProtected() || EepromProtected();
+}
+
+bool SimulatedChip::TakesKey() const {
+    // The chip's LVP bit set: as it ships, and as a chip erased is.
+    const ChipFamily& family = Family();
+    if (family.key == nullptr) {
+        return false;
+    }
+    const auto at = static_cast<uint16_t>(ConfigWordAddress() + family.lvpWord);
+    return (config_[at - ConfigBase()] & family.lvpBit) != 0;
 }
 
 uint64_t SimulatedChip::Needs(const CycleTime& time) const {
@@ -246,12 +265,12 @@ void SimulatedChip::OnLoad(const IcspCommand& command, uint16_t word) {
         return;
     }
     if (command.action == Action::LoadConfiguration) {
-        counter_ = kConfigBase;
+        counter_ = ConfigBase();
     }
     latched_ = Latched::Program;
-    const unsigned latch = counter_ & (Family().latches - 1U);
+    const unsigned latch = counter_ & (Latches() - 1U);
     latches_[latch] = word;
-    loadedLatches_ = static_cast<uint8_t>(loadedLatches_ | (1U << latch));
+    loadedLatches_ |= uint32_t{1} << latch;
 }
 
 uint16_t SimulatedChip::OnRead(const IcspCommand& command) {
@@ -262,7 +281,8 @@ uint16_t SimulatedChip::OnRead(const IcspCommand& command) {
         if (EepromBytes() == 0) {
             return kBlankWord; // no data EEPROM answers
         }
-        return static_cast<uint16_t>(0x3F00 | (EepromHidden() ? 0 : eeprom_[EepromAddress()]));
+        const bool hidden = EepromProtected();
+        return static_cast<uint16_t>(0x3F00 | (hidden ? 0 : eeprom_[EepromAddress()]));
     }
     return ReadBack(counter_);
 }
@@ -278,6 +298,9 @@ void SimulatedChip::OnCommand(const IcspCommand* command, uint8_t) {
     switch (command->action) {
     case Action::IncrementAddress:
         Increment();
+        break;
+    case Action::ResetAddress:
+        counter_ = 0;
         break;
     case Action::BulkEraseProgram:
         if (atOnce) {
@@ -323,12 +346,15 @@ void SimulatedChip::OnCommand(const IcspCommand* command, uint8_t) {
 }
 
 void SimulatedChip::Increment() {
-    const uint16_t space = counter_ & kConfigBase;
-    counter_ = static_cast<uint16_t>(space | ((counter_ + 1) & 0x1FFF));
+    // Each space wraps within itself: 0000H-1FFFH and 2000H-3FFFH, or
+    // 0000H-7FFFH and 8000H-FFFFH.
+    const uint16_t base = ConfigBase();
+    const uint16_t space = counter_ & base;
+    counter_ = static_cast<uint16_t>(space | ((counter_ + 1) & (base - 1U)));
 }
 
 uint8_t SimulatedChip::ProgramErase() const {
-    return counter_ >= kConfigBase ? Family().bulkEraseInConfigSpace : kProgramMemory;
+    return InConfigSpace() ? Family().bulkEraseInConfigSpace : kProgramMemory;
 }
 
 void SimulatedChip::Begin(bool eraseFirst, Bulk bulk, bool byProgrammer) {
@@ -360,15 +386,23 @@ void SimulatedChip::WriteLatched(bool eraseFirst, bool byProgrammer) {
         StartCycle(std::move(changes), Needs(times.eepromWrite), external);
         return;
     }
-    const auto block = static_cast<uint16_t>(counter_ & ~(Family().latches - 1U));
-    bool configuration = false; // a configuration word (or what follows it) is written
-    for (unsigned i = 0; i < Family().latches; ++i) {
+    const ChipFamily& family = Family();
+    if (family.configTimedByChipOnly && external && InConfigSpace() &&
+        counter_ >= ConfigWordAddress()) {
+        return; // the configuration words take no cycle the programmer times
+    }
+    const auto block = static_cast<uint16_t>(counter_ & ~(Latches() - 1U));
+    for (unsigned i = 0; i < Latches(); ++i) {
         const auto address = static_cast<uint16_t>(block + i);
         const auto cell = CellAt(address);
-        if (((loadedLatches_ >> i) & 1U) == 0 || !cell) {
+        if (((loadedLatches_ >> i) & 1U) == 0 || !cell ||
+            (IsCalibration(address) && !family.calibrationWritable)) {
             continue; // nothing loaded, or no memory there: nothing changes
         }
-        const uint16_t latch = AsKept(*cell, static_cast<uint16_t>(latches_[i] & 0x3FFF));
+        uint16_t latch = AsKept(*cell, static_cast<uint16_t>(latches_[i] & 0x3FFF));
+        if (EnteredByKey() && address == ConfigWordAddress() + family.lvpWord) {
+            latch = static_cast<uint16_t>(latch | family.lvpBit); // LVP stays on under the key
+        }
         const uint16_t before = Value(*cell);
         uint16_t after = eraseFirst ? latch : static_cast<uint16_t>(before & latch);
         if (cell->space == Space::Program && stuck_[address]) {
@@ -376,16 +410,18 @@ void SimulatedChip::WriteLatched(bool eraseFirst, bool byProgrammer) {
         }
         changes.push_back({*cell, before, after, latch});
         lastWrite_ = {true, false, address};
-        configuration = configuration || address >= kConfigWordAddress;
     }
     latches_.fill(kBlankWord);
     loadedLatches_ = 0;
-    configuration = configuration && times.configurationWord.typical != 0;
-    const CycleTime& time = eraseFirst      ? times.eraseProgramming
-                            : configuration ? times.configurationWord
+    const bool configuration =
+        InConfigSpace() && counter_ >= ConfigWordAddress() && times.configurationWord.typical != 0;
+    // A write timed by the programmer lasts as long as the programmer holds it;
+    // the longer configuration-word time is the chip's own timing.
+    const CycleTime& time = eraseFirst ? times.eraseProgramming
                             : external && times.programmingByProgrammer.typical != 0
                                 ? times.programmingByProgrammer
-                                : times.programming;
+                            : configuration ? times.configurationWord
+                                            : times.programming;
     const uint64_t needed = Needs(time);
     StartCycle(std::move(changes), needed, external);
 }
@@ -399,12 +435,12 @@ void SimulatedChip::StartErase(uint8_t memories, uint64_t neededNs, bool byProgr
             cells.push_back({Space::Program, a});
         }
     }
-    for (uint16_t a = kConfigBase; a < kConfigBase + kConfigSpaceWords; ++a) {
+    for (uint16_t a = ConfigBase(); a < ConfigBase() + ConfigSpaceWords(); ++a) {
         const auto cell = CellAt(a);
-        const bool id = a < kConfigBase + 4;
+        const bool id = a < ConfigBase() + 4;
         const uint8_t wanted = id ? memories::kIdLocations : memories::kConfigurationWords;
         if (cell && !IsCalibration(a) && (memories & wanted) != 0) {
-            configFailed_[a - kConfigBase] = false;
+            configFailed_[a - ConfigBase()] = false;
             cells.push_back(*cell);
         }
     }
@@ -418,12 +454,14 @@ void SimulatedChip::StartErase(uint8_t memories, uint64_t neededNs, bool byProgr
 }
 
 void SimulatedChip::StartRowErase() {
-    const uint16_t row = Family().rowWords;
+    const uint16_t row = RowWordsOf(*sheet_);
     if (row == 0) {
         return;
     }
-    if (counter_ >= kConfigBase) {
-        StartErase(memories::kIdLocations, Needs(Family().times.bulkErase));
+    const CycleTimes& times = Family().times;
+    const CycleTime& time = times.rowErase.typical != 0 ? times.rowErase : times.bulkErase;
+    if (InConfigSpace()) {
+        StartErase(memories::kIdLocations, Needs(time));
         return;
     }
     std::vector<CellRef> cells;
@@ -432,7 +470,7 @@ void SimulatedChip::StartRowErase() {
         programFailed_[a] = false;
         cells.push_back({Space::Program, a});
     }
-    StartEraseOf(cells, Needs(Family().times.bulkErase), false);
+    StartEraseOf(cells, Needs(time), false);
 }
 
 void SimulatedChip::StartEraseOf(const std::vector<CellRef>& cells, uint64_t neededNs,
@@ -498,9 +536,12 @@ void SimulatedChip::EmptyLatches() {
 void SimulatedChip::EraseAll() {
     program_.fill(kBlankWord);
     config_.fill(kBlankWord);
-    for (uint16_t a = kConfigBase; a < kConfigBase + kConfigSpaceWords; ++a) {
+    for (uint16_t a = ConfigBase(); a < ConfigBase() + ConfigSpaceWords(); ++a) {
         if (IsCalibration(a)) {
-            config_[a - kConfigBase] = Family().calibration;
+            // Each word its own factory value (the first the family's).
+            const auto i = static_cast<uint16_t>(a - CalibrationFirst());
+            config_[a - ConfigBase()] =
+                static_cast<uint16_t>((Family().calibration - i * 0x0111U) & 0x3FFF);
         }
     }
     eeprom_.fill(kBlankByte);
@@ -516,7 +557,7 @@ void SimulatedChip::SetFactoryCalibration(uint16_t osccal, uint16_t bandgap) {
     if (family.osccal) {
         program_[ProgramWords() - 1U] = static_cast<uint16_t>(osccal & kBlankWord);
     }
-    uint16_t& word = config_[kConfigWordAddress - kConfigBase];
+    uint16_t& word = config_[ConfigWordAddress() - ConfigBase()];
     word = static_cast<uint16_t>((word & ~family.bandgapBits) | (bandgap & family.bandgapBits));
     Changed();
 }

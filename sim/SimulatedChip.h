@@ -51,6 +51,14 @@
 // program words read 0000H, and a clear CPD makes the data EEPROM read 00H.
 // Writing is not refused; an erase of the configuration word ends the
 // protection.
+//
+// The enhanced mid-range (EnhancedFamilies.cpp): the configuration space at
+// 8000H and 32K-word program space; the revision word at 8005H where the
+// sheet has one; the low-voltage key decoded bit by bit with MCLR held low
+// (IcspWire), taken only while the LVP bit is set, and LVP kept set by a
+// write while entered so; calibration words that no write reaches; rows of
+// the sheet's latches; a configuration word's cycle timed apart; the hold
+// after entry before the first command.
 #pragma once
 
 #include "ChipSheets.h"
@@ -66,9 +74,13 @@ namespace korvex::sim {
 
 class SimulatedChip : public IcspWire {
 public:
-    static constexpr uint16_t kMostProgramWords = 0x2000;
+    static constexpr uint16_t kMostProgramWords = 0x8000; // the enhanced mid-range's 32K words
     static constexpr int kMostEepromBytes = 256;
-    static constexpr uint16_t kMostLatches = 8;
+    static constexpr uint16_t kMostLatches = 32;
+    static constexpr uint16_t kMostConfigSpaceWords = 32;
+    // The classic mid-range's configuration space (the enhanced mid-range's
+    // lies at 8000H: ConfigBase() and the others say where it is for the
+    // chip's own family).
     static constexpr uint16_t kConfigBase = 0x2000;
     static constexpr uint16_t kConfigWordAddress = 0x2007; // the first configuration word
     static constexpr uint16_t kDeviceIdAddress = 0x2006;
@@ -84,6 +96,22 @@ public:
     const ChipFamily& Family() const { return *sheet_->family; }
     uint16_t ProgramWords() const { return sheet_->programWords; }
     int EepromBytes() const { return sheet_->eepromBytes; }
+    // Where its family's configuration space lies: Load Configuration's
+    // address (2000H or 8000H), the device ID word, the first configuration
+    // word, the revision word (0: none), the space's words.
+    uint16_t ConfigBase() const { return Family().configBase; }
+    uint16_t DeviceIdAddress() const { return static_cast<uint16_t>(ConfigBase() + 6); }
+    uint16_t ConfigWordAddress() const { return static_cast<uint16_t>(ConfigBase() + 7); }
+    uint16_t RevisionAddress() const {
+        return Family().revisionWord ? static_cast<uint16_t>(ConfigBase() + 5) : 0;
+    }
+    uint16_t ConfigSpaceWords() const { return Family().configSpaceWords; }
+    uint16_t Latches() const { return LatchesOf(*sheet_); }
+    uint8_t CalibrationWords() const { return CalibrationWordsOf(*sheet_); }
+    // The calibration words' addresses: from `CalibrationFirst()`, `CalibrationWords()` of them.
+    uint16_t CalibrationFirst() const {
+        return static_cast<uint16_t>(ConfigWordAddress() + Family().configWords);
+    }
 
     // Faults of a chip on a real bench: a worn program-memory cell whose bits can
     // no longer be cleared (an erase still sets them); code protection switched on
@@ -136,6 +164,8 @@ public:
     uint64_t Needs(const CycleTime& time) const;
     // Whether the configuration word protects program memory or the data EEPROM.
     bool Protected() const;
+    bool ProgramProtected() const { return FirstProtected() < ProgramWords(); }
+    bool EepromProtected() const;
 
     // The factory's calibration in cells a bulk erase takes, where the sheet
     // has it: the OSCCAL word (the last program word) and the configuration
@@ -147,6 +177,7 @@ public:
 
 protected:
     void OnEnterProgramming() override;
+    bool TakesKey() const override;
     void OnLeaveProgramming() override;
     void OnClockEdge() override;
     void OnCommand(const IcspCommand* command, uint8_t code) override;
@@ -193,8 +224,7 @@ private:
     uint16_t FirstProtected() const;
     // A command began before TDIS passed: the cells End Programming ended, half written.
     void DisturbDischargingCells();
-    uint16_t ConfigWord() const { return config_[kConfigWordAddress - kConfigBase]; }
-    bool EepromHidden() const; // a clear CPD bit hides the data EEPROM
+    uint16_t ConfigWord() const { return config_[ConfigWordAddress() - ConfigBase()]; }
     // A value as the cell keeps it: the bits a configuration word does not
     // implement read 1.
     uint16_t AsKept(CellRef cell, uint16_t value) const;
@@ -202,6 +232,7 @@ private:
     uint16_t EepromAddress() const {
         return EepromBytes() > 0 ? static_cast<uint16_t>(counter_ % EepromBytes()) : 0;
     }
+    bool InConfigSpace() const { return counter_ >= ConfigBase(); }
     void Increment();
     void Remember(const IcspCommand* command);
     // Begin Programming or Begin Erase/Programming: a bulk erase armed before it,
@@ -223,14 +254,16 @@ private:
 
     const ChipSheet* sheet_;
     std::array<uint16_t, kMostProgramWords> program_{};
-    std::array<uint16_t, kConfigSpaceWords> config_{}; // 2000H-200FH, where there are cells
+    std::array<uint16_t, kMostConfigSpaceWords>
+        config_{}; // from ConfigBase(), where there are cells
     uint16_t deviceId_ = 0;
+    uint16_t revision_ = 0;
     std::bitset<kMostProgramWords> stuck_;
     std::array<uint8_t, kMostEepromBytes> eeprom_{};
 
     uint16_t counter_ = 0;
     std::array<uint16_t, kMostLatches> latches_{};
-    uint8_t loadedLatches_ = 0; // one bit a latch
+    uint32_t loadedLatches_ = 0; // one bit a latch
     uint8_t dataLatch_ = kBlankByte;
     bool dataLoaded_ = false;
     Latched latched_ = Latched::Program;
@@ -242,7 +275,7 @@ private:
 
     WriteMark lastWrite_;
     std::bitset<kMostProgramWords> programFailed_;
-    std::bitset<kConfigSpaceWords> configFailed_;
+    std::bitset<kMostConfigSpaceWords> configFailed_;
     std::bitset<kMostEepromBytes> eepromFailed_;
 };
 

@@ -32,7 +32,7 @@ _korvex_cli() {
     for ((i = 1; i < ${#words[@]}; i++)); do
         case ${words[i]} in
         -p | --port | -d | --delay | --fault | --device | --trace | --adapter | --sim-adapter | \
-            --hold | --list | --osccal | --serial | --db | --region | --since) ((i++)) ;;
+            --hold | --list | --osccal | --serial | --db | --region | --since | --entry) ((i++)) ;;
         -*) ;;
         *)
             if [[ -z $command && " $commands " == *" ${words[i]} "* ]]; then
@@ -75,6 +75,9 @@ serial:" -- "$cur")"
     --osccal)
         _korvex_cli_add "" "$(compgen -W "file 34" -- "$cur")"
         ;;
+    --entry)
+        _korvex_cli_add "" "$(compgen -W "hv lv" -- "$cur")"
+        ;;
     -d | --delay)
         _korvex_cli_add "" "$(compgen -W "auto 0 1 2 3 5 10 20 50 100" -- "$cur")"
         ;;
@@ -112,9 +115,9 @@ serial:" -- "$cur")"
         if [[ $cur == -* ]]; then
             _korvex_cli_add "" "$(compgen -W "-p --port -d --delay --fault --device -q --quiet
                                               --json --trace --adapter --sim-adapter --force
-                                              --keep-eeprom --osccal --hold --list -h --help
-                                              --version --serial --db --region --repeat --since
-                                              --csv" \
+                                              --keep-eeprom --osccal --entry --hold --list -h
+                                              --help --version --serial --db --region --repeat
+                                              --since --csv" \
                 -- "$cur")"
         elif [[ -z $command ]]; then
             _korvex_cli_add "" "$(compgen -W "$commands" -- "$cur")"

@@ -78,6 +78,7 @@ _korvex-cli() {
         '--force[take the device given even when the chip names another; read: write a protected chip'"'"'s zeros]' \
         '--keep-eeprom[program, erase: keep the data EEPROM as it was]' \
         '--osccal=[program, erase: the OSCCAL value to write; program, verify: file takes the file'"'"'s]:osccal:(file)' \
+        '--entry=[how the chip enters programming mode]:entry:((hv\:"a programming voltage on MCLR" lv\:"the low-voltage key, MCLR held low"))' \
         '(-q --quiet)'{-q,--quiet}'[print only errors]' \
         '--json[print the outcome as one JSON object]' \
         '--trace=[write every port operation and wait to FILE]:trace file:_files' \

@@ -89,8 +89,10 @@ TEST(DeviceList, NamesEveryDeviceOrThoseAskedFor) {
     const std::string all = DeviceList();
     EXPECT_EQ(all.rfind("PIC16F873, PIC16F874, ", 0), 0U);
     EXPECT_NE(all.find(", PIC16F84A, PIC16F627A, "), std::string::npos);
-    EXPECT_EQ(all.substr(all.size() - 23), "PIC16F627 and PIC16F628");
-    EXPECT_EQ(DeviceList([](const Device& d) { return d.calibrationWords > 1; }),
+    EXPECT_EQ(all.substr(all.size() - 26), "PIC16F1947 and PIC16LF1947");
+    EXPECT_EQ(DeviceList([](const Device& d) {
+                  return d.calibrationWords > 1 && d.family->map.configSpace == 0x2000;
+              }),
               "PIC12F635, PIC16F636, PIC16F639, PIC16F785, PIC16F913, PIC16F914, PIC16F916, "
               "PIC16F917, PIC16F946, PIC16F722, PIC16F723, PIC16F724, PIC16F726 and PIC16F727");
     EXPECT_EQ(DeviceList([](const Device& d) { return d.eepromBytes == 64; }),

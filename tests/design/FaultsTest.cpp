@@ -86,7 +86,7 @@ TEST(FaultNames, AreCheckedAndCombine) {
     EXPECT_TRUE(set.worstCase);
     EXPECT_EQ(set.stuck, (std::vector<uint16_t>{0x1FFF, 0x0010}));
     EXPECT_EQ(set.deviceId, uint16_t{0x0E20});
-    for (const char* bad : {"", "Slow", "slow:", "slow:0", "slow:101", "slow:x", "stuck:2000",
+    for (const char* bad : {"", "Slow", "slow:", "slow:0", "slow:101", "slow:x", "stuck:8000",
                             "stuck:", "device:10000", "Absent", "absent ", "short"}) {
         EXPECT_FALSE(sim::AddFault(set, bad, error)) << bad;
         EXPECT_NE(error.find("unknown fault"), std::string::npos);

@@ -82,8 +82,8 @@ TEST(Adapters, KorvexsPinsWireTheSimulatedAdapterAsItAlwaysWas) {
     const sim::AdapterWiring made = tools::SimulatedWiring(KorvexAdapter());
     const sim::AdapterWiring& kept = sim::kKorvexWiring;
     for (const auto& [a, b] : {std::pair(made.clock, kept.clock),
-                               {made.supply, kept.supply},
-                               {made.programmingVoltage, kept.programmingVoltage},
+                               {*made.supply, *kept.supply},
+                               {*made.programmingVoltage, *kept.programmingVoltage},
                                {made.dataLow, kept.dataLow},
                                {made.dataIn, kept.dataIn}}) {
         EXPECT_EQ(a.reg, b.reg);
@@ -92,6 +92,7 @@ TEST(Adapters, KorvexsPinsWireTheSimulatedAdapterAsItAlwaysWas) {
     }
     EXPECT_FALSE(made.release);
     EXPECT_FALSE(made.dataDrive);
+    EXPECT_FALSE(made.mclr);
     EXPECT_EQ(made.name, "korvex");
 }
 

@@ -17,13 +17,19 @@ using namespace jobs::region;
 
 // The watchdog's bits in the first configuration word: the setting the two
 // files differ in.
-uint16_t WatchdogMask(const Device& device) {
+// The configuration word that holds the watchdog's enable bits, and those bits.
+struct Watchdog {
+    uint16_t address = 0;
+    uint16_t mask = 0;
+};
+
+Watchdog WatchdogOf(const Device& device) {
     for (const Field& field : device.family->fields) {
-        if (std::string(field.name) == "Watchdog timer" && field.word == 0) {
-            return field.mask;
+        if (std::string(field.name) == "Watchdog timer") {
+            return {static_cast<uint16_t>(memory::ConfigFirst(device) + field.word), field.mask};
         }
     }
-    return 0;
+    return {};
 }
 
 // A chip programmed whole first: program words, an ID location, the
@@ -33,8 +39,8 @@ jobs::DeviceImage First(const Device& device) {
     image.cells[0x0000] = 0x2801;
     image.cells[0x0010] = 0x3001;
     image.cells[memory::IdFirst(device)] = 0x0001;
-    image.cells[memory::ConfigFirst(device)] =
-        static_cast<uint16_t>(memory::kBlankWord & ~WatchdogMask(device)); // the watchdog off
+    image.cells[WatchdogOf(device).address] =
+        static_cast<uint16_t>(memory::kBlankWord & ~WatchdogOf(device).mask); // the watchdog off
     if (device.eepromBytes > 0) {
         image.cells[memory::EepromFirst(device)] = 0x11;
         image.cells[static_cast<uint16_t>(memory::EepromFirst(device) + 1)] = 0x22;
@@ -47,7 +53,7 @@ jobs::DeviceImage Second(const Device& device) {
     jobs::DeviceImage image;
     image.cells[0x0000] = 0x2802;
     image.cells[memory::IdFirst(device)] = 0x0002;
-    image.cells[memory::ConfigFirst(device)] = memory::kBlankWord;
+    image.cells[WatchdogOf(device).address] = memory::kBlankWord;
     if (device.eepromBytes > 0) {
         image.cells[memory::EepromFirst(device)] = 0x33;
     }
@@ -92,9 +98,10 @@ TEST(Regions, EachFamilyWritesWhatItErasesAloneAndKeepsTheRest) {
             EXPECT_EQ(chip.Config(memory::IdFirst(device)),
                       expect(kIds).Config(memory::IdFirst(device)))
                 << what;
-            ASSERT_NE(WatchdogMask(device), 0) << device.name;
-            EXPECT_EQ(chip.Config(memory::ConfigFirst(device)) & WatchdogMask(device),
-                      expect(kConfig).Config(memory::ConfigFirst(device)) & WatchdogMask(device))
+            const Watchdog watchdog = WatchdogOf(device);
+            ASSERT_NE(watchdog.mask, 0) << device.name;
+            EXPECT_EQ(chip.Config(watchdog.address) & watchdog.mask,
+                      expect(kConfig).Config(watchdog.address) & watchdog.mask)
                 << what;
             if (device.eepromBytes > 0) {
                 EXPECT_EQ(chip.eeprom[0], expect(kEeprom).eeprom[0]) << what;

@@ -360,7 +360,13 @@ void GpioMachine::Feed() {
         ++counts.clocks;
     }
     clockWas = clock;
-    target.SetLines(supply, active(Line::Vpp), clock, pullsLow);
+    sim::WireLines wire;
+    wire.supply = supply;
+    wire.programmingVoltage = active(Line::Vpp);
+    wire.clock = clock;
+    wire.pcPullsDataLow = pullsLow;
+    wire.mclrHeldLow = active(Line::Mclr); // a board for the low-voltage key
+    target.SetLines(wire);
     const std::string now = std::string(target.Supply() ? "1" : "0") +
                             (target.ProgrammingVoltage() ? "1" : "0") +
                             (target.Clock() ? "1" : "0") + (target.DataLine() ? "1" : "0");

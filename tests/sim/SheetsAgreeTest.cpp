@@ -32,13 +32,20 @@ TEST_P(EngineDevice, HasASheetOfTheSameNameThatAgrees) {
     EXPECT_EQ(sheet->family->revisionMask, device.revisionMask);
     EXPECT_EQ(sheet->programWords, device.programWords);
     EXPECT_EQ(sheet->eepromBytes, device.eepromBytes);
-    EXPECT_EQ(sheet->family->latches, device.latches);
+    EXPECT_EQ(sim::LatchesOf(*sheet), device.latches);
     EXPECT_EQ(sheet->family->configWords, device.configWords);
-    EXPECT_EQ(sheet->family->calibrationWords, device.calibrationWords);
+    EXPECT_EQ(sim::CalibrationWordsOf(*sheet), device.calibrationWords);
+    // Where the chip keeps its configuration space and its revision.
+    const sim::SimulatedChip chip(*sheet);
+    EXPECT_EQ(chip.ConfigBase(), memory::ConfigSpace(device));
+    EXPECT_EQ(chip.DeviceIdAddress(), memory::DeviceIdAddress(device));
+    EXPECT_EQ(chip.ConfigWordAddress(), memory::ConfigFirst(device));
+    // A revision word of its own where the ID word holds no revision bits.
+    EXPECT_EQ(chip.RevisionAddress() != 0, device.HasDeviceId() && device.revisionMask == 0);
     // The bits of each configuration word the chip keeps are the bits the
     // programmer compares when it reads the word back.
     for (uint8_t i = 0; i < device.configWords; ++i) {
-        EXPECT_EQ(sheet->family->configBits.at(i),
+        EXPECT_EQ(sim::ConfigBitsOf(*sheet, i),
                   ReadBackMask(device, static_cast<uint16_t>(memory::ConfigFirst(device) + i)))
             << "configuration word " << i + 1;
     }
@@ -56,7 +63,6 @@ TEST_P(EngineDevice, HasASheetOfTheSameNameThatAgrees) {
     const FactoryCells& factory = device.family->factory;
     EXPECT_EQ(sheet->family->osccal, factory.osccal);
     EXPECT_EQ(sheet->family->bandgapBits, factory.configBits);
-    const sim::SimulatedChip chip(*sheet);
     if (factory.osccal) {
         EXPECT_TRUE(factory.IsCalibrationValue(chip.Word(device.programWords - 1U)))
             << std::hex << chip.Word(device.programWords - 1U);
@@ -73,17 +79,17 @@ TEST_P(EngineDevice, HasASheetOfTheSameNameThatAgrees) {
 TEST_P(EngineDevice, ItsSimulatedChipIsIdentifiedAsIt) {
     const Device& device = RowOf(GetParam());
     const sim::SimulatedChip chip(*sim::FindSheet(device.name));
+    const uint16_t id = chip.Word(memory::DeviceIdAddress(device));
     if (!device.HasDeviceId()) {
-        EXPECT_EQ(chip.Word(0x2006), 0x3FFF);
-        EXPECT_TRUE(DevicesWithId(chip.Word(0x2006)).empty());
+        EXPECT_EQ(id, 0x3FFF);
+        EXPECT_TRUE(DevicesWithId(id).empty());
         return;
     }
-    for (const uint16_t word :
-         {chip.Word(0x2006), static_cast<uint16_t>(chip.Word(0x2006) | device.revisionMask)}) {
-        const std::vector<const Device*> named = DevicesWithId(word);
+    for (const uint16_t word : {id, static_cast<uint16_t>(id | device.revisionMask)}) {
+        const std::vector<const Device*> named = DevicesWithId(word, device.family);
         EXPECT_NE(std::find(named.begin(), named.end(), &device), named.end()) << std::hex << word;
     }
-    EXPECT_EQ(IdentifyDevice(chip.Word(0x2006))->family, device.family);
+    EXPECT_EQ(IdentifyDevice(id, device.family)->family, device.family);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRow, EngineDevice, ::testing::ValuesIn(kDevices),
@@ -98,8 +104,8 @@ TEST(AdapterWiring, TheSimulatedAdapterIsWiredAsTheProgrammerDrivesIt) {
         EXPECT_FALSE(line.whenClear);
     };
     expect(w.clock, sim::Register::Data, wiring::kDataOffset, wiring::kClockLine);
-    expect(w.supply, sim::Register::Data, wiring::kDataOffset, wiring::kRunLine);
-    expect(w.programmingVoltage, sim::Register::Data, wiring::kDataOffset,
+    expect(*w.supply, sim::Register::Data, wiring::kDataOffset, wiring::kRunLine);
+    expect(*w.programmingVoltage, sim::Register::Data, wiring::kDataOffset,
            wiring::kProgrammingLine);
     expect(w.dataLow, sim::Register::Control, wiring::kControlOffset, wiring::kDataLineLow);
     expect(w.dataIn, sim::Register::Status, wiring::kStatusOffset, wiring::kDataLineIn);

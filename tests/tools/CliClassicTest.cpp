@@ -315,8 +315,17 @@ TEST(CliOsccal, ItsValueAndCommandAreChecked) {
 // PIC16F627/628's PGM pin.
 TEST(CliBenchNotes, TheDoctorAndProgramSayWhatTheDeviceNeeds) {
     const auto doctor = RunTool(kCli + " -p sim --device PIC16F722 doctor");
-    EXPECT_TRUE(Has(doctor.lines, "[note] bench: the PIC16F722 takes 8.0 to 9.0 V on MCLR (Vpp), "
-                                  "not the 12 to 13 V most adapters raise"));
+    EXPECT_TRUE(Has(doctor.lines, "[note] programming voltage: the PIC16F722 takes 8.0 to 9.0 V "
+                                  "on MCLR to enter programming mode"));
+    // Said once, before the first write, by program and erase alike.
+    const auto erase = RunToolWithErrors(kCli + " -p sim --device PIC16F722 erase");
+    EXPECT_EQ(erase.exitCode, 0);
+    EXPECT_EQ(std::count_if(erase.errLines.begin(), erase.errLines.end(),
+                            [](const std::string& line) {
+                                return line.find("takes 8.0 to 9.0 V") != std::string::npos;
+                            }),
+              1)
+        << testing::Joined(erase.errLines);
     const auto program = RunToolWithErrors(kCli + " -p sim --device PIC16F628 program " +
                                            Quote(kFixtures + "/serial628-inhx32.hex"));
     EXPECT_EQ(program.exitCode, 0);

@@ -280,7 +280,8 @@ TEST(CliList, TheNewDevicesAreListed) {
         help += line + " ";
     }
     EXPECT_NE(help.find("PIC16F887, PIC12F629, "), std::string::npos) << help;
-    EXPECT_NE(help.find("PIC16F84, PIC16F627 and PIC16F628"), std::string::npos) << help;
+    EXPECT_NE(help.find("PIC16F84, PIC16F627, PIC16F628, PIC12F1822"), std::string::npos) << help;
+    EXPECT_NE(help.find("PIC16F1947 and PIC16LF1947."), std::string::npos) << help;
 }
 
 } // namespace

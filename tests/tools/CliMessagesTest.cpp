@@ -273,7 +273,10 @@ TEST(CliMessages, JsonKeepsTheDelayThatAutoChose) {
 // the file is still the fault.
 TEST(CliMessages, AFileThatFitsNoDeviceIsRefusedForTheChipsDevice) {
     testing::TempDir dir;
-    const std::string far = dir.Write("far.hex", ":02440000AA0010\r\n:00000001FF\r\n");
+    // Word F800H: past every device's memories (the enhanced mid-range's data
+    // EEPROM ends at F0FFH).
+    const std::string far =
+        dir.Write("far.hex", ":020000040001F9\r\n:02F00000AA0064\r\n:00000001FF\r\n");
     for (const char* device : {"PIC16F877", "PIC16F628A", "PIC16F84A"}) {
         const std::string state = dir.Path(std::string(device) + ".hex");
         ASSERT_EQ(RunTool(kCli + " -q -p sim:" + Quote(state) + " --device " + device + " erase")
@@ -285,7 +288,7 @@ TEST(CliMessages, AFileThatFitsNoDeviceIsRefusedForTheChipsDevice) {
         EXPECT_EQ(result.exitCode, 2) << device;
         ASSERT_EQ(result.errLines.size(), 1U) << Joined(result.errLines);
         EXPECT_EQ(result.errLines[0].rfind("korvex-cli: " + far +
-                                               ": line 1: byte address 4400H (word 2200H) lies "
+                                               ": line 2: byte address 1F000H (word F800H) lies "
                                                "outside the " +
                                                device + "'s memories",
                                            0),

@@ -99,6 +99,29 @@ private slots:
         ui::DestroyForms();
     }
 
+    // A 16K-word enhanced mid-range chip: its whole map, 128 words a row, and
+    // its configuration space at 8000H with both configuration words.
+    void enhancedChipShowsItsLargerMapAndConfigurationWords() {
+        Chip chip(*sim::FindSheet("PIC16F1939"));
+        sim::SimulatedAdapter adapter(chip);
+        chip.SetWord(0x3FFF, 0x0000);
+        chip.SetWord(0x8000, 0x0001);
+        chip.SetWord(0x8008, 0x1FFF);
+        simapp::SimMonitor monitor(chip, adapter);
+        QCOMPARE(monitor.ProgramMap->Cells(), 16384);
+        QCOMPARE(monitor.ProgramMap->State(0x3FFF), CellState::Programmed);
+        QCOMPARE(monitor.ProgramMap->State(0x3FFE), CellState::Blank);
+        const QString configuration = monitor.Configuration->text();
+        QVERIFY(configuration.contains(QStringLiteral("ID locations: 0001 3FFF 3FFF 3FFF")));
+        QVERIFY(configuration.contains(QStringLiteral("Device ID: 23C0H")));
+        QVERIFY(configuration.contains(QStringLiteral("Configuration words: 3FFFH 1FFFH")));
+        QVERIFY(configuration.contains(QStringLiteral("Low-voltage programming: off")));
+        chip.SetSheet(*sim::FindSheet("PIC16F1709"));
+        monitor.Refresh();
+        QCOMPARE(monitor.ProgramMap->Cells(), 8192);
+        QVERIFY(monitor.Configuration->text().contains(QStringLiteral("Revision ID: 2003H")));
+    }
+
     void commandLogShowsTheNewestLastAndScrolledToIt() {
         Chip chip;
         sim::SimulatedAdapter adapter(chip);
@@ -258,7 +281,9 @@ private slots:
             QStringLiteral("Calibration: OSCCAL 3FFFH at 03FFH, band-gap bits 11")));
         const QString calibrated = choose("PIC16F785");
         QVERIFY(calibrated.contains(QStringLiteral("Calibration word 2008H: 1F9AH")));
-        QVERIFY(calibrated.contains(QStringLiteral("Calibration word 2009H: 1F9AH")));
+        // Each word its own value, so that a word written to the other shows.
+        QVERIFY2(calibrated.contains(QStringLiteral("Calibration word 2009H: 1E89H")),
+                 qPrintable(calibrated));
     }
 
     void failedCellsAreRingedAndToldWhatWasWritten() {

@@ -217,6 +217,25 @@ private slots:
                  qPrintable(lines.join(QLatin1Char('\n'))));
     }
 
+    // An enhanced mid-range part, detected through the window's adapter (high
+    // voltage) and programmed with its own algorithm, or chosen by name.
+    void enhancedPartIsDetectedProgrammedAndVerified() {
+        UseDevice("PIC16F1939");
+        Open(kFixtures + QStringLiteral("/enh1939-inhx32.hex"));
+        Action("DeviceDetect")->trigger();
+        dialogs.messages.clear();
+        Form1->SpeedButton1Click();
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY2(dialogs.messages[0].startsWith(QStringLiteral("PIC16F1939: programmed ")),
+                 qPrintable(dialogs.messages[0]));
+        Action("Device_PIC16F1939")->trigger();
+        Action("Verify1")->trigger();
+        QVERIFY2(AnyLineStartsWith(dialogs.reports.back(),
+                                   QStringLiteral("[ ok ] PIC16F1939: verified")),
+                 qPrintable(dialogs.reports.back().join(QLatin1Char('\n'))));
+        QCOMPARE(chip->Word(0x3FFF), uint16_t{0x345C});
+    }
+
     void fileThatDoesNotFitIsRefusedBeforeAnythingIsSent() {
         UseDevice("PIC16F873");
         Open(kFixtures + QStringLiteral("/tables-inhx32.hex")); // more than 4K words

@@ -21,14 +21,20 @@ sim::AdapterWiring SimulatedWiring(const Adapter& adapter) {
     sim::AdapterWiring wiring;
     wiring.name = adapter.name;
     wiring.clock = LineOf(*adapter.Pin(Line::Clock), true);
-    wiring.programmingVoltage = LineOf(*adapter.Pin(Line::Vpp), true);
+    if (const auto& vpp = adapter.Pin(Line::Vpp)) {
+        wiring.programmingVoltage = LineOf(*vpp, true);
+    }
     if (const auto& vdd = adapter.Pin(Line::Vdd)) {
         wiring.supply = LineOf(*vdd, true);
         if (const auto& run = adapter.Pin(Line::Run)) {
             wiring.release = LineOf(*run, true);
         }
-    } else {
-        wiring.supply = LineOf(*adapter.Pin(Line::Run), true);
+    } else if (const auto& run = adapter.Pin(Line::Run)) {
+        wiring.supply = LineOf(*run, true);
+    }
+    // A low-voltage board: MCLR held low while its line is active.
+    if (const auto& mclr = adapter.Pin(Line::Mclr)) {
+        wiring.mclr = LineOf(*mclr, true);
     }
     // Data out low pulls the data line low; data in reads it as it is.
     wiring.dataLow = LineOf(*adapter.Pin(Line::DataOut), false);

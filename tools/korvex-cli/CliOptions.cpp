@@ -85,10 +85,10 @@ bool IsCommand(const std::string& word) {
 // The first word of the command line that is neither an option nor an
 // option's value: where the command should stand.
 std::string CommandWord(int argc, const char* const* argv) {
-    static const char* const kWithValue[] = {"-p",        "--port",        "-d",       "--delay",
-                                             "--fault",   "--device",      "--trace",  "--list",
-                                             "--adapter", "--sim-adapter", "--hold",   "--osccal",
-                                             "--serial",  "--db",          "--region", "--since"};
+    static const char* const kWithValue[] = {
+        "-p",       "--port", "-d",        "--delay",       "--fault", "--device",
+        "--trace",  "--list", "--adapter", "--sim-adapter", "--hold",  "--osccal",
+        "--serial", "--db",   "--region",  "--since",       "--entry"};
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word.rfind('-', 0) != 0) {
@@ -545,6 +545,20 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
     app.add_flag("--repeat{forever}", repeat,
                  "with program: when the chips are done, wait for the next ones and program "
                  "them too, until Ctrl+C (--repeat=N: N chips at each port)");
+    app.add_option("--entry", options.entry,
+                   "how the chip enters programming mode: hv, a programming voltage on MCLR; "
+                   "lv, the low-voltage key with MCLR held low (the PIC12F1xxx and PIC16F1xxx, "
+                   "through an adapter with an mclr line). Default: hv where the adapter has a "
+                   "vpp line, lv where it has not")
+        ->check(CLI::Validator(
+            [](std::string& entry) {
+                return entry == "hv" || entry == "lv"
+                           ? std::string()
+                           : std::string("--entry is hv (high voltage) or lv (the low-voltage "
+                                         "key)");
+            },
+            ""))
+        ->type_name("hv|lv");
     app.add_option("--sim-adapter", options.simAdapter,
                    "with -p sim: the adapter the simulated board is wired as (default: as "
                    "--adapter), to see what a mismatch does")
@@ -706,6 +720,18 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
                 std::string("--osccal: the ") + FindDevice(device)->name + " has no OSCCAL word";
             return parsed;
         }
+    }
+    if (!options.entry.empty() && (options.command == "lines" || options.command == "adapters")) {
+        parsed.exitStatus = kExitUsage;
+        parsed.error = "--entry: " + options.command + " enters no programming mode";
+        return parsed;
+    }
+    if (options.entry == "lv" && !IsAuto(device) && !FindDevice(device)->family->key) {
+        parsed.exitStatus = kExitUsage;
+        parsed.error = "--entry lv: the " + std::string(FindDevice(device)->name) +
+                       " takes no low-voltage key (only the PIC12F1xxx and PIC16F1xxx do): give "
+                       "--entry hv";
+        return parsed;
     }
     if (options.force && IsAuto(device) && options.command != "read") {
         parsed.exitStatus = kExitUsage;

@@ -48,6 +48,10 @@ struct CliOptions {
     bool csv = false;     // log --csv
     bool progress = true; // a progress line on a terminal (not for one of several stations)
     std::string prefix;   // before each message: "PORT: " for one of several stations
+    // --entry: "hv" (a programming voltage on MCLR), "lv" (the low-voltage
+    // key, MCLR held low); empty: high voltage where the adapter can, the key
+    // where it cannot.
+    std::string entry;
 };
 
 struct ParsedCommandLine {

@@ -237,6 +237,7 @@ Link& Connection::LinkAt(int32_t delay) {
             lines = &parallel_.emplace(wiredAs_, Port(), Base());
         }
         link_.emplace(*lines, Waits(), delay);
+        link_->AllowEntries(allowHighVoltage_, allowKey_);
     }
     link_->SetDelay(delay);
     return *link_;

@@ -96,6 +96,12 @@ public:
     std::optional<std::string> Acquire();
     // The link to the chip over the adapter's lines, at `delay`.
     Link& LinkAt(int32_t delay);
+    // The entries into programming mode the link may use (--entry), from the
+    // link's making on.
+    void AllowEntries(bool highVoltage, bool key) {
+        allowHighVoltage_ = highVoltage;
+        allowKey_ = key;
+    }
     WaitService& Waits();
     // Whether the command stands for LPT2 (278H) rather than LPT1, and the base.
     bool Lpt2() const { return port_.kind == PortArgument::Kind::Lpt && port_.lpt == 2; }
@@ -139,6 +145,8 @@ private:
     const Device* simulated_ = nullptr; // the device the simulated chip is
     std::string found_;                 // the chip as the command found it
     std::string loaded_;                // the same with the faults applied
+    bool allowHighVoltage_ = true;
+    bool allowKey_ = true;
 };
 
 } // namespace korvex::cli

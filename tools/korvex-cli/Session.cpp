@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Session.h"
 
+#include "AdapterCheck.h"
 #include "AdapterChoice.h"
 #include "AtomicFile.h"
 #include "BlankCheck.h"
@@ -325,6 +326,13 @@ public:
                        " has no OSCCAL word");
         }
         production_.Found(device, found.identity.deviceId);
+        report_.Detail("entry", jobs::EntryName(link_, device));
+        // Program and erase say it with the rest of their notes.
+        if (o_.command != "program" && o_.command != "erase") {
+            if (const auto vpp = jobs::ProgrammingVoltageCheck(link_, device)) {
+                view_.Note(vpp->text);
+            }
+        }
         if (o_.command == "program" || o_.command == "verify") {
             auto image = ImageFor(*data, device, o_.file, report_, view_);
             if (!image) {
@@ -647,7 +655,7 @@ private:
             End(report_, id.result);
             return;
         }
-        report_.Detail("revision", id.device->Revision(id.deviceId));
+        report_.Detail("revision", jobs::RevisionOf(*id.device, identity));
         report_.Out(id.result.message);
         for (std::size_t i = 0; i < id.configurationWords.size(); ++i) {
             report_.Out(std::string("Configuration word") +
@@ -907,6 +915,20 @@ void FileChecksum(const CliOptions& o, Report& report) {
                    "; as the chip holds it once programmed");
 }
 
+// Why the adapter cannot enter as --entry asks; empty where it can.
+std::string EntryRefusal(const std::string& entry, const Adapter& adapter) {
+    if (entry == "lv" && !adapter.Has(Line::Mclr)) {
+        return "--entry lv: the adapter " + adapter.name +
+               " has no mclr line to hold MCLR low while it sends the low-voltage key (an "
+               "adapter file gives it as mclr = PIN)";
+    }
+    if (entry == "hv" && !adapter.Has(Line::Vpp)) {
+        return "--entry hv: the adapter " + adapter.name +
+               " has no vpp line: it cannot put a programming voltage on MCLR";
+    }
+    return {};
+}
+
 } // namespace
 
 void RunSession(const CliOptions& o, Report& report) {
@@ -939,6 +961,10 @@ void RunSession(const CliOptions& o, Report& report) {
         }
     }
     report.Detail("adapter", adapter->name);
+    if (const std::string refused = EntryRefusal(o.entry, *adapter); !refused.empty()) {
+        report.End(Outcome::UsageError, refused);
+        return;
+    }
     if (const auto collision = FilesCollide(o, port)) {
         report.End(Outcome::UsageError, *collision);
         return;
@@ -1005,6 +1031,7 @@ void RunSession(const CliOptions& o, Report& report) {
         return;
     }
     Connection connection(port, faults, o.device, *adapter, *board);
+    connection.AllowEntries(o.entry != "lv", o.entry != "hv");
     {
         std::string error;
         const auto waiting = [&view, &port] {
