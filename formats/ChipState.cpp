@@ -5,6 +5,8 @@
 #include "HexWriter.h"
 #include "IntelHexReader.h"
 
+#include <algorithm>
+
 namespace korvex {
 
 namespace {
@@ -20,11 +22,31 @@ std::optional<uint16_t> WordAt(const HexData& data, uint32_t word) {
                                  memory::kWordMask);
 }
 
-// The device whose device ID the file holds where that device's map puts it.
+// Whether the device has a cell at the word, in one of its memories or in its
+// configuration space.
+bool HasCell(const Device& device, uint32_t word) {
+    const memory::Region region = word <= 0xFFFF
+                                      ? memory::RegionOf(device, static_cast<uint16_t>(word))
+                                      : memory::Region::None;
+    return region != memory::Region::None ||
+           (word >= memory::ConfigSpace(device) &&
+            word < memory::ConfigSpace(device) + memory::ConfigSpaceWords(device));
+}
+
+// The device whose device ID the file holds where that device's map puts it,
+// and whose memories hold every cell of the file: a larger chip's program
+// word where a smaller map keeps its device ID (2006H on a 16K-word part) is
+// firmware, not that map's ID.
 const Device* DeviceOfFile(const HexData& data) {
     for (const Device& device : kDevices) {
         const auto id = WordAt(data, memory::DeviceIdAddress(device));
-        if (id && IdentifyDevice(*id, device.family) == &device) {
+        if (!id || IdentifyDevice(*id, device.family) != &device) {
+            continue;
+        }
+        const bool holdsAll = std::all_of(data.bytes.begin(), data.bytes.end(), [&](const auto& b) {
+            return HasCell(device, b.first / 2);
+        });
+        if (holdsAll) {
             return &device;
         }
     }
@@ -46,16 +68,11 @@ std::optional<ChipState> ParseChipState(std::string_view text, const Device& oth
     const auto& bytes = reading.data->bytes;
     for (auto it = bytes.begin(); it != bytes.end(); ++it) {
         const uint32_t word = it->first / 2;
-        const memory::Region region = word <= 0xFFFF
-                                          ? memory::RegionOf(device, static_cast<uint16_t>(word))
-                                          : memory::Region::None;
-        const bool inConfigSpace =
-            word >= memory::ConfigSpace(device) &&
-            word < memory::ConfigSpace(device) + memory::ConfigSpaceWords(device);
-        if ((region == memory::Region::None && !inConfigSpace) || (it->first & 1U) != 0) {
+        if (!HasCell(device, word) || (it->first & 1U) != 0) {
             error = "line " + std::to_string(it->second.line) + ": no chip's cell lies there";
             return std::nullopt;
         }
+        const memory::Region region = memory::RegionOf(device, static_cast<uint16_t>(word));
         const auto next = std::next(it);
         const bool pair = next != bytes.end() && next->first == it->first + 1;
         const uint8_t high = pair ? next->second.value : 0;

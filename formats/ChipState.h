@@ -22,7 +22,8 @@ struct ChipState {
 };
 
 // The file's cells, read as the device the file's device ID word names (the
-// first device of the table whose map has a device ID there), or as
+// first device of the table whose map has a device ID there and holds every
+// cell of the file), or as
 // `otherwise` when the file names none. Nothing, with the reason in `error`,
 // when the text is not such a file or holds a cell the device does not have.
 std::optional<ChipState> ParseChipState(std::string_view text, const Device& otherwise,
