@@ -300,9 +300,10 @@ private:
         if (stage_ == Stage::Erasing) {
             return "the chip may be partly erased";
         }
-        std::string text = written_ == 0 ? Erased() + " and nothing was written"
-                                         : Erased() + " and " + std::to_string(written_) + " of " +
-                                               std::to_string(total_) + " words are written";
+        const int32_t done = Done();
+        std::string text = done == 0 ? Erased() + " and nothing was written"
+                                     : Erased() + " and " + std::to_string(done) + " of " +
+                                           std::to_string(total_) + " words are written";
         return text + KeptTail();
     }
 
@@ -325,7 +326,7 @@ private:
     bool Lost() {
         if (const auto fault = link_.Fault()) {
             result_ = JobResult::Failure(Outcome::PortLost, *fault + "\n" + Holds());
-            result_.cells = written_;
+            result_.cells = Done();
             return true;
         }
         return false;
@@ -336,15 +337,23 @@ private:
         if (!view_.StopRequested()) {
             return false;
         }
-        result_ = JobResult::Failure(Outcome::Interrupted,
-                                     "interrupted at word " + std::to_string(written_ + 1) +
-                                         " of " + std::to_string(total_) + ", " +
-                                         std::to_string(written_) + " done: the chip was erased" +
-                                         (written_ > 0 ? " and is partly written" : "") +
-                                         KeptTail() + FactoryTail());
-        result_.cells = written_;
+        const int32_t done = Done();
+        const std::string latched = inLatches_ > 0 ? " (" + std::to_string(inLatches_) +
+                                                         " in the write latches, not written)"
+                                                   : "";
+        result_ = JobResult::Failure(
+            Outcome::Interrupted, "interrupted at word " + std::to_string(written_ + 1) + " of " +
+                                      std::to_string(total_) + ", " + std::to_string(done) +
+                                      " done" + latched + ": the chip was erased" +
+                                      (done > 0 ? " and is partly written" : "") + KeptTail() +
+                                      FactoryTail());
+        result_.cells = done;
         return true;
     }
+
+    // The words the chip holds: those stepped over, less those still in the
+    // write latches, which a stop or a lost port leaves unwritten.
+    int32_t Done() const { return written_ - inLatches_; }
 
     void Step() {
         ++written_;
@@ -500,6 +509,7 @@ private:
                 loaded_ = false;
             }
             Step();
+            inLatches_ = loaded_ ? inLatches_ + 1 : 0;
             if (Lost()) {
                 return false;
             }
@@ -626,6 +636,7 @@ private:
     int32_t total_ = 0;
     int32_t written_ = 0;
     bool loaded_ = false;
+    int32_t inLatches_ = 0; // words of the block loaded, its write not yet given
     bool eepromDone_ = false;
     Stage stage_ = Stage::Untouched;
     JobResult result_;

@@ -179,6 +179,47 @@ TEST(ProgramJob, AStopLeavesTheChipRunningAndSaysWhatItHolds) {
     EXPECT_EQ(bench.chip.Mode(), sim::TargetMode::Running);
 }
 
+// On a device with write latches a stop between the words of one block leaves
+// them in the latches, never written: the message counts only the words the
+// chip holds, on a classic and an enhanced part.
+TEST(ProgramJob, AStopInsideALatchBlockCountsOnlyTheWordsWritten) {
+    struct Case {
+        const char* device;
+        uint16_t word; // the first word of a block of the latches
+    };
+    for (const Case c :
+         {Case{"PIC16F877A", 0x0000}, Case{"PIC16F1939", 0x0000}, Case{"PIC16F1939", 0x0010}}) {
+        const Device& device = *FindDevice(c.device);
+        testing::SimulatedBench bench(device);
+        // A block of the latches full, then five words of the next.
+        std::vector<uint16_t> words(device.latches + 5u);
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            words[i] = static_cast<uint16_t>(0x0100 + i);
+        }
+        StopAfterWords view(device.latches + 3);
+        const jobs::JobResult result = jobs::ProgramChip(
+            bench.link, device,
+            testing::ImageOf(HexText({DataRecord(2 * c.word, words), kEndRecord}), device), view);
+        ASSERT_EQ(result.outcome, jobs::Outcome::Interrupted) << c.device;
+        const std::string held = std::to_string(device.latches);
+        EXPECT_EQ(result.message,
+                  "interrupted at word " + std::to_string(device.latches + 4) + " of " +
+                      std::to_string(words.size()) + ", " + held +
+                      " done (3 in the write latches, not written): the chip was erased and is "
+                      "partly written")
+            << c.device;
+        EXPECT_EQ(result.cells, device.latches) << c.device;
+        Lines dump;
+        for (std::size_t i = 0; i < device.latches; ++i) {
+            char line[32];
+            std::snprintf(line, sizeof line, "pm %04X %04X", c.word + static_cast<unsigned>(i),
+                          words[i]);
+            dump.push_back(line);
+        }
+        EXPECT_EQ(sim::MemoryDump(bench.chip), dump) << c.device;
+    }
+}
+
 // Two links in one process, each over its own adapter, programming at once on
 // two threads: each chip holds its own file and nothing of the other's.
 TEST(ProgramJob, TwoLinksDriveTwoAdaptersAtOnce) {
