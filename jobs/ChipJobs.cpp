@@ -17,6 +17,10 @@ namespace {
 
 using memory::Region;
 
+std::string Words(int32_t count) {
+    return std::to_string(count) + (count == 1 ? " word" : " words");
+}
+
 // The port's fault, then what the chip holds (`holds`).
 std::optional<JobResult> PortLost(const Link& link,
                                   const char* holds = "the chip was not changed") {
@@ -124,9 +128,9 @@ JobResult VerifyChip(Link& link, const Device& device, const DeviceImage& image,
                     (hidden > 0 ? "; " + unverified : std::string());
     } else if (hidden > 0) {
         r.outcome = Outcome::Protected;
-        r.message = "verified " + std::to_string(r.cells) + " words; " + unverified;
+        r.message = "verified " + Words(r.cells) + "; " + unverified;
     } else {
-        r.message = "verified " + std::to_string(r.cells) + " words";
+        r.message = "verified " + Words(r.cells);
     }
     return r;
 }

@@ -46,9 +46,11 @@ std::string Refusal(const Device& device, const FactoryValues& read, bool fromFi
                        HexH(address) + ") or the calibration log " + logPath;
     if (logged && logged->values.osccal &&
         CellsOf(device).IsCalibrationValue(*logged->values.osccal)) {
+        // The log's last value may be another chip's: each chip has its own trim.
         text += ", which has " + HexH(*logged->values.osccal) + " for a " + device.name +
                 " (device ID " + HexH(logged->values.deviceIdWord) + ") from " + logged->time +
-                ": --osccal " + HexH(*logged->values.osccal);
+                ": if that was this chip, --osccal " + HexH(*logged->values.osccal) +
+                "; another chip's value would trim this one wrong";
     }
     return text;
 }

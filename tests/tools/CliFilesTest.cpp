@@ -191,12 +191,15 @@ TEST_F(CliFiles, AFileWithoutDataIsRefusedAndTheChipKept) {
 TEST_F(CliFiles, ATraceThatCannotBeWrittenLeavesTheOldOneAndSaysWhatTheChipHolds) {
     const std::string trace = dir.Write("wire.txt", "an old trace\n");
     ASSERT_EQ(RunToolWithErrors(chip + "erase").exitCode, 0);
+    // A log that cannot be had either, whatever the size of the user's own:
+    // its folder is a file.
+    const std::string db = "--db " + Quote(dir.Write("not-a-folder", "") + "/log.sqlite") + " ";
     // 64 KiB takes the chip's file and the messages, not the trace of a program.
-    const auto result = RunToolWithErrors("trap '' XFSZ; ulimit -f 64; " + chip + "--trace " +
+    const auto result = RunToolWithErrors("trap '' XFSZ; ulimit -f 64; " + chip + db + "--trace " +
                                           Quote(trace) + " program " + Quote(firmware));
     EXPECT_EQ(result.exitCode, 2);
     // The message is the outcome's, a file error, and goes on to what the chip holds;
-    // the log on the same disk could not be written either, and says so first.
+    // the log could not be written either, and says so first.
     ASSERT_EQ(result.errLines.size(), 2U) << Joined(result.errLines);
     EXPECT_EQ(result.errLines[0].rfind("korvex-cli: note: the log is not written: ", 0), 0U)
         << result.errLines[0];
@@ -207,8 +210,9 @@ TEST_F(CliFiles, ATraceThatCannotBeWrittenLeavesTheOldOneAndSaysWhatTheChipHolds
                                       "checksum 375FH");
     EXPECT_EQ(Slurp(trace), "an old trace\n");
     // A script reading the JSON finds the same: the outcome, and a message of it.
-    const auto json = RunToolWithErrors("trap '' XFSZ; ulimit -f 64; " + chip + "--json --trace " +
-                                        Quote(trace) + " program " + Quote(firmware));
+    const auto json =
+        RunToolWithErrors("trap '' XFSZ; ulimit -f 64; " + chip + db + "--json --trace " +
+                          Quote(trace) + " program " + Quote(firmware));
     ASSERT_EQ(json.lines.size(), 1U) << Joined(json.errLines);
     const auto report = nlohmann::json::parse(json.lines[0]);
     EXPECT_EQ(report["outcome"], "file-error");
