@@ -20,9 +20,9 @@
 
 namespace korvex::families::chip_timed {
 
-inline constexpr uint8_t kBeginProgramming = 0x08;
-inline constexpr uint8_t kBulkEraseProgram = 0x09;
-inline constexpr uint8_t kBulkEraseData = 0x0B;
+using classic::kBeginProgramming;
+using classic::kBulkEraseData;
+using classic::kBulkEraseProgram;
 
 // The procedures of a family whose bulk erase takes `erase` and whose writes
 // take `program` (program memory, an ID location or configuration word) and

@@ -35,12 +35,12 @@
 
 namespace korvex::families::programmer_timed {
 
-inline constexpr uint8_t kBeginEraseProgramming = 0x08;
-inline constexpr uint8_t kBulkEraseProgram = 0x09;
-inline constexpr uint8_t kBulkEraseData = 0x0B;
-inline constexpr uint8_t kEndProgramming = 0x17;
-inline constexpr uint8_t kBeginProgrammingOnly = 0x18;
-inline constexpr uint8_t kChipErase = 0x1F;
+using classic::kBeginEraseProgramming;
+using classic::kBeginProgrammingOnly;
+using classic::kBulkEraseData;
+using classic::kBulkEraseProgram;
+using classic::kChipErase;
+using classic::kEndProgramming;
 
 template <const Time& Program, const Time& BulkErase, const Time& ChipErase> struct Procedures {
     static constexpr Step kEraseChip[] = {
@@ -63,10 +63,37 @@ template <const Time& Program, const Time& BulkErase, const Time& ChipErase> str
         Send(kEndProgramming),
         WaitFor(kDischarge),
     };
+
+    // A family's own data (its name, document, configuration fields and
+    // bits) on these procedures, the classic map and commands.
+    static constexpr Family WithProcedures(Family family) {
+        family.commands = kClassicCommands;
+        family.map = kClassicMap;
+        family.eraseChip = kEraseChip;
+        family.eraseProgram = kEraseProgram;
+        family.eraseData = kEraseData;
+        family.writeProgram = kWrite;
+        family.writeConfiguration = kWrite;
+        family.writeEeprom = kWrite;
+        return family;
+    }
 };
 
-// The first configuration word's fields but CCP1 and the write protection,
-// which differ.
-inline constexpr Setting kLvp[] = {{0x0080, "on (RB3 is PGM)", setting::kLowVoltageOn}, {0, "off"}};
+// The first configuration word's fields, with the settings of the flash write
+// protection and of the CCP1 pin, which are each family's own.
+template <const auto& WriteProtection, const auto& Ccp1>
+inline constexpr Field kFirstWordFields[] = {
+    {"Oscillator", 0, 0x0013, kInternalOscillators<0x0010>},
+    {"Watchdog timer", 0, 0x0004, kOnWhenSet<0x0004>},
+    {"Power-up timer", 0, 0x0008, kOnWhenClear<0x0008>},
+    {"MCLR pin", 0, 0x0020, kMclrPin},
+    {"Brown-out reset", 0, 0x0040, kOnWhenSet<0x0040>},
+    {"Low-voltage programming", 0, 0x0080, kLvpOnRb3},
+    {"Data EEPROM protection", 0, 0x0100, kEepromProtectedWhenClear<0x0100>},
+    {"Flash write protection", 0, 0x0600, WriteProtection},
+    {"In-circuit debugger", 0, 0x0800, kOnWhenClear<0x0800>},
+    {"CCP1 pin", 0, 0x1000, Ccp1},
+    {"Code protection", 0, 0x2000, kAllProtectedWhenClear<0x2000>},
+};
 
 } // namespace korvex::families::programmer_timed

@@ -20,11 +20,11 @@
 
 namespace korvex::families::setup_erase {
 
-inline constexpr uint8_t kSetup1 = 0x01;
-inline constexpr uint8_t kSetup2 = 0x07;
-inline constexpr uint8_t kBeginEraseProgramming = 0x08;
-inline constexpr uint8_t kBulkEraseProgram = 0x09;
-inline constexpr uint8_t kBulkEraseData = 0x0B;
+using classic::kBeginEraseProgramming;
+using classic::kBulkEraseData;
+using classic::kBulkEraseProgram;
+inline constexpr uint8_t kSetup1 = classic::kBulkEraseSetup1;
+inline constexpr uint8_t kSetup2 = classic::kBulkEraseSetup2;
 
 template <const Time& Erase> struct Procedures {
     static constexpr Step kEraseChip[] = {LoadConfiguration(),
@@ -36,13 +36,14 @@ template <const Time& Erase> struct Procedures {
                                           Send(kSetup1),
                                           Send(kSetup2),
                                           EnterAgain(),
-                                          Load(0x03, 0x00FF),
+                                          Load(classic::kLoadData, 0x00FF),
                                           Send(kBulkEraseData),
                                           Send(kBeginEraseProgramming),
                                           WaitFor(Erase)};
-    static constexpr Step kEraseProgram[] = {Load(0x02, 0x3FFF), Send(kBulkEraseProgram),
-                                             Send(kBeginEraseProgramming), WaitFor(Erase)};
-    static constexpr Step kEraseData[] = {Load(0x03, 0x00FF), Send(kBulkEraseData),
+    static constexpr Step kEraseProgram[] = {Load(classic::kLoadProgram, 0x3FFF),
+                                             Send(kBulkEraseProgram), Send(kBeginEraseProgramming),
+                                             WaitFor(Erase)};
+    static constexpr Step kEraseData[] = {Load(classic::kLoadData, 0x00FF), Send(kBulkEraseData),
                                           Send(kBeginEraseProgramming), WaitFor(Erase)};
 };
 
