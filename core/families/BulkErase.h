@@ -13,13 +13,11 @@
 
 namespace korvex::families::bulk_erase {
 
-using classic::kBulkEraseProgram;
-
 template <const Time& Erase>
-inline constexpr Step kEraseWithoutEeprom[] = {LoadConfiguration(), Send(kBulkEraseProgram),
-                                               WaitFor(Erase), EnterAgain()};
+inline constexpr Step kEraseWithoutEeprom[] = {
+    LoadConfiguration(), Send(classic::kBulkEraseProgram), WaitFor(Erase), EnterAgain()};
 template <const Time& Erase>
-inline constexpr Step kEraseProgram[] = {Send(kBulkEraseProgram), WaitFor(Erase)};
+inline constexpr Step kEraseProgram[] = {Send(classic::kBulkEraseProgram), WaitFor(Erase)};
 
 template <uint8_t Begin, uint8_t End, const Time& Program>
 inline constexpr Step kEndedWrite[] = {Send(Begin), WaitFor(Program), Send(End),

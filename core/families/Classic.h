@@ -52,6 +52,22 @@ inline constexpr Commands kClassicCommandsWithoutEeprom{.loadConfiguration =
 // waited with the margin.
 inline constexpr Time kDischarge{WithMargin(100), "TDIS about 100 us, as public readings give it"};
 
+// A family's own data (its name, document, configuration bits and fields) on
+// the classic map and commands, run by the procedures of `Steps`: kEraseChip,
+// kEraseProgram, kEraseData, kWrite (program memory and the configuration
+// words) and kWriteEeprom.
+template <class Steps> constexpr Family OnClassicMap(Family family) {
+    family.commands = kClassicCommands;
+    family.map = kClassicMap;
+    family.eraseChip = Steps::kEraseChip;
+    family.eraseProgram = Steps::kEraseProgram;
+    family.eraseData = Steps::kEraseData;
+    family.writeProgram = Steps::kWrite;
+    family.writeConfiguration = Steps::kWrite;
+    family.writeEeprom = Steps::kWriteEeprom;
+    return family;
+}
+
 // Steps, written as a procedure reads.
 constexpr Step Send(uint8_t code) {
     return {Op::Command, code};

@@ -56,7 +56,7 @@ constexpr Time kErase{WithMargin(10000), "DS30034: the erases 10 ms, as a public
 using Steps = setup_erase::Procedures<kErase>;
 
 constexpr Step kWrite[] = {Send(classic::kBeginProgrammingOnly), WaitFor(kWordWrite)};
-constexpr Step kWriteEeprom[] = {Send(setup_erase::kBeginEraseProgramming), WaitFor(kByteWrite)};
+constexpr Step kWriteEeprom[] = {Send(classic::kBeginEraseProgramming), WaitFor(kByteWrite)};
 
 constexpr uint8_t kP = setting::kProtectsProgram;
 constexpr Bound kLast{.eighths = 8, .plus = -1};

@@ -49,7 +49,7 @@ constexpr const auto& kFields = kFirstWordFields<kWriteProtection, kCcp1>;
 
 } // namespace
 
-const Family kPic16F81x = Steps::WithProcedures({
+const Family kPic16F81x = OnClassicMap<Steps>({
     .name = "PIC16F818/819",
     .document = "Microchip DS39603",
     .fields = kFields,

@@ -58,7 +58,7 @@ constexpr auto kFields = Join(kFirstWordFields<kWriteProtection, kCcp1>, kSecond
 
 } // namespace
 
-const Family kPic16F8788 = Steps::WithProcedures({
+const Family kPic16F8788 = OnClassicMap<Steps>({
     .name = "PIC16F87/88",
     .document = "Microchip DS39607",
     .implemented = {0x3FFF, 0x0003, 0x3FFF, 0x3FFF},

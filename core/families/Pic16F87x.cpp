@@ -65,14 +65,7 @@ namespace korvex::families {
 
 namespace {
 
-using classic::kBeginEraseProgramming;
-using classic::kBeginProgrammingOnly;
-using classic::kBulkEraseData;
-using classic::kBulkEraseProgram;
-using classic::kBulkEraseSetup1;
-using classic::kBulkEraseSetup2;
-using classic::kLoadData;
-using classic::kLoadProgram;
+using namespace classic;
 
 constexpr Time kTprog{4000, "DS39025 Table 6-1: tprog 2 ms typical, 4 ms at most"};
 constexpr Time kBulkErase{8000,

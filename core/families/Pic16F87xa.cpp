@@ -48,12 +48,7 @@ namespace korvex::families {
 
 namespace {
 
-using classic::kBeginEraseProgramming;
-using classic::kBeginProgrammingOnly;
-using classic::kBulkEraseData;
-using classic::kBulkEraseProgram;
-using classic::kChipErase;
-using classic::kEndProgramming;
+using namespace classic;
 
 constexpr Time kExternallyTimed{WithMargin(1000), "DS39589: 1 ms an operation"};
 constexpr Time kInternallyTimed{10000, "DS39589C page 7: TPROG2, TPROG3 10 ms (DS39582 D122, "

@@ -35,48 +35,34 @@
 
 namespace korvex::families::programmer_timed {
 
-using classic::kBeginEraseProgramming;
-using classic::kBeginProgrammingOnly;
-using classic::kBulkEraseData;
-using classic::kBulkEraseProgram;
-using classic::kChipErase;
-using classic::kEndProgramming;
-
 template <const Time& Program, const Time& BulkErase, const Time& ChipErase> struct Procedures {
     static constexpr Step kEraseChip[] = {
         LoadConfiguration(),
-        Send(kChipErase),
+        Send(classic::kChipErase),
         WaitFor(ChipErase),
         EnterAgain(),
     };
     static constexpr Step kEraseProgram[] = {
-        Send(kBulkEraseProgram), Send(kBeginEraseProgramming), WaitFor(BulkErase),
-        Send(kEndProgramming),   WaitFor(kDischarge),
-    };
-    static constexpr Step kEraseData[] = {
-        Send(kBulkEraseData),  Send(kBeginEraseProgramming), WaitFor(BulkErase),
-        Send(kEndProgramming), WaitFor(kDischarge),
-    };
-    static constexpr Step kWrite[] = {
-        Send(kBeginProgrammingOnly),
-        WaitFor(Program),
-        Send(kEndProgramming),
+        Send(classic::kBulkEraseProgram),
+        Send(classic::kBeginEraseProgramming),
+        WaitFor(BulkErase),
+        Send(classic::kEndProgramming),
         WaitFor(kDischarge),
     };
-
-    // A family's own data (its name, document, configuration fields and
-    // bits) on these procedures, the classic map and commands.
-    static constexpr Family WithProcedures(Family family) {
-        family.commands = kClassicCommands;
-        family.map = kClassicMap;
-        family.eraseChip = kEraseChip;
-        family.eraseProgram = kEraseProgram;
-        family.eraseData = kEraseData;
-        family.writeProgram = kWrite;
-        family.writeConfiguration = kWrite;
-        family.writeEeprom = kWrite;
-        return family;
-    }
+    static constexpr Step kEraseData[] = {
+        Send(classic::kBulkEraseData),
+        Send(classic::kBeginEraseProgramming),
+        WaitFor(BulkErase),
+        Send(classic::kEndProgramming),
+        WaitFor(kDischarge),
+    };
+    static constexpr Step kWrite[] = {
+        Send(classic::kBeginProgrammingOnly),
+        WaitFor(Program),
+        Send(classic::kEndProgramming),
+        WaitFor(kDischarge),
+    };
+    static constexpr const auto& kWriteEeprom = kWrite; // a data EEPROM byte alike
 };
 
 // The first configuration word's fields, with the settings of the flash write

@@ -20,31 +20,26 @@
 
 namespace korvex::families::setup_erase {
 
-using classic::kBeginEraseProgramming;
-using classic::kBulkEraseData;
-using classic::kBulkEraseProgram;
-inline constexpr uint8_t kSetup1 = classic::kBulkEraseSetup1;
-inline constexpr uint8_t kSetup2 = classic::kBulkEraseSetup2;
-
 template <const Time& Erase> struct Procedures {
     static constexpr Step kEraseChip[] = {LoadConfiguration(),
-                                          WalkTo(0x2007),
-                                          Send(kSetup1),
-                                          Send(kSetup2),
-                                          Send(kBeginEraseProgramming),
+                                          WalkTo(kClassicMap.configFirst),
+                                          Send(classic::kBulkEraseSetup1),
+                                          Send(classic::kBulkEraseSetup2),
+                                          Send(classic::kBeginEraseProgramming),
                                           WaitFor(Erase),
-                                          Send(kSetup1),
-                                          Send(kSetup2),
+                                          Send(classic::kBulkEraseSetup1),
+                                          Send(classic::kBulkEraseSetup2),
                                           EnterAgain(),
                                           Load(classic::kLoadData, 0x00FF),
-                                          Send(kBulkEraseData),
-                                          Send(kBeginEraseProgramming),
+                                          Send(classic::kBulkEraseData),
+                                          Send(classic::kBeginEraseProgramming),
                                           WaitFor(Erase)};
     static constexpr Step kEraseProgram[] = {Load(classic::kLoadProgram, 0x3FFF),
-                                             Send(kBulkEraseProgram), Send(kBeginEraseProgramming),
-                                             WaitFor(Erase)};
-    static constexpr Step kEraseData[] = {Load(classic::kLoadData, 0x00FF), Send(kBulkEraseData),
-                                          Send(kBeginEraseProgramming), WaitFor(Erase)};
+                                             Send(classic::kBulkEraseProgram),
+                                             Send(classic::kBeginEraseProgramming), WaitFor(Erase)};
+    static constexpr Step kEraseData[] = {Load(classic::kLoadData, 0x00FF),
+                                          Send(classic::kBulkEraseData),
+                                          Send(classic::kBeginEraseProgramming), WaitFor(Erase)};
 };
 
 } // namespace korvex::families::setup_erase
