@@ -76,10 +76,9 @@ void Algorithm::EraseChip() {
     }
     if (!calibration.empty() && !link_.Fault()) {
         const std::vector<uint16_t> now = ReadCalibration();
-        const auto first = static_cast<uint16_t>(memory::ConfigLast(device_) + 1);
         for (std::size_t i = 0; i < calibration.size() && i < now.size(); ++i) {
             if (now[i] != calibration[i]) {
-                WriteConfigurationWord(static_cast<uint16_t>(first + i), calibration[i]);
+                WriteConfigurationWord(memory::CalibrationWord(device_, i), calibration[i]);
             }
         }
         Enter();
@@ -197,8 +196,8 @@ void Algorithm::WalkToConfigurationWord(uint32_t address) {
 
 std::vector<uint16_t> Algorithm::ReadCalibration() {
     std::vector<uint16_t> words;
-    const auto first = static_cast<uint16_t>(memory::ConfigLast(device_) + 1);
-    for (uint16_t a = first; a < first + device_.calibrationWords; ++a) {
+    for (uint16_t a = memory::CalibrationFirst(device_); a <= memory::CalibrationLast(device_);
+         ++a) {
         WalkToConfigurationWord(a);
         words.push_back(ReadProgramWord());
     }

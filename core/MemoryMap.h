@@ -12,6 +12,7 @@
 
 #include "Device.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace korvex::memory {
@@ -60,8 +61,18 @@ inline uint16_t ConfigFirst(const Device& device) {
 inline uint16_t ConfigLast(const Device& device) {
     return static_cast<uint16_t>(ConfigFirst(device) + device.configWords - 1);
 }
+// The factory calibration words follow the configuration words.
 inline uint16_t CalibrationFirst(const Device& device) {
     return static_cast<uint16_t>(ConfigLast(device) + 1);
+}
+// The calibration word `i` (from 0).
+inline uint16_t CalibrationWord(const Device& device, std::size_t i) {
+    return static_cast<uint16_t>(CalibrationFirst(device) + i);
+}
+// The last word of the configuration space the device uses: its last
+// calibration word, or its last configuration word where it has none.
+inline uint16_t CalibrationLast(const Device& device) {
+    return static_cast<uint16_t>(ConfigLast(device) + device.calibrationWords);
 }
 inline uint16_t EepromFirst(const Device& device) {
     return MapOf(device).eepromInFile;

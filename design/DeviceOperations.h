@@ -4,35 +4,37 @@
 // counter, reset the target.
 #pragma once
 
+#include "ClassicIcspCodes.h"
 #include "ProgrammerState.h"
 
 #include <cstdint>
 
 namespace korvex {
 
-// ICSP command codes, named as Microchip's programming documents name them:
-// DS39025 (PIC16F87X) section 2.4 and its erase procedures in section 2.5, and
-// DS39589 (PIC16F87XA) for its own commands.
+// ICSP command codes, by the names the window's design gives them; the codes
+// and the documents they come from are in ClassicIcspCodes.h: DS39025
+// (PIC16F87X) section 2.4 and its erase procedures in section 2.5, and DS39589
+// (PIC16F87XA) for its own commands.
 namespace icsp {
-inline constexpr uint8_t LoadConfiguration = 0x00;
-inline constexpr uint8_t BulkEraseSetup1 = 0x01; // DS39025 section 2.5.1
-inline constexpr uint8_t LoadDataProgram = 0x02;
-inline constexpr uint8_t LoadDataData = 0x03;
-inline constexpr uint8_t ReadDataProgram = 0x04;
-inline constexpr uint8_t ReadDataData = 0x05;
-inline constexpr uint8_t IncrementAddress = 0x06;
-inline constexpr uint8_t BulkEraseSetup2 = 0x07; // DS39025 section 2.5.1
-inline constexpr uint8_t BeginEraseProgramming = 0x08;
+inline constexpr uint8_t LoadConfiguration = classic::kLoadConfiguration;
+inline constexpr uint8_t BulkEraseSetup1 = classic::kBulkEraseSetup1; // DS39025 section 2.5.1
+inline constexpr uint8_t LoadDataProgram = classic::kLoadProgram;
+inline constexpr uint8_t LoadDataData = classic::kLoadData;
+inline constexpr uint8_t ReadDataProgram = classic::kReadProgram;
+inline constexpr uint8_t ReadDataData = classic::kReadData;
+inline constexpr uint8_t IncrementAddress = classic::kIncrementAddress;
+inline constexpr uint8_t BulkEraseSetup2 = classic::kBulkEraseSetup2; // DS39025 section 2.5.1
+inline constexpr uint8_t BeginEraseProgramming = classic::kBeginEraseProgramming;
 // Bulk Erase Program Memory and Bulk Erase Data Memory: DS39025 section 2.5.1
 // erases an unprotected chip with them. The window's erase sequence sends the
 // first after the chip erase, as its design has it.
-inline constexpr uint8_t BulkEraseProgram = 0x09;
-inline constexpr uint8_t BulkEraseData = 0x0B;
-inline constexpr uint8_t BeginProgrammingOnly = 0x18;
+inline constexpr uint8_t BulkEraseProgram = classic::kBulkEraseProgram;
+inline constexpr uint8_t BulkEraseData = classic::kBulkEraseData;
+inline constexpr uint8_t BeginProgrammingOnly = classic::kBeginProgrammingOnly;
 // The PIC16F87XA's own (DS39589): End Programming ends an externally timed
 // Begin Programming Only cycle; Chip Erase erases every memory.
-inline constexpr uint8_t EndProgramming = 0x17;
-inline constexpr uint8_t ChipErase = 0x1F;
+inline constexpr uint8_t EndProgramming = classic::kEndProgramming;
+inline constexpr uint8_t ChipErase = classic::kChipErase;
 } // namespace icsp
 
 // The window's waits, as its design has them: after the Begin Erase/Programming

@@ -121,8 +121,7 @@ std::string CalibrationLog::LineOf(const Device& device, const FactoryValues& va
         line += "-";
     }
     for (std::size_t i = 0; i < values.words.size(); ++i) {
-        line += (i == 0 ? "" : ",") +
-                HexH(static_cast<unsigned>(memory::CalibrationFirst(device) + i)) + ":" +
+        line += (i == 0 ? "" : ",") + HexH(memory::CalibrationWord(device, i)) + ":" +
                 HexH(values.words[i]);
     }
     return simulated_ ? line + " " + kSimulated : line;

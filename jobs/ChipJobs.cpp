@@ -237,8 +237,7 @@ Identification IdentifyChip(Link& link, const Identity& identity, const Device* 
         if (osccalAt) {
             cells.push_back({*osccalAt});
         }
-        const auto last =
-            static_cast<uint16_t>(memory::ConfigLast(*id.device) + id.device->calibrationWords);
+        const uint16_t last = memory::CalibrationLast(*id.device);
         for (auto a = static_cast<uint16_t>(memory::ConfigFirst(*id.device) + 1); a <= last; ++a) {
             cells.push_back({a});
         }

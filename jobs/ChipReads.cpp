@@ -95,9 +95,7 @@ ChipRead ReadChip(Algorithm& algorithm, JobView* view) {
     for (uint16_t a = 0; a < device.programWords; ++a) {
         cells.push_back({a});
     }
-    const auto lastConfig =
-        static_cast<uint16_t>(memory::CalibrationFirst(device) + device.calibrationWords - 1);
-    for (uint16_t a = memory::ConfigSpace(device); a <= lastConfig; ++a) {
+    for (uint16_t a = memory::ConfigSpace(device); a <= memory::CalibrationLast(device); ++a) {
         cells.push_back({a});
     }
     for (uint16_t a = 0; a < device.eepromBytes; ++a) {

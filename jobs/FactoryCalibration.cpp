@@ -81,7 +81,7 @@ FactoryValues ReadFactoryValues(Algorithm& algorithm) {
     cells.push_back({memory::DeviceIdAddress(device)});
     cells.push_back({memory::ConfigFirst(device)});
     for (uint16_t i = 0; i < device.calibrationWords; ++i) {
-        cells.push_back({static_cast<uint16_t>(memory::CalibrationFirst(device) + i)});
+        cells.push_back({memory::CalibrationWord(device, i)});
     }
     const CellsRead read = ReadCells(algorithm, std::move(cells));
     FactoryValues values;
@@ -114,8 +114,7 @@ FactoryValues FactoryValuesOf(const ChipImage& image) {
         values.bandgap = static_cast<uint16_t>(values.protectionWord & CellsOf(device).configBits);
     }
     for (uint16_t i = 0; i < device.calibrationWords; ++i) {
-        values.words.push_back(
-            image.Config(static_cast<uint16_t>(memory::CalibrationFirst(device) + i)));
+        values.words.push_back(image.Config(memory::CalibrationWord(device, i)));
     }
     return values;
 }
@@ -188,7 +187,7 @@ FactoryPlan PlanFactoryCells(const Device& device, const FactoryValues& read,
     for (std::size_t i = 0; i < read.words.size(); ++i) {
         if (read.words[i] == memory::kBlankWord) {
             plan.notes.push_back("the calibration word " +
-                                 HexH(static_cast<unsigned>(memory::CalibrationFirst(device) + i)) +
+                                 HexH(memory::CalibrationWord(device, i)) +
                                  " reads 3FFFH: the factory's value is no longer in the chip");
         }
     }
@@ -238,8 +237,8 @@ std::vector<std::string> DescribeFactoryValues(const Device& device, const Facto
         text += " band-gap bits " + Bits(device, *logged->values.bandgap);
     }
     for (std::size_t i = 0; i < logged->values.words.size(); ++i) {
-        text += " " + HexH(static_cast<unsigned>(memory::CalibrationFirst(device) + i)) + " " +
-                HexH(logged->values.words[i]);
+        text +=
+            " " + HexH(memory::CalibrationWord(device, i)) + " " + HexH(logged->values.words[i]);
     }
     lines.push_back(text);
     return lines;

@@ -227,7 +227,7 @@ private:
             }
         }
         for (std::size_t i = 0; i < factory_.words.size(); ++i) {
-            cells.push_back({static_cast<uint16_t>(memory::CalibrationFirst(device_) + i)});
+            cells.push_back({memory::CalibrationWord(device_, i)});
         }
         if (cells.empty()) {
             return true;

@@ -13,26 +13,20 @@
 
 namespace korvex::families::bulk_erase {
 
-inline constexpr uint8_t kBulkEraseProgram = 0x09;
-
 template <const Time& Erase>
-inline constexpr Step kEraseWithoutEeprom[] = {LoadConfiguration(), Send(kBulkEraseProgram),
-                                               WaitFor(Erase), EnterAgain()};
+inline constexpr Step kEraseWithoutEeprom[] = {
+    LoadConfiguration(), Send(classic::kBulkEraseProgram), WaitFor(Erase), EnterAgain()};
 template <const Time& Erase>
-inline constexpr Step kEraseProgram[] = {Send(kBulkEraseProgram), WaitFor(Erase)};
+inline constexpr Step kEraseProgram[] = {Send(classic::kBulkEraseProgram), WaitFor(Erase)};
 
 template <uint8_t Begin, uint8_t End, const Time& Program>
 inline constexpr Step kEndedWrite[] = {Send(Begin), WaitFor(Program), Send(End),
                                        WaitFor(kDischarge)};
 
-// The classic commands without those of data memory.
-inline constexpr Commands kCommandsWithoutEeprom{
-    .loadConfiguration = 0x00, .loadProgram = 0x02, .readProgram = 0x04, .increment = 0x06};
-
 // A family's own data (its name, document, writes, configuration) on the
 // classic map, without a data EEPROM, erased by the bulk erase that takes `Erase`.
 template <const Time& Erase> constexpr Family WithoutEeprom(Family family) {
-    family.commands = kCommandsWithoutEeprom;
+    family.commands = kClassicCommandsWithoutEeprom;
     family.map = kClassicMap;
     family.eraseChip = kEraseWithoutEeprom<Erase>;
     family.eraseProgram = kEraseProgram<Erase>;

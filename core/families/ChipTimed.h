@@ -20,37 +20,25 @@
 
 namespace korvex::families::chip_timed {
 
-inline constexpr uint8_t kBeginProgramming = 0x08;
-inline constexpr uint8_t kBulkEraseProgram = 0x09;
-inline constexpr uint8_t kBulkEraseData = 0x0B;
-
 // The procedures of a family whose bulk erase takes `erase` and whose writes
 // take `program` (program memory, an ID location or configuration word) and
 // `eeprom` (a data EEPROM byte).
 template <const Time& Erase, const Time& Program, const Time& Eeprom> struct Procedures {
-    static constexpr Step kEraseChip[] = {LoadConfiguration(), Send(kBulkEraseProgram),
-                                          WaitFor(Erase),      Send(kBulkEraseData),
+    static constexpr Step kEraseChip[] = {LoadConfiguration(), Send(classic::kBulkEraseProgram),
+                                          WaitFor(Erase),      Send(classic::kBulkEraseData),
                                           WaitFor(Erase),      EnterAgain()};
-    static constexpr Step kEraseProgram[] = {Send(kBulkEraseProgram), WaitFor(Erase)};
-    static constexpr Step kEraseData[] = {Send(kBulkEraseData), WaitFor(Erase)};
-    static constexpr Step kWrite[] = {Send(kBeginProgramming), WaitFor(Program)};
-    static constexpr Step kWriteEeprom[] = {Send(kBeginProgramming), WaitFor(Eeprom)};
+    static constexpr Step kEraseProgram[] = {Send(classic::kBulkEraseProgram), WaitFor(Erase)};
+    static constexpr Step kEraseData[] = {Send(classic::kBulkEraseData), WaitFor(Erase)};
+    static constexpr Step kWrite[] = {Send(classic::kBeginProgramming), WaitFor(Program)};
+    static constexpr Step kWriteEeprom[] = {Send(classic::kBeginProgramming), WaitFor(Eeprom)};
 
     // A family's own data (its name, document, configuration bits, fields,
     // calibration) run on these procedures alone: the classic map and commands,
     // the programming voltage before the supply (its chips can run at once, MCLR
     // off with the internal oscillator).
     static constexpr Family VppFirst(Family family) {
-        family.commands = kClassicCommands;
-        family.map = kClassicMap;
         family.needsVppFirst = true;
-        family.eraseChip = kEraseChip;
-        family.eraseProgram = kEraseProgram;
-        family.eraseData = kEraseData;
-        family.writeProgram = kWrite;
-        family.writeConfiguration = kWrite;
-        family.writeEeprom = kWriteEeprom;
-        return family;
+        return OnClassicMap<Procedures>(family);
     }
 };
 

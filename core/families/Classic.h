@@ -9,14 +9,17 @@
 // 2006H and the configuration words from 2007H lie, 2000H-200FH implemented;
 // the data EEPROM at 2100H of a HEX file, addressed through the counter from
 // 0 on the chip; the counter wraps within 0000H-1FFFH and within
-// 2000H-3FFFH. Commands of 6 bits and frames of 16 clocks with a 14-bit word,
-// least significant bit first: Load Configuration 000000, Load Data for
-// Program Memory 000010, Load Data for Data Memory 000011, Read Data from
-// Program Memory 000100, Read Data from Data Memory 000101, Increment Address
-// 000110.
+// 2000H-3FFFH. Commands of 6 bits (their codes and documents in
+// ClassicIcspCodes.h) and frames of 16 clocks with a 14-bit word, least
+// significant bit first.
 #pragma once
 
+#include "ClassicIcspCodes.h"
 #include "Family.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
 
 namespace korvex::families {
 
@@ -30,18 +33,40 @@ inline constexpr MemoryLayout kClassicMap{.configSpace = 0x2000,
                                           .programSpaceEnd = 0x2000,
                                           .configSpaceEnd = 0x4000};
 
-inline constexpr Commands kClassicCommands{.loadConfiguration = 0x00,
-                                           .loadProgram = 0x02,
-                                           .loadData = 0x03,
-                                           .readProgram = 0x04,
-                                           .readData = 0x05,
-                                           .increment = 0x06};
+inline constexpr Commands kClassicCommands{.loadConfiguration = classic::kLoadConfiguration,
+                                           .loadProgram = classic::kLoadProgram,
+                                           .loadData = classic::kLoadData,
+                                           .readProgram = classic::kReadProgram,
+                                           .readData = classic::kReadData,
+                                           .increment = classic::kIncrementAddress};
+// The same without those of data memory, for the parts without a data EEPROM.
+inline constexpr Commands kClassicCommandsWithoutEeprom{.loadConfiguration =
+                                                            classic::kLoadConfiguration,
+                                                        .loadProgram = classic::kLoadProgram,
+                                                        .readProgram = classic::kReadProgram,
+                                                        .increment = classic::kIncrementAddress};
 
 // TDIS, the discharge of the programming voltage after End Programming before
 // the next command: about 100 us as public readings of DS39589, DS39607,
 // DS39603 and DS41287 give it (the copies at hand did not show it), one figure
 // waited with the margin.
 inline constexpr Time kDischarge{WithMargin(100), "TDIS about 100 us, as public readings give it"};
+
+// A family's own data (its name, document, configuration bits and fields) on
+// the classic map and commands, run by the procedures of `Steps`: kEraseChip,
+// kEraseProgram, kEraseData, kWrite (program memory and the configuration
+// words) and kWriteEeprom.
+template <class Steps> constexpr Family OnClassicMap(Family family) {
+    family.commands = kClassicCommands;
+    family.map = kClassicMap;
+    family.eraseChip = Steps::kEraseChip;
+    family.eraseProgram = Steps::kEraseProgram;
+    family.eraseData = Steps::kEraseData;
+    family.writeProgram = Steps::kWrite;
+    family.writeConfiguration = Steps::kWrite;
+    family.writeEeprom = Steps::kWriteEeprom;
+    return family;
+}
 
 // Steps, written as a procedure reads.
 constexpr Step Send(uint8_t code) {
@@ -63,6 +88,15 @@ constexpr Step EnterAgain() {
     return {Op::Enter};
 }
 
+// A family's fields: those of one word after another's.
+template <std::size_t N, std::size_t M>
+constexpr std::array<Field, N + M> Join(const Field (&first)[N], const Field (&then)[M]) {
+    std::array<Field, N + M> fields{};
+    std::copy(std::begin(first), std::end(first), fields.begin());
+    std::copy(std::begin(then), std::end(then), fields.begin() + N);
+    return fields;
+}
+
 // Settings of one bit: on while the bit is set, or while it is clear.
 template <uint16_t Bit> inline constexpr Setting kOnWhenSet[] = {{Bit, "on"}, {0, "off"}};
 template <uint16_t Bit> inline constexpr Setting kOnWhenClear[] = {{0, "on"}, {Bit, "off"}};
@@ -74,8 +108,10 @@ inline constexpr Setting kAllProtectedWhenClear[] = {
 template <uint16_t Bit>
 inline constexpr Setting kEepromProtectedWhenClear[] = {{0, "on", setting::kProtectsEeprom},
                                                         {Bit, "off"}};
-// LVP: set, the PGM pin (named) enters programming mode at low voltage.
+// LVP at bit 7: set, the PGM pin (named) enters programming mode at low voltage.
 inline constexpr Setting kLvpOnRb3[] = {{0x0080, "on (RB3 is PGM)", setting::kLowVoltageOn},
+                                        {0, "off"}};
+inline constexpr Setting kLvpOnRb4[] = {{0x0080, "on (RB4 is PGM)", setting::kLowVoltageOn},
                                         {0, "off"}};
 // MCLRE at bit 5.
 inline constexpr Setting kMclrPin[] = {

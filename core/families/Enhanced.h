@@ -249,15 +249,6 @@ inline constexpr Field kLowPowerBrownOutField{"Low-power brown-out reset", 1, 0x
 inline constexpr Field kDebuggerField{"In-circuit debugger", 1, 0x1000, kOnWhenClear<0x1000>};
 inline constexpr Field kLowVoltageField{"Low-voltage programming", 1, 0x2000, kLowVoltage};
 
-// A family's fields: those of one word after another's.
-template <std::size_t N, std::size_t M>
-constexpr std::array<Field, N + M> Join(const Field (&first)[N], const Field (&then)[M]) {
-    std::array<Field, N + M> fields{};
-    std::copy(std::begin(first), std::end(first), fields.begin());
-    std::copy(std::begin(then), std::end(then), fields.begin() + N);
-    return fields;
-}
-
 // CONFIG1 of most of these families, without a data EEPROM and with one.
 inline constexpr Field kConfig1[] = {
     kOscillatorField, kWatchdogField, kPowerUpField,    kMclrField,         kCodeProtectionField,

@@ -43,10 +43,9 @@ namespace korvex::families {
 
 namespace {
 
-constexpr uint8_t kBeginProgramming = 0x18;
-constexpr uint8_t kEndProgramming = 0x0A;
-
 constexpr Time kTprog{WithMargin(3000), "DS41284 TPROG 3 ms, as a public tool reads it"};
+constexpr const auto& kWrite =
+    bulk_erase::kEndedWrite<classic::kBeginProgrammingOnly, classic::kEndProgramming001010, kTprog>;
 constexpr Time kTera{WithMargin(6000), "DS41284 TERA 6 ms, as a public tool reads it"};
 
 constexpr Setting kOscillatorSpeed[] = {{0x0000, "4 MHz"}, {0x0080, "8 MHz"}};
@@ -67,8 +66,8 @@ const Family kPic12F61x = bulk_erase::WithoutEeprom<kTera>({
     .name = "PIC12F6XX/16F61X",
     .document = "Microchip DS41284",
     .needsVppFirst = true,
-    .writeProgram = bulk_erase::kEndedWrite<kBeginProgramming, kEndProgramming, kTprog>,
-    .writeConfiguration = bulk_erase::kEndedWrite<kBeginProgramming, kEndProgramming, kTprog>,
+    .writeProgram = kWrite,
+    .writeConfiguration = kWrite,
     .implemented = {0x03FF, 0x3FFF, 0x3FFF, 0x3FFF},
     .fields = kFields,
     .calibration = Calibration::ReadAndRestore,

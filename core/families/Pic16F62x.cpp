@@ -48,8 +48,6 @@ namespace korvex::families {
 
 namespace {
 
-constexpr uint8_t kBeginProgrammingOnly = 0x18;
-
 constexpr Time kWordWrite{WithMargin(8000),
                           "DS30034: a program word 8 ms, as a public tool reads it"};
 constexpr Time kByteWrite{WithMargin(13000),
@@ -57,10 +55,8 @@ constexpr Time kByteWrite{WithMargin(13000),
 constexpr Time kErase{WithMargin(10000), "DS30034: the erases 10 ms, as a public tool reads it"};
 using Steps = setup_erase::Procedures<kErase>;
 
-constexpr Step kWrite[] = {Send(kBeginProgrammingOnly), WaitFor(kWordWrite)};
-constexpr Step kWriteEeprom[] = {Send(setup_erase::kBeginEraseProgramming), WaitFor(kByteWrite)};
-
-constexpr Setting kLvp[] = {{0x0080, "on (RB4 is PGM)", setting::kLowVoltageOn}, {0, "off"}};
+constexpr Step kWrite[] = {Send(classic::kBeginProgrammingOnly), WaitFor(kWordWrite)};
+constexpr Step kWriteEeprom[] = {Send(classic::kBeginEraseProgramming), WaitFor(kByteWrite)};
 
 constexpr uint8_t kP = setting::kProtectsProgram;
 constexpr Bound kLast{.eighths = 8, .plus = -1};
@@ -83,7 +79,7 @@ constexpr Field kFields[] = {
     {"Power-up timer", 0, 0x0008, kOnWhenClear<0x0008>},
     {"MCLR pin", 0, 0x0020, kMclrPin},
     {"Brown-out reset", 0, 0x0040, kOnWhenSet<0x0040>},
-    {"Low-voltage programming", 0, 0x0080, kLvp},
+    {"Low-voltage programming", 0, 0x0080, kLvpOnRb4},
     {"Data EEPROM protection", 0, 0x0100, kEepromProtectedWhenClear<0x0100>},
     {"Code protection", 0, 0x3C00, kCodeProtection, &kMixed},
 };

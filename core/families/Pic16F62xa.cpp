@@ -46,36 +46,25 @@ constexpr Time kTdprog{WithMargin(6000), "DS41196 TDPROG 6 ms, as public tools r
 constexpr Time kTera{WithMargin(6000), "DS41196 TERA 6 ms, as public programmer tools read it"};
 using Steps = chip_timed::Procedures<kTera, kTprog, kTdprog>;
 
-constexpr Setting kLvp[] = {{0x0080, "on (RB4 is PGM)", setting::kLowVoltageOn}, {0, "off"}};
-
 constexpr Field kFields[] = {
     {"Oscillator", 0, 0x0013, kInternalOscillators<0x0010>},
     {"Watchdog timer", 0, 0x0004, kOnWhenSet<0x0004>},
     {"Power-up timer", 0, 0x0008, kOnWhenClear<0x0008>},
     {"MCLR pin", 0, 0x0020, kMclrPin},
     {"Brown-out reset", 0, 0x0040, kOnWhenSet<0x0040>},
-    {"Low-voltage programming", 0, 0x0080, kLvp},
+    {"Low-voltage programming", 0, 0x0080, kLvpOnRb4},
     {"Data EEPROM protection", 0, 0x0100, kEepromProtectedWhenClear<0x0100>},
     {"Code protection", 0, 0x2000, kAllProtectedWhenClear<0x2000>},
 };
 
 } // namespace
 
-const Family kPic16F62xa{
+const Family kPic16F62xa = Steps::VppFirst({
     .name = "PIC16F627A/628A/648A",
     .document = "Microchip DS41196",
-    .commands = kClassicCommands,
-    .map = kClassicMap,
-    .needsVppFirst = true,
-    .eraseChip = Steps::kEraseChip,
-    .eraseProgram = Steps::kEraseProgram,
-    .eraseData = Steps::kEraseData,
-    .writeProgram = Steps::kWrite,
-    .writeConfiguration = Steps::kWrite,
-    .writeEeprom = Steps::kWriteEeprom,
     .implemented = {0x21FF, 0x3FFF, 0x3FFF, 0x3FFF},
     .fields = kFields,
     .checksum = {.source = "DS41196 checksum section (not at hand)", .configMask = {0x21FF}},
-};
+});
 
 } // namespace korvex::families

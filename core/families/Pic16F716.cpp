@@ -35,10 +35,9 @@ namespace korvex::families {
 
 namespace {
 
-constexpr uint8_t kBeginProgramming = 0x18;
-constexpr uint8_t kEndProgramming = 0x0E;
-
 constexpr Time kTprog{WithMargin(2000), "DS40245 TPROG 2 ms, as a public tool reads it"};
+constexpr const auto& kWrite =
+    bulk_erase::kEndedWrite<classic::kBeginProgrammingOnly, classic::kEndProgramming001110, kTprog>;
 constexpr Time kTera{WithMargin(6000), "DS40245 TERA 6 ms, as a public tool reads it"};
 
 constexpr Setting kBrownOutVoltage[] = {{0x0000, "2.5 V"}, {0x0080, "4.0 V"}};
@@ -57,8 +56,8 @@ constexpr Field kFields[] = {
 const Family kPic16F716 = bulk_erase::WithoutEeprom<kTera>({
     .name = "PIC16F716",
     .document = "Microchip DS40245",
-    .writeProgram = bulk_erase::kEndedWrite<kBeginProgramming, kEndProgramming, kTprog>,
-    .writeConfiguration = bulk_erase::kEndedWrite<kBeginProgramming, kEndProgramming, kTprog>,
+    .writeProgram = kWrite,
+    .writeConfiguration = kWrite,
     .implemented = {0x20CF, 0x3FFF, 0x3FFF, 0x3FFF},
     .fields = kFields,
 });

@@ -56,8 +56,8 @@ constexpr Time kTpintConfig{
     WithMargin(5000), "DS41332 TPINT of a configuration word 5 ms, as a public tool reads it"};
 constexpr Time kTerab{WithMargin(5000), "DS41332 TERAB 5 ms, as a public tool reads it"};
 
-constexpr Step kWrite[] = {Send(chip_timed::kBeginProgramming), WaitFor(kTpint)};
-constexpr Step kWriteConfiguration[] = {Send(chip_timed::kBeginProgramming), WaitFor(kTpintConfig)};
+constexpr Step kWrite[] = {Send(classic::kBeginProgramming), WaitFor(kTpint)};
+constexpr Step kWriteConfiguration[] = {Send(classic::kBeginProgramming), WaitFor(kTpintConfig)};
 
 constexpr Setting kBrownOutVoltage[] = {{0x0000, "2.5 V"}, {0x0400, "1.9 V"}};
 constexpr Setting kPll[] = {{0x1000, "on (the internal oscillator at 16 MHz)"},

@@ -44,10 +44,9 @@ namespace korvex::families {
 
 namespace {
 
-constexpr uint8_t kBeginProgramming = 0x08;
-constexpr uint8_t kEndProgramming = 0x0E;
-
 constexpr Time kTprog{WithMargin(1000), "DS30324 TPROG 1 ms, as public tools read it"};
+constexpr const auto& kWrite =
+    bulk_erase::kEndedWrite<classic::kBeginProgramming, classic::kEndProgramming001110, kTprog>;
 constexpr Time kTera{WithMargin(30000), "DS30324 TERA 30 ms, as public tools read it"};
 
 constexpr Field kFields[] = {
@@ -63,8 +62,8 @@ constexpr Field kFields[] = {
 const Family kPic16F7x = bulk_erase::WithoutEeprom<kTera>({
     .name = "PIC16F7X",
     .document = "Microchip DS30324",
-    .writeProgram = bulk_erase::kEndedWrite<kBeginProgramming, kEndProgramming, kTprog>,
-    .writeConfiguration = bulk_erase::kEndedWrite<kBeginProgramming, kEndProgramming, kTprog>,
+    .writeProgram = kWrite,
+    .writeConfiguration = kWrite,
     .implemented = {0x005F, 0x3FFF, 0x3FFF, 0x3FFF},
     .fields = kFields,
 });

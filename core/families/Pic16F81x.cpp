@@ -45,35 +45,15 @@ constexpr Setting kWriteProtection[] = {
 };
 constexpr Setting kCcp1[] = {{0x1000, "RB2"}, {0, "RB3"}};
 
-constexpr Field kFields[] = {
-    {"Oscillator", 0, 0x0013, kInternalOscillators<0x0010>},
-    {"Watchdog timer", 0, 0x0004, kOnWhenSet<0x0004>},
-    {"Power-up timer", 0, 0x0008, kOnWhenClear<0x0008>},
-    {"MCLR pin", 0, 0x0020, kMclrPin},
-    {"Brown-out reset", 0, 0x0040, kOnWhenSet<0x0040>},
-    {"Low-voltage programming", 0, 0x0080, kLvp},
-    {"Data EEPROM protection", 0, 0x0100, kEepromProtectedWhenClear<0x0100>},
-    {"Flash write protection", 0, 0x0600, kWriteProtection},
-    {"In-circuit debugger", 0, 0x0800, kOnWhenClear<0x0800>},
-    {"CCP1 pin", 0, 0x1000, kCcp1},
-    {"Code protection", 0, 0x2000, kAllProtectedWhenClear<0x2000>},
-};
+constexpr const auto& kFields = kFirstWordFields<kWriteProtection, kCcp1>;
 
 } // namespace
 
-const Family kPic16F81x{
+const Family kPic16F81x = OnClassicMap<Steps>({
     .name = "PIC16F818/819",
     .document = "Microchip DS39603",
-    .commands = kClassicCommands,
-    .map = kClassicMap,
-    .eraseChip = Steps::kEraseChip,
-    .eraseProgram = Steps::kEraseProgram,
-    .eraseData = Steps::kEraseData,
-    .writeProgram = Steps::kWrite,
-    .writeConfiguration = Steps::kWrite,
-    .writeEeprom = Steps::kWrite,
     .fields = kFields,
     .checksum = {.source = "DS39603 checksum section (not at hand)", .configMask = {0x3FFF}},
-};
+});
 
 } // namespace korvex::families

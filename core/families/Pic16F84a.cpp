@@ -50,7 +50,7 @@ namespace korvex::families {
 
 namespace {
 
-constexpr uint8_t kBeginEraseProgramming = 0x08;
+using namespace classic;
 
 constexpr Time kEraseWrite{8000, "DS35007: an erase/write cycle 8 ms at most (DS30262: 4 + 4 ms)"};
 constexpr Time kErase{WithMargin(10000), "DS30262A: the bulk erase sequence's 10 ms"};

@@ -65,12 +65,7 @@ namespace korvex::families {
 
 namespace {
 
-constexpr uint8_t kSetup1 = 0x01;
-constexpr uint8_t kSetup2 = 0x07;
-constexpr uint8_t kBeginEraseProgramming = 0x08;
-constexpr uint8_t kBulkEraseProgram = 0x09;
-constexpr uint8_t kBulkEraseData = 0x0B;
-constexpr uint8_t kBeginProgrammingOnly = 0x18;
+using namespace classic;
 
 constexpr Time kTprog{4000, "DS39025 Table 6-1: tprog 2 ms typical, 4 ms at most"};
 constexpr Time kBulkErase{8000,
@@ -80,23 +75,23 @@ constexpr Time kEepromWrite{8000, "DS30292 D122: TDEW 4 ms typical, 8 ms at most
 
 // From the configuration word (2007H), read first.
 constexpr Step kEraseChip[] = {
-    Load(0x02, 0x3FFF),  Send(kBulkEraseProgram), Send(kBeginEraseProgramming),
-    WaitFor(kBulkErase), Step{Op::UnlessErased},  EnterAgain(),
-    Load(0x03, 0x00FF),  Send(kBulkEraseData),    Send(kBeginEraseProgramming),
+    Load(kLoadProgram, 0x3FFF), Send(kBulkEraseProgram), Send(kBeginEraseProgramming),
+    WaitFor(kBulkErase),        Step{Op::UnlessErased},  EnterAgain(),
+    Load(kLoadData, 0x00FF),    Send(kBulkEraseData),    Send(kBeginEraseProgramming),
     WaitFor(kBulkErase),
 };
 constexpr Step kEraseProtectedChip[] = {
-    Send(kSetup1), Send(kSetup2), Send(kBeginEraseProgramming), WaitFor(kProtectDisable),
-    Send(kSetup1), Send(kSetup2),
+    Send(kBulkEraseSetup1),   Send(kBulkEraseSetup2), Send(kBeginEraseProgramming),
+    WaitFor(kProtectDisable), Send(kBulkEraseSetup1), Send(kBulkEraseSetup2),
 };
 constexpr Step kEraseProgram[] = {
-    Load(0x02, 0x3FFF),
+    Load(kLoadProgram, 0x3FFF),
     Send(kBulkEraseProgram),
     Send(kBeginEraseProgramming),
     WaitFor(kBulkErase),
 };
 constexpr Step kEraseData[] = {
-    Load(0x03, 0x00FF),
+    Load(kLoadData, 0x00FF),
     Send(kBulkEraseData),
     Send(kBeginEraseProgramming),
     WaitFor(kBulkErase),

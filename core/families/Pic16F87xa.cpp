@@ -48,12 +48,7 @@ namespace korvex::families {
 
 namespace {
 
-constexpr uint8_t kBeginEraseProgramming = 0x08;
-constexpr uint8_t kBulkEraseProgram = 0x09;
-constexpr uint8_t kBulkEraseData = 0x0B;
-constexpr uint8_t kEndProgramming = 0x17;
-constexpr uint8_t kBeginProgrammingOnly = 0x18;
-constexpr uint8_t kChipErase = 0x1F;
+using namespace classic;
 
 constexpr Time kExternallyTimed{WithMargin(1000), "DS39589: 1 ms an operation"};
 constexpr Time kInternallyTimed{10000, "DS39589C page 7: TPROG2, TPROG3 10 ms (DS39582 D122, "

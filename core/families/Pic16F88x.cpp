@@ -104,23 +104,14 @@ constexpr Field kFields[] = {
 
 } // namespace
 
-const Family kPic16F88x{
+const Family kPic16F88x = Steps::VppFirst({
     .name = "PIC16F88X",
     .document = "Microchip DS41287",
-    .commands = kClassicCommands,
-    .map = kClassicMap,
-    .needsVppFirst = true,
-    .eraseChip = Steps::kEraseChip,
-    .eraseProgram = Steps::kEraseProgram,
-    .eraseData = Steps::kEraseData,
-    .writeProgram = Steps::kWrite,
-    .writeConfiguration = Steps::kWrite,
-    .writeEeprom = Steps::kWriteEeprom,
     .implemented = {0x3FFF, 0x0700, 0x3FFF, 0x3FFF},
     .fields = kFields,
     .calibration = Calibration::ReadAndRestore,
     .checksum = {.source = "DS41287 checksum section (not at hand)",
                  .configMask = {0x3FFF, 0x0700}},
-};
+});
 
 } // namespace korvex::families

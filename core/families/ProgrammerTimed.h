@@ -35,38 +35,51 @@
 
 namespace korvex::families::programmer_timed {
 
-inline constexpr uint8_t kBeginEraseProgramming = 0x08;
-inline constexpr uint8_t kBulkEraseProgram = 0x09;
-inline constexpr uint8_t kBulkEraseData = 0x0B;
-inline constexpr uint8_t kEndProgramming = 0x17;
-inline constexpr uint8_t kBeginProgrammingOnly = 0x18;
-inline constexpr uint8_t kChipErase = 0x1F;
-
 template <const Time& Program, const Time& BulkErase, const Time& ChipErase> struct Procedures {
     static constexpr Step kEraseChip[] = {
         LoadConfiguration(),
-        Send(kChipErase),
+        Send(classic::kChipErase),
         WaitFor(ChipErase),
         EnterAgain(),
     };
     static constexpr Step kEraseProgram[] = {
-        Send(kBulkEraseProgram), Send(kBeginEraseProgramming), WaitFor(BulkErase),
-        Send(kEndProgramming),   WaitFor(kDischarge),
-    };
-    static constexpr Step kEraseData[] = {
-        Send(kBulkEraseData),  Send(kBeginEraseProgramming), WaitFor(BulkErase),
-        Send(kEndProgramming), WaitFor(kDischarge),
-    };
-    static constexpr Step kWrite[] = {
-        Send(kBeginProgrammingOnly),
-        WaitFor(Program),
-        Send(kEndProgramming),
+        Send(classic::kBulkEraseProgram),
+        Send(classic::kBeginEraseProgramming),
+        WaitFor(BulkErase),
+        Send(classic::kEndProgramming),
         WaitFor(kDischarge),
     };
+    static constexpr Step kEraseData[] = {
+        Send(classic::kBulkEraseData),
+        Send(classic::kBeginEraseProgramming),
+        WaitFor(BulkErase),
+        Send(classic::kEndProgramming),
+        WaitFor(kDischarge),
+    };
+    static constexpr Step kWrite[] = {
+        Send(classic::kBeginProgrammingOnly),
+        WaitFor(Program),
+        Send(classic::kEndProgramming),
+        WaitFor(kDischarge),
+    };
+    static constexpr const auto& kWriteEeprom = kWrite; // a data EEPROM byte alike
 };
 
-// The first configuration word's fields but CCP1 and the write protection,
-// which differ.
-inline constexpr Setting kLvp[] = {{0x0080, "on (RB3 is PGM)", setting::kLowVoltageOn}, {0, "off"}};
+// The first configuration word's fields, with the settings of the flash write
+// protection and of the CCP1 pin, which are each family's own.
+template <const auto& WriteProtection, const auto& Ccp1>
+inline constexpr Field kFirstWordFields[] = {
+    {"Oscillator", 0, 0x0013, kInternalOscillators<0x0010>},
+    {"Watchdog timer", 0, 0x0004, kOnWhenSet<0x0004>},
+    {"Power-up timer", 0, 0x0008, kOnWhenClear<0x0008>},
+    {"MCLR pin", 0, 0x0020, kMclrPin},
+    {"Brown-out reset", 0, 0x0040, kOnWhenSet<0x0040>},
+    {"Low-voltage programming", 0, 0x0080, kLvpOnRb3},
+    {"Data EEPROM protection", 0, 0x0100, kEepromProtectedWhenClear<0x0100>},
+    {"Flash write protection", 0, 0x0600, WriteProtection},
+    {"In-circuit debugger", 0, 0x0800, kOnWhenClear<0x0800>},
+    {"CCP1 pin", 0, 0x1000, Ccp1},
+    {"Code protection", 0, 0x2000, kAllProtectedWhenClear<0x2000>},
+};
 
 } // namespace korvex::families::programmer_timed

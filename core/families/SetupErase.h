@@ -20,30 +20,26 @@
 
 namespace korvex::families::setup_erase {
 
-inline constexpr uint8_t kSetup1 = 0x01;
-inline constexpr uint8_t kSetup2 = 0x07;
-inline constexpr uint8_t kBeginEraseProgramming = 0x08;
-inline constexpr uint8_t kBulkEraseProgram = 0x09;
-inline constexpr uint8_t kBulkEraseData = 0x0B;
-
 template <const Time& Erase> struct Procedures {
     static constexpr Step kEraseChip[] = {LoadConfiguration(),
-                                          WalkTo(0x2007),
-                                          Send(kSetup1),
-                                          Send(kSetup2),
-                                          Send(kBeginEraseProgramming),
+                                          WalkTo(kClassicMap.configFirst),
+                                          Send(classic::kBulkEraseSetup1),
+                                          Send(classic::kBulkEraseSetup2),
+                                          Send(classic::kBeginEraseProgramming),
                                           WaitFor(Erase),
-                                          Send(kSetup1),
-                                          Send(kSetup2),
+                                          Send(classic::kBulkEraseSetup1),
+                                          Send(classic::kBulkEraseSetup2),
                                           EnterAgain(),
-                                          Load(0x03, 0x00FF),
-                                          Send(kBulkEraseData),
-                                          Send(kBeginEraseProgramming),
+                                          Load(classic::kLoadData, 0x00FF),
+                                          Send(classic::kBulkEraseData),
+                                          Send(classic::kBeginEraseProgramming),
                                           WaitFor(Erase)};
-    static constexpr Step kEraseProgram[] = {Load(0x02, 0x3FFF), Send(kBulkEraseProgram),
-                                             Send(kBeginEraseProgramming), WaitFor(Erase)};
-    static constexpr Step kEraseData[] = {Load(0x03, 0x00FF), Send(kBulkEraseData),
-                                          Send(kBeginEraseProgramming), WaitFor(Erase)};
+    static constexpr Step kEraseProgram[] = {Load(classic::kLoadProgram, 0x3FFF),
+                                             Send(classic::kBulkEraseProgram),
+                                             Send(classic::kBeginEraseProgramming), WaitFor(Erase)};
+    static constexpr Step kEraseData[] = {Load(classic::kLoadData, 0x00FF),
+                                          Send(classic::kBulkEraseData),
+                                          Send(classic::kBeginEraseProgramming), WaitFor(Erase)};
 };
 
 } // namespace korvex::families::setup_erase

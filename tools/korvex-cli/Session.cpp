@@ -60,8 +60,7 @@ void EndWith(Report& report, Outcome outcome, const std::string& message) {
 nlohmann::json CalibrationWords(const Device& device, const std::vector<uint16_t>& words) {
     nlohmann::json calibration = nlohmann::json::object();
     for (std::size_t i = 0; i < words.size(); ++i) {
-        calibration[HexDigits(static_cast<unsigned>(memory::ConfigLast(device) + 1 + i)) + "H"] =
-            HexDigits(words[i]) + "H";
+        calibration[HexH(memory::CalibrationWord(device, i))] = HexDigits(words[i]) + "H";
     }
     return calibration;
 }
@@ -626,9 +625,8 @@ private:
         wroteFile_ = true;
         if (device.calibrationWords > 0) {
             std::vector<uint16_t> calibration;
-            for (uint16_t i = 1; i <= device.calibrationWords; ++i) {
-                calibration.push_back(
-                    read.image.Config(static_cast<uint16_t>(memory::ConfigLast(device) + i)));
+            for (uint16_t i = 0; i < device.calibrationWords; ++i) {
+                calibration.push_back(read.image.Config(memory::CalibrationWord(device, i)));
             }
             report_.Detail("calibration_words", CalibrationWords(device, calibration));
         }
@@ -666,8 +664,7 @@ private:
         // One that reads 3FFFH was erased: the factory's value is gone.
         const nlohmann::json calibration = CalibrationWords(*id.device, id.calibrationWords);
         for (std::size_t i = 0; i < id.calibrationWords.size(); ++i) {
-            const std::string address =
-                HexDigits(static_cast<unsigned>(memory::ConfigLast(*id.device) + 1 + i)) + "H";
+            const std::string address = HexH(memory::CalibrationWord(*id.device, i));
             report_.Out("Calibration word " + address + " " +
                         calibration[address].get<std::string>() +
                         (id.calibrationWords[i] == memory::kBlankWord
