@@ -364,9 +364,14 @@ protected:
 TEST_F(RealTimer, TheChangeIsMadeAtItsTimeBusyOrAsleep) {
     platform::ThreadScheduling scheduling;
     ASSERT_TRUE(scheduling.Set(kNormal));
-    ASSERT_TRUE(scheduling.SetLater(kBatch, MonotonicNs() + 2'000'000));
+    const auto due = MonotonicNs() + 2'000'000;
+    ASSERT_TRUE(scheduling.SetLater(kBatch, due));
     Spin(1'000'000);
-    EXPECT_EQ(scheduling.Current(), kNormal) << "not before its time";
+    const auto early = scheduling.Current();
+    // Read before its time (a loaded machine may take the thread away for longer).
+    if (MonotonicNs() < due) {
+        EXPECT_EQ(early, kNormal) << "not before its time";
+    }
     Spin(9'000'000);
     EXPECT_EQ(scheduling.Current(), kBatch) << "while busy";
     ASSERT_TRUE(scheduling.Set(kNormal));
