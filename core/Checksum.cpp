@@ -3,16 +3,14 @@
 
 #include "Configuration.h"
 
-#include <cstring>
+#include <array>
 
 namespace korvex {
 
 uint16_t ChecksumMask(const Device& device, std::size_t word) {
     const ChecksumRule& rule = device.family->checksum;
-    for (const ChecksumMasks& own : rule.byDevice) {
-        if (std::strcmp(own.device, device.name) == 0) {
-            return own.configMask.at(word);
-        }
+    if (device.checksumMask != std::array<uint16_t, 4>{}) {
+        return device.checksumMask.at(word);
     }
     if (rule.implementedBits) {
         return ReadBackMask(device, static_cast<uint16_t>(memory::ConfigFirst(device) + word));

@@ -161,19 +161,15 @@ struct FamilyHooks {
 // and, where `idsWhenProtected`, the ID locations' low nibbles are added as
 // one 16-bit value, the first ID location's the most significant. The data
 // EEPROM never enters it. The masks are the document's table: most count a
-// word's implemented bits, some a reserved bit too; where a document lists
-// other masks for some of its devices, `byDevice` has them, and where the
-// table was not at hand, `implementedBits` takes each device's own bits.
-struct ChecksumMasks {
-    const char* device; // "PIC12F1822"
-    std::array<uint16_t, 4> configMask;
-};
+// word's implemented bits, some a reserved bit too; where the table lists
+// other masks for some of its devices, their rows (Device.h) have them, and
+// where the table was not at hand, `implementedBits` takes each device's own
+// bits.
 struct ChecksumRule {
     const char* source = "";
     std::array<uint16_t, 4> configMask = {0x3FFF, 0x3FFF, 0x3FFF, 0x3FFF};
     bool idsWhenProtected = true;
     bool implementedBits = false;
-    std::span<const ChecksumMasks> byDevice{};
 };
 
 struct Family {

@@ -14,9 +14,9 @@
 // The checksum, from DS41390 section 7.4 and its Table 7-1 (page 30): program
 // memory and configuration word 1 masked with 3FFFH, word 2 with 3713H (its
 // bit 4, which the parts keep reserved and gputils does not name, counts);
-// 3703H on the PIC12(L)F1822 alone. With CP on, the configuration words and
-// the user IDs' low nibbles, no program memory. Its Example 7-1: a blank
-// PIC16F1827 sums to 6712H.
+// 3703H on the PIC12(L)F1822 alone (their rows say so). With CP on, the
+// configuration words and the user IDs' low nibbles, no program memory. Its
+// Example 7-1: a blank PIC16F1827 sums to 6712H.
 #include "Enhanced.h"
 #include "Families.h"
 
@@ -31,11 +31,8 @@ constexpr Title kTitle{
     .document = "Microchip DS41390",
 };
 
-constexpr ChecksumMasks kChecksumMasks[] = {{"PIC12F1822", {0x3FFF, 0x3703}},
-                                            {"PIC12LF1822", {0x3FFF, 0x3703}}};
 constexpr ChecksumRule kChecksumRule{.source = "DS41390 section 7.4, Table 7-1 (page 30)",
-                                     .configMask = {0x3FFF, 0x3713},
-                                     .byDevice = kChecksumMasks};
+                                     .configMask = {0x3FFF, 0x3713}};
 
 } // namespace
 
