@@ -91,13 +91,15 @@ TEST_P(CliChecksum, TheFileTheProgrammedChipAndTheChipReadBackAgree) {
         std::ofstream out(file);
         out << WriteInhx32(FileFor(device, GetParam().protects));
     }
+    // A state of its own: its log rows and calibration lines are nobody's.
+    const std::string cli = "XDG_STATE_HOME=" + Quote(dir.Path("state")) + " " + kCli;
     const std::string named = std::string(" --device ") + device.name;
-    const auto summed = RunTool(kCli + named + " checksum " + Quote(file));
+    const auto summed = RunTool(cli + named + " checksum " + Quote(file));
     ASSERT_EQ(summed.exitCode, 0);
     ASSERT_EQ(summed.lines.size(), 1U);
     const std::string checksum = summed.lines[0];
 
-    const std::string sim = kCli + " -p sim:" + Quote(dir.Path("state.hex")) + named;
+    const std::string sim = cli + " -p sim:" + Quote(dir.Path("state.hex")) + named;
     const auto programmed = RunToolWithErrors(sim + " program " + Quote(file));
     ASSERT_EQ(programmed.exitCode, 0) << programmed.errLines.back();
     EXPECT_EQ(ChecksumIn(programmed.errLines.back()), checksum) << programmed.errLines.back();
