@@ -3,7 +3,20 @@
 
 #include "Configuration.h"
 
+#include <array>
+
 namespace korvex {
+
+uint16_t ChecksumMask(const Device& device, std::size_t word) {
+    const ChecksumRule& rule = device.family->checksum;
+    if (device.checksumMask != std::array<uint16_t, 4>{}) {
+        return device.checksumMask.at(word);
+    }
+    if (rule.implementedBits) {
+        return ReadBackMask(device, static_cast<uint16_t>(memory::ConfigFirst(device) + word));
+    }
+    return rule.configMask.at(word);
+}
 
 uint16_t ChecksumOf(const ChipImage& image) {
     const Device& device = *image.device;
@@ -22,9 +35,12 @@ uint16_t ChecksumOf(const ChipImage& image) {
             sum += image.program[a] & memory::kWordMask;
         }
     }
-    for (std::size_t i = 0; i < words.size() && i < rule.configMask.size(); ++i) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const auto address = static_cast<uint16_t>(memory::ConfigFirst(device) + i);
+        const auto held =
+            static_cast<uint16_t>(words[i] | (memory::kWordMask & ~ReadBackMask(device, address)));
         const uint16_t factoryBits = i == 0 ? factory.configBits : 0;
-        sum += words[i] & rule.configMask[i] & static_cast<uint16_t>(~factoryBits);
+        sum += held & ChecksumMask(device, i) & static_cast<uint16_t>(~factoryBits);
     }
     if (protection.program && rule.idsWhenProtected) {
         uint32_t ids = 0;

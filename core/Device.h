@@ -42,6 +42,10 @@ struct Device {
     // The bits each configuration word implements, where the devices of the
     // family differ (all 0: the family's `implemented`).
     std::array<uint16_t, 4> configBits{};
+    // The masks its configuration words enter the checksum with, where its
+    // family's document lists others for it than for the family (all 0: the
+    // family's ChecksumRule).
+    std::array<uint16_t, 4> checksumMask{};
 
     bool HasDeviceId() const { return id != kNoDeviceId; }
     // The silicon revision: the revision bits of the device ID word, or, for a

@@ -59,6 +59,8 @@
 // taken from those cross-checks, not from the documents themselves (the tools
 // disagree on the revision bits of the PIC16F87/88 and 818/819: four as here,
 // or five; no ID differs either way).
+// The checksum masks of the PIC12(L)F1822's rows, 3FFFH and 3703H where the
+// rest of its family has 3713H for word 2: DS41390 Table 7-1 (page 30).
 #pragma once
 
 #include "Device.h"
@@ -163,8 +165,8 @@ inline constexpr Device kDevices[] = {
     // words, calibration words, family, package, and the bits each
     // configuration word implements. One row a line.
     // clang-format off
-    {"PIC12F1822", 0x2700, 0x001F, 2048, 256, 16, 2, 2, &families::kPic16F182x, &packages::kDip8Ra, {0x3FFF, 0x3703}},
-    {"PIC12LF1822", 0x2800, 0x001F, 2048, 256, 16, 2, 2, &families::kPic16F182x, &packages::kDip8Ra, {0x3FFF, 0x3703}},
+    {"PIC12F1822", 0x2700, 0x001F, 2048, 256, 16, 2, 2, &families::kPic16F182x, &packages::kDip8Ra, {0x3FFF, 0x3703}, {0x3FFF, 0x3703}},
+    {"PIC12LF1822", 0x2800, 0x001F, 2048, 256, 16, 2, 2, &families::kPic16F182x, &packages::kDip8Ra, {0x3FFF, 0x3703}, {0x3FFF, 0x3703}},
     {"PIC16F1823", 0x2720, 0x001F, 2048, 256, 16, 2, 2, &families::kPic16F182x, &packages::kDip14, {0x3FFF, 0x3703}},
     {"PIC16LF1823", 0x2820, 0x001F, 2048, 256, 16, 2, 2, &families::kPic16F182x, &packages::kDip14, {0x3FFF, 0x3703}},
     {"PIC16F1824", 0x2740, 0x001F, 4096, 256, 32, 2, 2, &families::kPic16F182x, &packages::kDip14, {0x3FFF, 0x3703}},

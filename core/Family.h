@@ -156,15 +156,20 @@ struct FamilyHooks {
 // How a family's checksum is made, as its programming document's checksum
 // section gives it, so that a user can compare with what MPLAB shows: the
 // 14-bit words of program memory and each configuration word masked with
-// `configMask` (its implemented bits) summed, the sum's low 16 bits kept.
-// With code protection on, the protected words are left out (a protected
-// chip reads them as zeros) and, where `idsWhenProtected`, the ID locations'
-// low nibbles are added as one 16-bit value, the first ID location's the most
-// significant. The data EEPROM never enters it.
+// `configMask` summed, the sum's low 16 bits kept. With code protection on,
+// the protected words are left out (a protected chip reads them as zeros)
+// and, where `idsWhenProtected`, the ID locations' low nibbles are added as
+// one 16-bit value, the first ID location's the most significant. The data
+// EEPROM never enters it. The masks are the document's table: most count a
+// word's implemented bits, some a reserved bit too; where the table lists
+// other masks for some of its devices, their rows (Device.h) have them, and
+// where the table was not at hand, `implementedBits` takes each device's own
+// bits.
 struct ChecksumRule {
     const char* source = "";
     std::array<uint16_t, 4> configMask = {0x3FFF, 0x3FFF, 0x3FFF, 0x3FFF};
     bool idsWhenProtected = true;
+    bool implementedBits = false;
 };
 
 struct Family {

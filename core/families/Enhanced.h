@@ -58,6 +58,14 @@
 // revision ID or the calibration words. With the counter in program space
 // the same command takes program memory alone.
 //
+// The checksum, as the documents at hand give it (DS41620C section 7.3,
+// DS41390 section 7.4): program memory from 0000H and each configuration
+// word masked with its table's mask (the unimplemented bits out); with CP
+// on, the configuration words and the user IDs' low nibbles as one 16-bit
+// value, 8000H's the most significant, no program memory. Neither the data
+// EEPROM nor the calibration words count. Where a family's table was not at
+// hand, each device's own implemented bits are its masks (kChecksum).
+//
 // The configuration fields as gputils' processor headers name their settings
 // (CONFIG1: FOSC, WDTE, PWRTE, MCLRE, CP, CPD, BOREN, CLKOUTEN, IESO, FCMEN;
 // CONFIG2: WRT, PLLEN, STVREN, BORV, LPBOR, DEBUG, LVP, and the others each
@@ -145,6 +153,11 @@ struct Procedures {
     static constexpr Step kWriteEeprom[] = {Send(kBeginInternallyTimed), WaitFor(kEepromWrite)};
 };
 
+// The checksum of a family whose document's mask table was not at hand.
+inline constexpr ChecksumRule kChecksum{
+    .source = "the family's checksum section (not at hand): each device's implemented bits",
+    .implementedBits = true};
+
 // A family of these parts with the procedures and the data every one has;
 // the family's own file gives its name, document, fields and what differs.
 struct Title {
@@ -178,6 +191,14 @@ constexpr Family Base(const Title& title, bool eeprom, std::span<const Field> fi
     f.afterEntry = kAfterEntry;
     f.keptSetByKey = kKeptSetByKey;
     f.vpp = {.lowMv = kVppLeastMv, .highMv = kVppMostMv};
+    f.checksum = kChecksum;
+    return f;
+}
+// The same, with the checksum rule of the family's document.
+constexpr Family Base(const Title& title, bool eeprom, std::span<const Field> fields,
+                      const ChecksumRule& checksum) {
+    Family f = Base(title, eeprom, fields);
+    f.checksum = checksum;
     return f;
 }
 

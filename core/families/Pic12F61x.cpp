@@ -35,6 +35,15 @@
 // WDTE (3), PWRTE (4, clear: on), MCLRE (5), CP (6, clear: program memory
 // protected), IOSCFS (7: the internal oscillator at 4 or 8 MHz),
 // BOREN1:BOREN0 (9:8; 01 has no symbol).
+//
+// The checksum, from Table 6-1 of DS41396A (page 22), the later memory
+// programming document of these parts and the PIC12F617 (DS41284's own table
+// was not at hand): program memory and the configuration word masked with
+// 03FFH; with CP on, the configuration word and the ID locations' low
+// nibbles, no program memory; the calibration word never. Blank: FFFFH on the
+// 1K-word parts, FBFFH on the PIC16F616; protected 03BEH. The table's
+// protected figures for the 2K-word parts repeat the 1K-word parts' (their ID
+// locations hold FFFFH, not the part's own unprotected checksum).
 #include "BulkErase.h"
 #include "Families.h"
 #include "SmallPins.h"
@@ -71,6 +80,7 @@ const Family kPic12F61x = bulk_erase::WithoutEeprom<kTera>({
     .implemented = {0x03FF, 0x3FFF, 0x3FFF, 0x3FFF},
     .fields = kFields,
     .calibration = Calibration::ReadAndRestore,
+    .checksum = {.source = "DS41396A Table 6-1 (page 22)", .configMask = {0x03FF}},
 });
 
 } // namespace korvex::families

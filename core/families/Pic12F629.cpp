@@ -54,6 +54,14 @@
 // reads through code protection is not settled (XC8's guide says it is never
 // protected): we take the safe reading, that it reads as zeros like the rest,
 // so a protected chip's OSCCAL must come from the log or --osccal.
+//
+// The checksum, from DS41191 section 4.3 and its Table 4-1 (page 20 of the
+// copy read, whose table rows are those a public programmer's device data
+// lists): program memory up to 03FEH, and the configuration word masked with
+// 01FFH; with CP on, the configuration word and the ID locations' low nibbles,
+// no program memory. The document already leaves out the factory's cells, as
+// Korvex's rule does: the OSCCAL word at 03FFH is past the sum, and the mask
+// leaves out the band-gap bits. Blank: BE00H unprotected, BF7FH protected.
 #include "ChipTimed.h"
 #include "Families.h"
 #include "SmallPins.h"
@@ -92,6 +100,7 @@ const Family kPic12F629 = Steps::VppFirst({
     .implemented = {0x31FF, 0x3FFF, 0x3FFF, 0x3FFF},
     .fields = kFields,
     .factory = {.osccal = true, .configBits = 0x3000},
+    .checksum = {.source = "DS41191 section 4.3, Table 4-1 (page 20)", .configMask = {0x01FF}},
 });
 
 } // namespace korvex::families

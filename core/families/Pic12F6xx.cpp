@@ -47,6 +47,13 @@
 // The configuration word, from gputils' headers: the fields of SmallPins.h
 // (kTwelveBitFields); on the 12F635, 16F636 and 16F639 also WUREN (12, clear:
 // wake-up and reset on), a family value of its own for that bit.
+//
+// The checksum. DS41204's checksum section was not at hand; its table as a
+// public programmer's device data lists it: program memory and the
+// configuration word masked with 0FFFH (1FFFH on the parts with WUREN); with
+// CP on, the configuration word and the ID locations' low nibbles, no program
+// memory; the calibration words never. Blank PIC12F683: 07FFH unprotected,
+// 17BEH protected; PIC16F636: 17FFH and 37BEH.
 #include "ChipTimed.h"
 #include "Families.h"
 #include "SmallPins.h"
@@ -73,6 +80,8 @@ const Family kPic12F6xx = Steps::VppFirst({
     .implemented = {0x0FFF, 0x3FFF, 0x3FFF, 0x3FFF},
     .fields = kTwelveBitFields<>,
     .calibration = Calibration::ReadAndRestore,
+    .checksum = {.source = "DS41204 checksum table (not at hand; as public device data lists it)",
+                 .configMask = {0x0FFF}},
 });
 
 const Family kPic12F6xxWakeUp = Steps::VppFirst({
@@ -81,6 +90,8 @@ const Family kPic12F6xxWakeUp = Steps::VppFirst({
     .implemented = {0x1FFF, 0x3FFF, 0x3FFF, 0x3FFF},
     .fields = kTwelveBitFields<kWakeUp>,
     .calibration = Calibration::ReadAndRestore,
+    .checksum = {.source = "DS41204 checksum table (not at hand; as public device data lists it)",
+                 .configMask = {0x1FFF}},
 });
 
 } // namespace korvex::families

@@ -10,6 +10,14 @@
 // at 8005H. ICSPCLK and ICSPDAT are RC1 and RC0 (RA0 and RA1 are the USB
 // lines). Latches, calibration words and the ID form as public tools read
 // DS41620.
+//
+// The checksum, from DS41620C section 7.3 and its Table 7-1 (page 28):
+// program memory and configuration word 1 masked with 3EFFH, word 2 with
+// 3FF3H, the same for the three parts; with CP on, the configuration words
+// and the user IDs' low nibbles, no program memory. Its Examples 7-1 to 7-4
+// (pages 28-31): a blank PIC16F1459 5EF2H, with 00AAH at the first and the
+// last word E048H; protected with user IDs 6, 7, 1, 2 E584H, and with E, 8,
+// 5, 8 and 00AAH at both ends 66CAH.
 #include "Enhanced.h"
 #include "Families.h"
 
@@ -41,9 +49,11 @@ constexpr Field kConfig2[] = {
     kLowVoltageField,
 };
 constexpr auto kFields = Join(kConfig1, kConfig2);
+constexpr ChecksumRule kChecksumRule{.source = "DS41620C section 7.3, Table 7-1 (page 28)",
+                                     .configMask = {0x3EFF, 0x3FF3}};
 
 } // namespace
 
-constinit const Family kPic16F145x = Base(kTitle, false, kFields);
+constinit const Family kPic16F145x = Base(kTitle, false, kFields, kChecksumRule);
 
 } // namespace korvex::families

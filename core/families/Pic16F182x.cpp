@@ -10,6 +10,13 @@
 // in bits 4:0. The latches and calibration words are public tools' readings of
 // DS41390 (two tools agree on the latches), the IDs those of two public device
 // lists; the configuration bits each part implements gputils'.
+//
+// The checksum, from DS41390 section 7.4 and its Table 7-1 (page 30): program
+// memory and configuration word 1 masked with 3FFFH, word 2 with 3713H (its
+// bit 4, which the parts keep reserved and gputils does not name, counts);
+// 3703H on the PIC12(L)F1822 alone (their rows say so). With CP on, the
+// configuration words and the user IDs' low nibbles, no program memory. Its
+// Example 7-1: a blank PIC16F1827 sums to 6712H.
 #include "Enhanced.h"
 #include "Families.h"
 
@@ -24,8 +31,11 @@ constexpr Title kTitle{
     .document = "Microchip DS41390",
 };
 
+constexpr ChecksumRule kChecksumRule{.source = "DS41390 section 7.4, Table 7-1 (page 30)",
+                                     .configMask = {0x3FFF, 0x3713}};
+
 } // namespace
 
-constinit const Family kPic16F182x = Base(kTitle, true, kFieldsWithPll);
+constinit const Family kPic16F182x = Base(kTitle, true, kFieldsWithPll, kChecksumRule);
 
 } // namespace korvex::families

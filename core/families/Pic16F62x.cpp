@@ -41,6 +41,13 @@
 // 0200H to the end protected, 1010 0400H to the end (off on the 1K-word
 // PIC16F627), 0000 all; bit 9 is not implemented. Bits that disagree count
 // as all protected, the stricter reading.
+//
+// The checksum. DS30034's checksum section was not at hand; its table as a
+// public programmer's device data lists it: the program words that a chip
+// reads (all of them unprotected, the unprotected part under a partial
+// protection), the configuration word masked with 3DFFH, and with any CP on
+// the ID locations' low nibbles. Blank PIC16F628: 35FFH unprotected, 37FEH
+// all protected, 5BFEH with 0400H-07FFH protected, 49FEH with 0200H-07FFH.
 #include "Families.h"
 #include "SetupErase.h"
 
@@ -101,6 +108,8 @@ const Family kPic16F62x{
     .implemented = {0x3DFF, 0x3FFF, 0x3FFF, 0x3FFF},
     .fields = kFields,
     .holdPgmLow = true,
+    .checksum = {.source = "DS30034 checksum table (not at hand; as public device data lists it)",
+                 .configMask = {0x3DFF}},
 };
 
 } // namespace korvex::families

@@ -28,6 +28,12 @@
 // The configuration word, from gputils' header: FOSC1:FOSC0 (bits 1:0), WDTE
 // (2), PWRTE (3, clear: on), BOREN (6), BORV (7: 2.5 V or 4.0 V), CP (13,
 // clear: program memory protected); the other bits are not implemented.
+//
+// The checksum. DS40245's checksum section was not at hand; its table as a
+// public programmer's device data lists it: program memory and the
+// configuration word masked with 20CFH; with CP on, the configuration word
+// and the ID locations' low nibbles, no program memory. Blank: 18CFH
+// unprotected, 199EH protected.
 #include "BulkErase.h"
 #include "Families.h"
 
@@ -60,6 +66,8 @@ const Family kPic16F716 = bulk_erase::WithoutEeprom<kTera>({
     .writeConfiguration = kWrite,
     .implemented = {0x20CF, 0x3FFF, 0x3FFF, 0x3FFF},
     .fields = kFields,
+    .checksum = {.source = "DS40245 checksum table (not at hand; as public device data lists it)",
+                 .configMask = {0x20CF}},
 });
 
 } // namespace korvex::families

@@ -42,6 +42,14 @@
 // (10: 2.5 V or 1.9 V), PLLEN (12: the internal oscillator at 16 MHz or
 // 500 kHz), DEBUG (13, clear: on); bits 7 and 11 are not implemented. Word 2:
 // VCAPEN1:VCAPEN0 (bits 5:4), the pin of the core regulator's capacitor.
+//
+// The checksum. DS41332's checksum section was not at hand, and no public
+// reading of its table holds together (one tool's figures for the PIC16F727,
+// F85FH blank, fit no mask, and that tool leaves them unused): the rule its
+// family's documents share is taken, program memory and each configuration
+// word masked with its implemented bits (377FH, 0030H); with CP on, the
+// configuration words and the ID locations' low nibbles, no program memory;
+// the calibration words at 2009H-200AH never.
 #include "BulkErase.h"
 #include "ChipTimed.h"
 #include "Families.h"
@@ -93,6 +101,8 @@ const Family kPic16F72x = bulk_erase::WithoutEeprom<kTerab>({
     .fields = kFields,
     .calibration = Calibration::ReadAndRestore,
     .vpp = {.lowMv = 8000, .highMv = 9000},
+    .checksum = {.source = "DS41332 checksum section (not at hand)",
+                 .configMask = {0x377F, 0x0030}},
 });
 
 } // namespace korvex::families

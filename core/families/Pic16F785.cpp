@@ -28,6 +28,12 @@
 //
 // The configuration word, from gputils' header: the fields of SmallPins.h
 // (kTwelveBitFields), bits 11:0.
+//
+// The checksum. DS41237's checksum section was not at hand; its table as a
+// public programmer's device data lists it: program memory and the
+// configuration word masked with 0FFFH; with CP on, the configuration word
+// and the ID locations' low nibbles, no program memory; the calibration words
+// never. Blank: 07FFH unprotected, 173EH with CP and CPD on.
 #include "ChipTimed.h"
 #include "Families.h"
 #include "SmallPins.h"
@@ -50,6 +56,8 @@ const Family kPic16F785 = Steps::VppFirst({
     .implemented = {0x0FFF, 0x3FFF, 0x3FFF, 0x3FFF},
     .fields = kTwelveBitFields<>,
     .calibration = Calibration::ReadAndRestore,
+    .checksum = {.source = "DS41237 checksum table (not at hand; as public device data lists it)",
+                 .configMask = {0x0FFF}},
 });
 
 } // namespace korvex::families

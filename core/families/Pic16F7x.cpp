@@ -37,6 +37,12 @@
 // The configuration word, from gputils' headers: FOSC1:FOSC0 (bits 1:0),
 // WDTE (2), PWRTE (3, clear: on), CP (4, clear: all of program memory
 // protected), BOREN (6); the other bits are not implemented.
+//
+// The checksum. DS30324's checksum section was not at hand, nor any public
+// reading of its table: the rule of the documents of its time is taken,
+// program memory and the configuration word masked with its implemented bits,
+// 005FH; with CP on, the configuration word and the ID locations' low
+// nibbles, no program memory.
 #include "BulkErase.h"
 #include "Families.h"
 
@@ -66,6 +72,7 @@ const Family kPic16F7x = bulk_erase::WithoutEeprom<kTera>({
     .writeConfiguration = kWrite,
     .implemented = {0x005F, 0x3FFF, 0x3FFF, 0x3FFF},
     .fields = kFields,
+    .checksum = {.source = "DS30324 checksum section (not at hand)", .configMask = {0x005F}},
 });
 
 } // namespace korvex::families

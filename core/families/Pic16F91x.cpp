@@ -40,6 +40,12 @@
 // The configuration word, from gputils' headers: the fields of SmallPins.h
 // (kTwelveBitFields; the clock on RA6/OSC2 and RA7/OSC1, MCLR on RE3), and
 // DEBUG (12, clear: on).
+//
+// The checksum. DS41244's checksum section was not at hand; its table as a
+// public programmer's device data lists it: program memory and the
+// configuration word masked with 1FFFH; with CP on, the configuration word
+// and the ID locations' low nibbles, no program memory; the calibration words
+// never. Blank PIC16F917: FFFFH unprotected, 1FBEH protected.
 #include "ChipTimed.h"
 #include "Families.h"
 #include "SmallPins.h"
@@ -64,6 +70,8 @@ const Family kPic16F91x = Steps::VppFirst({
     .implemented = {0x1FFF, 0x3FFF, 0x3FFF, 0x3FFF},
     .fields = kTwelveBitFields<kDebugger>,
     .calibration = Calibration::ReadAndRestore,
+    .checksum = {.source = "DS41244 checksum table (not at hand; as public device data lists it)",
+                 .configMask = {0x1FFF}},
 });
 
 } // namespace korvex::families

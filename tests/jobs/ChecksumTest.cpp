@@ -106,6 +106,104 @@ TEST(Checksum, EveryFamilyGivesTheFiguresMicrochipLists) {
     }
 }
 
+// The classic families added later and the enhanced mid-range: the figures
+// of their documents' worked examples and tables (DS41620C Examples 7-1 to
+// 7-4, DS41390 Example 7-1, DS41396A Table 6-1), and those a public
+// programmer's device data lists from the tables of DS41191, DS41204,
+// DS41237, DS41244, DS40245 and DS30034. Each is a chip whose first
+// configuration word is `word` (the others blank), with `end` at address 0
+// and at `last` (the table's "max address"; 0: the last program word) and
+// the ID locations holding the nibbles of `ids`.
+struct Example {
+    const char* device;
+    uint16_t word;
+    uint16_t end; // 0: a blank chip
+    uint16_t last;
+    uint16_t ids;
+    uint16_t checksum;
+};
+constexpr Example kExamples[] = {
+    {"PIC16F1459", 0x3FFF, 0, 0, 0, 0x5EF2},
+    {"PIC16LF1459", 0x3FFF, 0x00AA, 0, 0, 0xE048},
+    {"PIC16F1459", 0x3F7F, 0, 0, 0x6712, 0xE584},
+    {"PIC16LF1459", 0x3F7F, 0x00AA, 0, 0xE858, 0x66CA},
+    {"PIC16F1827", 0x3FFF, 0, 0, 0, 0x6712},
+    {"PIC12F615", 0x3FFF, 0, 0, 0, 0xFFFF},
+    {"PIC12F615", 0x3FFF, 0x25E6, 0, 0, 0xCBCD},
+    {"PIC12F615", 0x3FBF, 0, 0, 0xFFFF, 0x03BE},
+    {"PIC12F615", 0x3FBF, 0x25E6, 0, 0xCBCD, 0xCF8C},
+    {"PIC16F610", 0x3FFF, 0, 0, 0, 0xFFFF},
+    {"PIC16F616", 0x3FFF, 0, 0, 0, 0xFBFF},
+    {"PIC16F616", 0x3FFF, 0x25E6, 0, 0, 0xC7CD},
+    // The table's protected 2K-word rows take the 1K-word parts' IDs.
+    {"PIC16F616", 0x3FBF, 0, 0, 0xFFFF, 0x03BE},
+    {"PIC16F616", 0x3FBF, 0x25E6, 0, 0xCBCD, 0xCF8C},
+    // The OSCCAL word at 03FFH is past the table's max address, 03FEH.
+    {"PIC12F629", 0x3FFF, 0, 0, 0, 0xBE00},
+    {"PIC12F629", 0x3FFF, 0x25E6, 0x03FE, 0, 0x89CE},
+    {"PIC12F629", 0x3F7F, 0, 0, 0xBE00, 0xBF7F},
+    {"PIC12F629", 0x3F7F, 0x25E6, 0x03FE, 0x89CE, 0x8B4D},
+    {"PIC12F683", 0x3FFF, 0, 0, 0, 0x07FF},
+    {"PIC12F683", 0x3FFF, 0x25E6, 0, 0, 0xD3CD},
+    {"PIC12F683", 0x3FBF, 0, 0, 0x07FF, 0x17BE},
+    {"PIC12F683", 0x3FBF, 0x25E6, 0, 0xD3CD, 0xE38C},
+    {"PIC16F636", 0x3FFF, 0, 0, 0, 0x17FF},
+    {"PIC16F636", 0x3FFF, 0x25E6, 0, 0, 0xE3CD},
+    {"PIC16F636", 0x3FBF, 0, 0, 0x17FF, 0x37BE},
+    {"PIC16F636", 0x3FBF, 0x25E6, 0, 0xE3CD, 0x038C},
+    {"PIC16F785", 0x3FFF, 0, 0, 0, 0x07FF},
+    {"PIC16F785", 0x3FFF, 0x25E6, 0, 0, 0xD3CD},
+    {"PIC16F785", 0x3F3F, 0, 0, 0x07FF, 0x173E},
+    {"PIC16F785", 0x3F3F, 0x25E6, 0, 0xD3CD, 0xE30C},
+    {"PIC16F917", 0x3FFF, 0, 0, 0, 0xFFFF},
+    {"PIC16F917", 0x3FFF, 0x25E6, 0, 0, 0xCBCD},
+    {"PIC16F917", 0x3FBF, 0, 0, 0xFFFF, 0x1FBE},
+    {"PIC16F917", 0x3FBF, 0x25E6, 0, 0xCBCD, 0xEB8C},
+    {"PIC16F716", 0x3FFF, 0, 0, 0, 0x18CF},
+    {"PIC16F716", 0x3FFF, 0x25E6, 0, 0, 0xE49D},
+    {"PIC16F716", 0x1FFF, 0, 0, 0x18CF, 0x199E},
+    {"PIC16F716", 0x1FFF, 0x25E6, 0, 0xE49D, 0xE56C},
+    {"PIC16F628", 0x3FFF, 0, 0, 0, 0x35FF},
+    {"PIC16F628", 0x3FFF, 0x25E6, 0, 0, 0x01CD},
+    {"PIC16F628", 0x03FF, 0, 0, 0x35FF, 0x37FE},
+    {"PIC16F628", 0x03FF, 0x25E6, 0, 0x01CD, 0x03CC},
+    {"PIC16F628", 0x2BFF, 0, 0, 0x35FF, 0x5BFE}, // 0400H-07FFH protected
+    {"PIC16F628", 0x2BFF, 0x25E6, 0, 0x01CD, 0x0DB3},
+    {"PIC16F628", 0x17FF, 0, 0, 0x35FF, 0x49FE}, // 0200H-07FFH protected
+    {"PIC16F628", 0x17FF, 0x25E6, 0, 0x01CD, 0xFBB3},
+};
+
+TEST(Checksum, TheDocumentsExamplesGiveTheirFigures) {
+    for (const Example& e : kExamples) {
+        const Device& device = *FindDevice(e.device);
+        std::vector<uint16_t> words(device.configWords, memory::kBlankWord);
+        words[0] = e.word;
+        ChipImage image = BlankWithConfig(device, words, e.ids);
+        if (e.end != 0) {
+            image.program.front() = e.end;
+            image.program.at(e.last != 0 ? e.last : device.programWords - 1) = e.end;
+        }
+        EXPECT_EQ(HexH(ChecksumOf(image)), HexH(e.checksum))
+            << e.device << " " << HexH(e.word) << " " << HexH(e.end);
+    }
+}
+
+// The masks of the documents' tables that differ within a family.
+TEST(Checksum, EachDeviceHasItsTablesMasks) {
+    const struct {
+        const char* device;
+        uint16_t word1;
+        uint16_t word2;
+    } cases[] = {{"PIC12F1822", 0x3FFF, 0x3703}, {"PIC12LF1822", 0x3FFF, 0x3703},
+                 {"PIC16F1823", 0x3FFF, 0x3713}, {"PIC16LF1829", 0x3FFF, 0x3713},
+                 {"PIC16F1454", 0x3EFF, 0x3FF3}, {"PIC16F1459", 0x3EFF, 0x3FF3}};
+    for (const auto& c : cases) {
+        const Device& device = *FindDevice(c.device);
+        EXPECT_EQ(HexH(ChecksumMask(device, 0)), HexH(c.word1)) << c.device;
+        EXPECT_EQ(HexH(ChecksumMask(device, 1)), HexH(c.word2)) << c.device;
+    }
+}
+
 // The PIC16F877's partial protections leave the protected words out only.
 TEST(Checksum, PartialProtectionSumsTheWordsLeftReadable) {
     const Device& device = *FindDevice("PIC16F877");
@@ -122,6 +220,9 @@ TEST(Checksum, PartialProtectionSumsTheWordsLeftReadable) {
 struct FamilyCase {
     const Device* device;
     const Setting* protection; // null: none
+    // The file's configuration words with their unimplemented bits clear,
+    // which the chip reads as set.
+    bool bare = false;
 };
 
 std::vector<FamilyCase> EveryFamilyAndProtection() {
@@ -132,6 +233,7 @@ std::vector<FamilyCase> EveryFamilyAndProtection() {
             continue;
         }
         cases.push_back({&device, nullptr});
+        cases.push_back({&device, nullptr, true});
         for (const Setting* s : ProtectingSettings(device)) {
             // A setting that protects nothing on this device of the family
             // (the PIC16F627's half of a 2K part) is not one of its protections.
@@ -157,7 +259,10 @@ TEST_P(ChecksumAfterProgramming, FileAndChipAgree) {
     for (uint16_t i = 0; i < 4; ++i) {
         file.cells[static_cast<uint16_t>(memory::IdFirst(device) + i)] = ids[i];
     }
-    const std::vector<uint16_t> words = ConfigWith(device, GetParam().protection);
+    std::vector<uint16_t> words = ConfigWith(device, GetParam().protection);
+    for (std::size_t i = 0; GetParam().bare && i < words.size(); ++i) {
+        words[i] &= ReadBackMask(device, static_cast<uint16_t>(memory::ConfigFirst(device) + i));
+    }
     for (std::size_t i = 0; i < words.size(); ++i) {
         file.cells[static_cast<uint16_t>(memory::ConfigFirst(device) + i)] = words[i];
     }
@@ -178,7 +283,7 @@ TEST_P(ChecksumAfterProgramming, FileAndChipAgree) {
             plain += w;
         }
         for (std::size_t i = 0; i < words.size(); ++i) {
-            plain += words[i] & device.family->checksum.configMask[i];
+            plain += words[i] & ChecksumMask(device, i);
         }
         EXPECT_NE(static_cast<uint16_t>(plain), expected);
     }
@@ -187,7 +292,8 @@ TEST_P(ChecksumAfterProgramming, FileAndChipAgree) {
 INSTANTIATE_TEST_SUITE_P(Families, ChecksumAfterProgramming,
                          ::testing::ValuesIn(EveryFamilyAndProtection()),
                          [](const ::testing::TestParamInfo<FamilyCase>& info) {
-                             std::string name = std::string(info.param.device->name) + "_" +
+                             std::string name = std::string(info.param.device->name) +
+                                                (info.param.bare ? "_bare_" : "_") +
                                                 std::to_string(info.index);
                              return name;
                          });

@@ -464,11 +464,12 @@ private:
     }
 
     // The checksum in the JSON and after a success's message, for comparing
-    // with what MPLAB shows.
-    void ShowChecksum(uint16_t checksum) {
+    // with what MPLAB shows; after a protected chip's read too, whose
+    // checksum the family's protected rule gives whole from what it reads.
+    void ShowChecksum(uint16_t checksum, bool protectedRead = false) {
         production_.Checksum(checksum);
         report_.Detail("checksum", HexH(checksum));
-        if (report_.ExitStatus() == kExitSuccess) {
+        if (report_.ExitStatus() == kExitSuccess || protectedRead) {
             report_.SetMessage(report_.Message() + "; checksum " + HexH(checksum));
         }
     }
@@ -641,7 +642,7 @@ private:
         done.message = done.message.empty() ? what : what + "; but " + done.message;
         End(report_, done);
         if (!o_.regionsGiven) {
-            ShowChecksum(ChecksumOf(read.image));
+            ShowChecksum(ChecksumOf(read.image), done.outcome == Outcome::Protected);
         }
     }
 
