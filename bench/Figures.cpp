@@ -129,8 +129,10 @@ std::string Table(const Collector& c) {
     // what one transfer a step of the lines would take.
     for (const auto& [name, label, limit] :
          {std::tuple<const char*, const char*, double>{
-              "FtdiProgramVerify/iterations:1",
+              "FtdiProgramVerify/PIC16F877A/iterations:1",
               "full-chip program + verify through an FTDI chip, Delay 0, PIC16F877A", 1.10},
+          {"FtdiProgramVerify/PIC16F1939/iterations:1",
+           "full-chip program + verify through an FTDI chip, Delay 0, PIC16F1939", 1.10},
           {"FtdiReadFullChip/iterations:1",
            "full-chip read through an FTDI chip, Delay 0, PIC16F877", 1.20}}) {
         char goal[16];

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // korvex-cli through an FTDI chip in bit-bang mode, with the stand-in for
 // libftdi1 in the library's place (tests/ftdi): a full-chip program + verify
-// of a PIC16F877A (every program word, the ID locations, the configuration
-// word, every EEPROM byte) and a full-chip read of a PIC16F877, at Delay 0,
-// each a real command whose wall time includes the stand-in's USB costs: a
-// latency of 1 ms a transfer, the transfer's bytes at the bit-bang rate.
+// of a PIC16F877A and of a PIC16F1939 (every program word, the ID locations,
+// the configuration words, every EEPROM byte) and a full-chip read of a
+// PIC16F877, at Delay 0, each a real command whose wall time includes the
+// stand-in's USB costs: a latency of 1 ms a transfer, the transfer's bytes at
+// the bit-bang rate.
 //
 // The floor of a command is what the USB link and the chip cannot do without:
 // its clock pulses at two bytes each (clock high, clock low) at the byte rate,
@@ -181,9 +182,9 @@ void Record(benchmark::State& state, std::vector<std::pair<Measured, Counted>> r
     state.counters["bit_by_bit_s"] = counted.bitByBitNs / 1e9;
 }
 
-// A PIC16F877A's whole image programmed, then verified: three runs, the median reported.
-void FtdiProgramVerify(benchmark::State& state) {
-    const Device& device = *FindDevice("PIC16F877A");
+// A device's whole image programmed, then verified: three runs, the median reported.
+void FtdiProgramVerify(benchmark::State& state, const char* name) {
+    const Device& device = *FindDevice(name);
     const std::string text = testing::WholeImage(device);
     const HexReading reading = ReadIntelHex(text);
     const jobs::ImageBuilt built = jobs::BuildImage(*reading.data, device);
@@ -212,7 +213,14 @@ void FtdiProgramVerify(benchmark::State& state) {
         Record(state, runs);
     }
 }
-BENCHMARK(FtdiProgramVerify)->Iterations(1)->Unit(benchmark::kSecond);
+// A classic part written a word or a few latches a cycle, and an enhanced one
+// written a row of eight a cycle, with its configuration words.
+BENCHMARK_CAPTURE(FtdiProgramVerify, PIC16F877A, "PIC16F877A")
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(FtdiProgramVerify, PIC16F1939, "PIC16F1939")
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 // A PIC16F877 holding a whole image, read whole: three runs, the median reported.
 void FtdiReadFullChip(benchmark::State& state) {
