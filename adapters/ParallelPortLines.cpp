@@ -61,11 +61,6 @@ void ParallelPortLines::Start() {
                   IdleRegister(adapter_, db25::kControlOffset)};
 }
 
-void ParallelPortLines::Write(std::size_t reg) {
-    constexpr uint16_t kOffsets[] = {db25::kDataOffset, db25::kControlOffset};
-    port_.Write(Address(base_, kOffsets[reg]), registers_[reg]);
-}
-
 void ParallelPortLines::Drive(std::span<const LineLevel> levels) {
     At();
     unsigned touched = 0; // a bit for each register, data first

@@ -70,7 +70,11 @@ private:
         std::array<uint8_t, 2> order{};
         uint8_t writes = 0;
     };
-    void Write(std::size_t reg);
+    // Inline: every step of every bit writes.
+    void Write(std::size_t reg) {
+        constexpr uint16_t kOffsets[] = {db25::kDataOffset, db25::kControlOffset};
+        port_.Write(static_cast<uint16_t>(base_ + kOffsets[reg]), registers_[reg]);
+    }
 
     std::array<std::array<Effect, 2>, kLineCount> effects_{}; // by line, inactive and active
     std::vector<Plan> plans_;
