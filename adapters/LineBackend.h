@@ -30,6 +30,15 @@ public:
 
     // Sets these lines in one step. Lines the adapter lacks are passed over.
     virtual void Drive(std::span<const LineLevel> levels) = 0;
+    // A step a link sends again and again (the clock edges of every frame),
+    // resolved once: Prepare gives it a number, and DrivePrepared(number) does
+    // what Drive(levels) would. By default the levels are kept and driven; a
+    // backend that turns lines into registers keeps the registers' change.
+    virtual std::size_t Prepare(std::span<const LineLevel> levels) {
+        prepared_.emplace_back(levels.begin(), levels.end());
+        return prepared_.size() - 1;
+    }
+    virtual void DrivePrepared(std::size_t step) { Drive(prepared_[step]); }
     // Lets the target have the data line: an open-drain data out let go, the
     // direction line set to input, or a shared GPIO line switched to input.
     virtual void ReleaseData() = 0;
@@ -44,6 +53,9 @@ public:
 
     // Set once the port behind the lines stopped working (a device unplugged).
     virtual std::optional<std::string> Fault() const { return std::nullopt; }
+
+private:
+    std::vector<std::vector<LineLevel>> prepared_;
 };
 
 } // namespace korvex

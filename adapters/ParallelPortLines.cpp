@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ParallelPortLines.h"
 
-#include "Db25.h"
-
 #include <utility>
 
 namespace korvex {
@@ -29,10 +27,16 @@ ParallelPortLines::ParallelPortLines(Adapter adapter, PortBackend& port, uint16_
         if (db25 != nullptr && db25->output) {
             // Active drives the pin high unless the line is inverted; the port
             // inverts some pins' register bits in turn.
-            lines_[static_cast<std::size_t>(line)] = {true, db25->offset, db25->bit,
-                                                      db25::BitFor(*db25, !pin->inverted)};
+            for (const bool active : {false, true}) {
+                const bool set = db25::BitFor(*db25, active != pin->inverted);
+                effects_[static_cast<std::size_t>(line)][active ? 1 : 0] = {
+                    static_cast<uint8_t>(Index(db25->offset)), db25->bit,
+                    set ? db25->bit : uint8_t{0}};
+            }
         }
     }
+    const auto& in = adapter_.Pin(Line::DataIn);
+    dataIn_ = in ? db25::FindPin(in->pin) : nullptr;
 }
 
 std::string ParallelPortLines::PinPlace(uint16_t pin) const {
@@ -53,28 +57,61 @@ uint8_t ParallelPortLines::IdleRegister(const Adapter& adapter, uint16_t offset)
 
 void ParallelPortLines::Start() {
     started_ = true;
-    data_ = IdleRegister(adapter_, db25::kDataOffset);
-    control_ = IdleRegister(adapter_, db25::kControlOffset);
+    registers_ = {IdleRegister(adapter_, db25::kDataOffset),
+                  IdleRegister(adapter_, db25::kControlOffset)};
 }
 
 void ParallelPortLines::Drive(std::span<const LineLevel> levels) {
     At();
-    uint16_t order[2] = {};
-    std::size_t touched = 0;
+    unsigned touched = 0; // a bit for each register, data first
+    std::size_t first = 0;
     for (const LineLevel& level : levels) {
-        const Resolved& line = lines_[static_cast<std::size_t>(level.line)];
-        if (!line.output) {
+        const Effect& effect = effects_[static_cast<std::size_t>(level.line)][level.active ? 1 : 0];
+        if (effect.bit == 0) {
             continue;
         }
-        uint8_t& shadow = Shadow(line.offset);
-        shadow = static_cast<uint8_t>(level.active == line.setWhenActive ? shadow | line.bit
-                                                                         : shadow & ~line.bit);
-        if (touched == 0 || (touched == 1 && order[0] != line.offset)) {
-            order[touched++] = line.offset;
+        uint8_t& shadow = registers_[effect.reg];
+        shadow = static_cast<uint8_t>((shadow & ~effect.bit) | effect.value);
+        if (touched == 0) {
+            first = effect.reg;
+        }
+        touched |= 1U << effect.reg;
+    }
+    // Each register written once, in the order of its first line.
+    if (touched != 0) {
+        Write(first);
+    }
+    if (touched == 3) {
+        Write(1 - first);
+    }
+}
+
+std::size_t ParallelPortLines::Prepare(std::span<const LineLevel> levels) {
+    Plan plan;
+    for (const LineLevel& level : levels) {
+        const Effect& effect = effects_[static_cast<std::size_t>(level.line)][level.active ? 1 : 0];
+        if (effect.bit == 0) {
+            continue;
+        }
+        plan.keep[effect.reg] = static_cast<uint8_t>(plan.keep[effect.reg] & ~effect.bit);
+        plan.set[effect.reg] =
+            static_cast<uint8_t>((plan.set[effect.reg] & ~effect.bit) | effect.value);
+        if (plan.writes == 0 || (plan.writes == 1 && plan.order[0] != effect.reg)) {
+            plan.order[plan.writes++] = effect.reg;
         }
     }
-    for (std::size_t i = 0; i < touched; ++i) {
-        port_.Write(Address(base_, order[i]), Shadow(order[i]));
+    plans_.push_back(plan);
+    return plans_.size() - 1;
+}
+
+void ParallelPortLines::DrivePrepared(std::size_t step) {
+    At();
+    const Plan& plan = plans_[step];
+    for (std::size_t reg = 0; reg < 2; ++reg) {
+        registers_[reg] = static_cast<uint8_t>((registers_[reg] & plan.keep[reg]) | plan.set[reg]);
+    }
+    for (uint8_t i = 0; i < plan.writes; ++i) {
+        Write(plan.order[i]);
     }
 }
 
@@ -89,27 +126,23 @@ void ParallelPortLines::ReleaseData() {
 }
 
 bool ParallelPortLines::ReadData() {
-    const auto& pin = adapter_.Pin(Line::DataIn);
-    const db25::Pin* db25 = pin ? db25::FindPin(pin->pin) : nullptr;
-    if (db25 == nullptr) {
+    if (dataIn_ == nullptr) {
         return false;
     }
-    const bool high = db25::LevelOf(*db25, port_.Read(Address(base_, db25->offset)));
-    return high != pin->inverted;
+    const bool high = db25::LevelOf(*dataIn_, port_.Read(Address(base_, dataIn_->offset)));
+    return high != adapter_.Pin(Line::DataIn)->inverted;
 }
 
 std::vector<LinePin> ParallelPortLines::PinsDataFollows() {
     At();
-    const auto& in = adapter_.Pin(Line::DataIn);
-    const db25::Pin* input = in ? db25::FindPin(in->pin) : nullptr;
+    const db25::Pin* input = dataIn_;
     if (input == nullptr) {
         return {};
     }
     // Everything inactive, then each pin low and high in turn.
-    data_ = IdleRegister(adapter_, db25::kDataOffset);
-    control_ = IdleRegister(adapter_, db25::kControlOffset);
-    port_.Write(Address(base_, db25::kDataOffset), data_);
-    port_.Write(Address(base_, db25::kControlOffset), control_);
+    Start();
+    Write(0);
+    Write(1);
     const uint16_t own = adapter_.Pin(Line::DataOut)->pin;
     std::vector<LinePin> follows;
     for (uint16_t number = 1;; ++number) {

@@ -8,6 +8,7 @@
 // the one register write it always was.
 #pragma once
 
+#include "Db25.h"
 #include "LineBackend.h"
 #include "PortInterfaces.h"
 
@@ -23,6 +24,8 @@ public:
     const Adapter& Description() const override { return adapter_; }
     std::string PinPlace(uint16_t pin) const override;
     void Drive(std::span<const LineLevel> levels) override;
+    std::size_t Prepare(std::span<const LineLevel> levels) override;
+    void DrivePrepared(std::size_t step) override;
     void ReleaseData() override;
     bool ReadData() override;
     std::vector<LinePin> PinsDataFollows() override;
@@ -42,25 +45,42 @@ private:
         }
     }
     void Start();
-    uint8_t& Shadow(uint16_t offset) { return offset == 0 ? data_ : control_; }
+    // The shadow of the data register (offset 0) or of the control register.
+    static std::size_t Index(uint16_t offset) { return offset == 0 ? 0 : 1; }
+    uint8_t& Shadow(uint16_t offset) { return registers_[Index(offset)]; }
 
-    // Each output line's register and bit, and whether the bit is set while the
-    // line is active: found once, since every bit of every frame goes through
-    // Drive.
-    struct Resolved {
-        bool output = false;
-        uint16_t offset = 0;
+    // What setting a line to a level does to its register: the register
+    // (0: data, 1: control), the line's bit (0: no output line) and the
+    // bit's value. Found once for every line and level, since every bit of
+    // every frame goes through Drive.
+    struct Effect {
+        uint8_t reg = 0;
         uint8_t bit = 0;
-        bool setWhenActive = false;
+        uint8_t value = 0;
     };
 
     Adapter adapter_;
     PortBackend& port_;
     uint16_t base_;
-    std::array<Resolved, kLineCount> lines_{};
+    // A prepared step: each register's bits it keeps and those it sets, and
+    // the registers it writes, in order (0: data, 1: control).
+    struct Plan {
+        std::array<uint8_t, 2> keep{0xFF, 0xFF};
+        std::array<uint8_t, 2> set{};
+        std::array<uint8_t, 2> order{};
+        uint8_t writes = 0;
+    };
+    // Inline: every step of every bit writes.
+    void Write(std::size_t reg) {
+        constexpr uint16_t kOffsets[] = {db25::kDataOffset, db25::kControlOffset};
+        port_.Write(static_cast<uint16_t>(base_ + kOffsets[reg]), registers_[reg]);
+    }
+
+    std::array<std::array<Effect, 2>, kLineCount> effects_{}; // by line, inactive and active
+    std::vector<Plan> plans_;
+    const db25::Pin* dataIn_ = nullptr; // the data-in line's pin, if any
     bool started_ = false;
-    uint8_t data_ = 0;
-    uint8_t control_ = 0;
+    std::array<uint8_t, 2> registers_{}; // data, control
 };
 
 } // namespace korvex

@@ -27,7 +27,8 @@ int64_t ThreadContextSwitches();
 
 // Passes the waits on and adds up what was asked for; it also times every spin,
 // so that the length of one delay unit is known as it was during the run (this
-// machine's speed varies by a few percent from one minute to the next).
+// machine's speed varies by a few percent from one minute to the next), and
+// every sleep, so that the time outside them (the work between the waits) is.
 class CountingWaits : public WaitService {
 public:
     explicit CountingWaits(WaitService& inner) : inner_(inner) {}
@@ -43,17 +44,22 @@ public:
     double UnitNs();
     void SleepMilliseconds(uint32_t ms) override {
         sleptUs += uint64_t{1000} * ms;
+        const auto start = Clock::now();
         inner_.SleepMilliseconds(ms);
+        sleptAsTheyRanNs += NsSince(start);
     }
     void SleepMicroseconds(uint32_t us) override {
         sleptUs += us;
+        const auto start = Clock::now();
         inner_.SleepMicroseconds(us);
+        sleptAsTheyRanNs += NsSince(start);
     }
     void CommandStarts() override { inner_.CommandStarts(); }
     void CommandEnds() override { inner_.CommandEnds(); }
     uint64_t units = 0;
     double spunNs = 0; // the spins as they ran
     uint64_t sleptUs = 0;
+    double sleptAsTheyRanNs = 0; // the sleeps as they ran, overshoot included
     std::vector<float> unitSamplesNs;
 
 private:

@@ -33,7 +33,9 @@ namespace {
 struct FamilyRun {
     double wallNs = 0;
     double floorNs = 0;
-    std::string failure; // empty when programmed and verified
+    double overshootNs = 0; // the sleeps as they ran, over what was asked
+    double betweenNs = 0;   // the wall time outside the sleeps
+    std::string failure;    // empty when programmed and verified
 };
 
 FamilyRun ProgramAndVerify(const Device& device, const jobs::DeviceImage& image,
@@ -67,6 +69,8 @@ FamilyRun ProgramAndVerify(const Device& device, const jobs::DeviceImage& image,
     }
     run.wallNs = NsSince(start);
     std::remove(logPath);
+    run.overshootNs = waits.sleptAsTheyRanNs - static_cast<double>(waits.sleptUs) * 1e3;
+    run.betweenNs = run.wallNs - waits.sleptAsTheyRanNs;
     run.floorNs = static_cast<double>(waits.sleptUs) * 1e3 +
                   static_cast<double>(waits.units) * waits.UnitNs();
     return run;
@@ -96,6 +100,10 @@ void FullChipRuns(benchmark::State& state, const Device& device, const Adapter& 
         state.counters["ratio"] = runs[1].wallNs / runs[1].floorNs;
         state.counters["wall_s"] = runs[1].wallNs / 1e9;
         state.counters["floor_s"] = runs[1].floorNs / 1e9;
+        // Where the time over the floor went: the sleeps' overshoot, and the
+        // work between the waits (clocking the bits through the lines).
+        state.counters["overshoot_ms"] = runs[1].overshootNs / 1e6;
+        state.counters["between_ms"] = runs[1].betweenNs / 1e6;
     }
     state.SetLabel(device.name);
 }

@@ -8,7 +8,9 @@
 // algorithm asked for (each document's longest time, or its one figure with
 // the margin), plus the transfer (the delay units spun, at the length one
 // unit had during the run; none at Delay 0). Three runs; the median one's
-// wall time, floor and their ratio are the counters.
+// wall time, floor and their ratio are the counters, with where the time over
+// the floor went: the sleeps' overshoot, and the time outside the sleeps (the
+// bits clocked through the lines, the work between the waits).
 #pragma once
 
 #include "Adapter.h"

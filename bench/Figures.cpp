@@ -158,6 +158,9 @@ std::string Table(const Collector& c) {
                      c.Figure(run, "floor_s"), "%.3f s");
         table += Row(label + ": wall / floor (median of 3 runs)", c.Figure(run, "ratio"), "%.4f",
                      "<= 1.05", ratioGoal(1.05));
+        table += Row(label + ": time outside the sleeps (clocking the bits)",
+                     c.Figure(run, "between_ms"), "%.1f ms");
+        table += Row(label + ": the sleeps' overshoot", c.Figure(run, "overshoot_ms"), "%.1f ms");
     }
     // A stretch at real-time priority may hold a core for a few milliseconds at most.
     const auto fewMs = [](double ms) { return ms <= 3; };

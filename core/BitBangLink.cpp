@@ -9,7 +9,10 @@ constexpr int32_t kUnitsPerBit = 75;
 } // namespace
 
 BitBangLink::BitBangLink(LineBackend& lines, WaitService& waits, int32_t delay)
-    : lines_(lines), waits_(waits), delay_(delay) {}
+    : lines_(lines), waits_(waits), delay_(delay) {
+    steps_.fill(kUnprepared);
+    data_.fill(kUnprepared);
+}
 
 LinkAbilities BitBangLink::Abilities() const {
     const Adapter& a = lines_.Description();
@@ -22,15 +25,25 @@ LinkAbilities BitBangLink::Abilities() const {
 void BitBangLink::Step(bool supply, bool vpp, bool clock) {
     supply_ = supply;
     vpp_ = vpp;
-    // The programming voltage first where it drops with the supply.
-    const LineLevel step[] = {{Line::Vpp, vpp},       {Line::Vdd, supply}, {Line::Run, supply},
-                              {Line::Mclr, mclrLow_}, {Line::Pgm, false},  {Line::Clock, clock}};
-    lines_.Drive(step);
+    std::size_t& prepared =
+        steps_[(supply ? 1U : 0U) | (vpp ? 2U : 0U) | (mclrLow_ ? 4U : 0U) | (clock ? 8U : 0U)];
+    if (prepared == kUnprepared) {
+        // The programming voltage first where it drops with the supply.
+        const LineLevel step[] = {{Line::Vpp, vpp},    {Line::Vdd, supply},
+                                  {Line::Run, supply}, {Line::Mclr, mclrLow_},
+                                  {Line::Pgm, false},  {Line::Clock, clock}};
+        prepared = lines_.Prepare(step);
+    }
+    lines_.DrivePrepared(prepared);
 }
 
 void BitBangLink::Data(bool high) {
-    const LineLevel step[] = {{Line::DataOut, high}, {Line::DataDirection, true}};
-    lines_.Drive(step);
+    std::size_t& prepared = data_[high ? 1 : 0];
+    if (prepared == kUnprepared) {
+        const LineLevel step[] = {{Line::DataOut, high}, {Line::DataDirection, true}};
+        prepared = lines_.Prepare(step);
+    }
+    lines_.DrivePrepared(prepared);
 }
 
 void BitBangLink::Pause(int32_t times) {

@@ -17,6 +17,9 @@
 #include "Link.h"
 #include "PortInterfaces.h"
 
+#include <array>
+#include <cstdint>
+
 namespace korvex {
 
 class BitBangLink : public Link {
@@ -57,8 +60,15 @@ private:
     void Bits(uint32_t bits, uint8_t count, bool msbFirst, bool clockOnly = false);
     void PowerDown();
 
+    // The steps every bit repeats, prepared with the lines on first use: each
+    // Step by its supply, programming voltage, MCLR and clock (bits 0-3 of
+    // the index), each Data by its level; kUnprepared where not yet sent.
+    static constexpr std::size_t kUnprepared = SIZE_MAX;
+
     LineBackend& lines_;
     WaitService& waits_;
+    std::array<std::size_t, 16> steps_;
+    std::array<std::size_t, 2> data_;
     int32_t delay_;
     bool supply_ = false;
     bool vpp_ = false;

@@ -11,10 +11,16 @@ void IcspWire::SetLines(bool supply, bool programmingVoltage, bool clock, bool p
 void IcspWire::SetLines(const WireLines& lines, std::optional<uint64_t> nowNs) {
     now_ = nowNs;
     pcPullsLow_ = lines.pcPullsDataLow;
-    supply_ = lines.supply;
-    vpp_ = lines.programmingVoltage;
-    mclrLow_ = lines.mclrHeldLow;
-    UpdateMode();
+    // The mode follows the supply, the programming voltage and MCLR alone (and
+    // the key, which updates it itself): most changes are of the clock and the
+    // data line.
+    if (lines.supply != supply_ || lines.programmingVoltage != vpp_ ||
+        lines.mclrHeldLow != mclrLow_) {
+        supply_ = lines.supply;
+        vpp_ = lines.programmingVoltage;
+        mclrLow_ = lines.mclrHeldLow;
+        UpdateMode();
+    }
     const bool clock = lines.clock;
     if (clock != clock_) {
         clock_ = clock;

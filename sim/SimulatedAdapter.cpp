@@ -7,10 +7,36 @@ namespace {
 uint16_t Address(uint16_t base, Register reg) {
     return static_cast<uint16_t>(base + static_cast<uint16_t>(reg));
 }
+
+// The line's bits in the registers' value: the control register's, or else
+// the data register's.
+uint16_t BitsOf(const Line& line) {
+    return line.reg == Register::Control ? static_cast<uint16_t>(line.bit << 8) : line.bit;
+}
 } // namespace
 
 SimulatedAdapter::SimulatedAdapter(IcspWire& target, uint16_t base, const AdapterWiring& wiring)
-    : target_(target), base_(base), wiring_(wiring) {}
+    : target_(target), base_(base), wiring_(wiring) {
+    Resolve();
+}
+
+void SimulatedAdapter::Resolve() {
+    stale_ = true;
+    constexpr Probe kAlways{0, true};
+    constexpr Probe kNever{0, false};
+    const auto probe = [](const std::optional<Line>& line, const Probe& without) {
+        return line ? Probe{BitsOf(*line), line->whenClear} : without;
+    };
+    probes_.release = probe(wiring_.release, kAlways);
+    probes_.supply = faults_.unpowered ? kNever : probe(wiring_.supply, kAlways);
+    probes_.programmingVoltage = faults_.unpowered || faults_.noProgrammingVoltage
+                                     ? kNever
+                                     : probe(wiring_.programmingVoltage, kNever);
+    probes_.clock = probe(wiring_.clock, kNever);
+    probes_.dataLow = probe(wiring_.dataLow, kNever);
+    probes_.dataDrive = probe(wiring_.dataDrive, kAlways);
+    probes_.mclr = probe(wiring_.mclr, kNever);
+}
 
 void SimulatedAdapter::Write(uint16_t port, uint8_t value) {
     if (clock_ != nullptr) {
@@ -36,22 +62,17 @@ void SimulatedAdapter::Drive() {
     if (faults_.absent) {
         return; // the lines end at the port
     }
-    const bool released = !wiring_.release || Active(*wiring_.release);
-    const bool supplied = !wiring_.supply || Active(*wiring_.supply);
-    const bool supply = supplied && released && !faults_.unpowered;
-    const bool vpp = wiring_.programmingVoltage && Active(*wiring_.programmingVoltage) &&
-                     !faults_.unpowered && !faults_.noProgrammingVoltage;
+    const auto registers = static_cast<uint16_t>(data_ | (control_ << 8));
     std::optional<uint64_t> now;
     if (clock_ != nullptr) {
         now = clock_->NowNs();
     }
-    const bool driving = !wiring_.dataDrive || Active(*wiring_.dataDrive);
     WireLines lines;
-    lines.supply = supply;
-    lines.programmingVoltage = vpp;
-    lines.clock = Active(wiring_.clock);
-    lines.pcPullsDataLow = Active(wiring_.dataLow) && driving;
-    lines.mclrHeldLow = wiring_.mclr && Active(*wiring_.mclr);
+    lines.supply = probes_.supply.Active(registers) && probes_.release.Active(registers);
+    lines.programmingVoltage = probes_.programmingVoltage.Active(registers);
+    lines.clock = probes_.clock.Active(registers);
+    lines.pcPullsDataLow = probes_.dataLow.Active(registers) && probes_.dataDrive.Active(registers);
+    lines.mclrHeldLow = probes_.mclr.Active(registers);
     target_.SetLines(lines, now);
 }
 

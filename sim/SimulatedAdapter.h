@@ -33,12 +33,12 @@ public:
     // Another adapter's wiring, from the next write on.
     void SetWiring(const AdapterWiring& wiring) {
         wiring_ = wiring;
-        stale_ = true;
+        Resolve();
     }
     const AdapterWiring& Wiring() const { return wiring_; }
     void SetFaults(const Faults& faults) {
         faults_ = faults;
-        stale_ = true;
+        Resolve();
     }
     const Faults& GetFaults() const { return faults_; }
     // The clock each port operation advances, and the chip's time: without one
@@ -53,19 +53,37 @@ public:
     uint8_t ControlRegister() const { return control_; }
 
 private:
+    // A line of the wiring as the registers show it, both in one value (the
+    // data register in the low byte, the control register in the high one):
+    // active while its bits are set, or clear where it is active when clear.
+    // A line the wiring lacks, or a fault takes, has no bits: always active
+    // where `whenClear`, never otherwise.
+    struct Probe {
+        uint16_t bits = 0;
+        bool whenClear = false;
+        bool Active(uint16_t registers) const { return ((registers & bits) != 0) != whenClear; }
+    };
+    // The wiring and the faults as probes, found again whenever either changes:
+    // every port write asks them.
+    struct Probes {
+        Probe supply;
+        Probe release;
+        Probe programmingVoltage;
+        Probe clock;
+        Probe dataLow;
+        Probe dataDrive;
+        Probe mclr;
+    };
+
+    void Resolve();
     void Drive();
-    // Whether the line is active in the registers as the PC last wrote them.
-    // Inline: every port write asks it for each line.
-    bool Active(const Line& line) const {
-        const uint8_t value = line.reg == Register::Control ? control_ : data_;
-        return ((value & line.bit) != 0) != line.whenClear;
-    }
 
     IcspWire& target_;
     uint16_t base_;
     AdapterWiring wiring_;
     Faults faults_;
     SimClock* clock_ = nullptr;
+    Probes probes_;
     uint8_t data_ = 0;
     uint8_t control_ = 0;
     bool stale_ = true; // the lines not yet driven as the wiring and faults now say

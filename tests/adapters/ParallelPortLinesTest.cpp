@@ -117,6 +117,47 @@ TEST(ParallelPortLines, AStepWritesEachRegisterItTouchesOnce) {
                      "out 37A 02", "in 379 80"}));
 }
 
+// A prepared step writes what Drive writes, with the other lines as the
+// latest step left them: steps whose lines lie in either register first, a
+// line given twice (the last level counts), lines the adapter lacks, and
+// plain Drive steps in between.
+TEST(ParallelPortLines, APreparedStepWritesWhatDriveWrites) {
+    Adapter a;
+    a.name = "mixed";
+    a.Pin(Line::Vpp) = LinePin{17, false};           // control bit 3, inverted by the port
+    a.Pin(Line::Vdd) = LinePin{6, false};            // data bit 4
+    a.Pin(Line::Clock) = LinePin{14, true};          // control bit 1, inverted twice
+    a.Pin(Line::DataOut) = LinePin{7, false};        // data bit 5
+    a.Pin(Line::DataDirection) = LinePin{16, false}; // control bit 2
+    const std::vector<std::vector<LineLevel>> steps = {
+        {{Line::Vpp, true}, {Line::Vdd, true}, {Line::Run, true}, {Line::Clock, true}},
+        {{Line::Vdd, false}, {Line::Clock, false}, {Line::Vpp, false}},
+        {{Line::DataOut, true}, {Line::DataDirection, true}},
+        {{Line::Clock, true}, {Line::Clock, false}, {Line::Pgm, true}},
+        {{Line::Run, true}, {Line::Pgm, false}},
+        {{Line::DataDirection, false}, {Line::DataOut, false}, {Line::Vdd, true}},
+    };
+    Wire driven;
+    Wire prepared;
+    ParallelPortLines byDrive(a, driven.recorder, 0x378);
+    ParallelPortLines byPlan(a, prepared.recorder, 0x378);
+    std::vector<std::size_t> plans;
+    for (const auto& step : steps) {
+        plans.push_back(byPlan.Prepare(step));
+    }
+    for (const std::size_t order : {0U, 1U}) {
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const std::size_t at = order == 0 ? i : steps.size() - 1 - i;
+            byDrive.Drive(steps[at]);
+            byPlan.DrivePrepared(plans[at]);
+            Data(byDrive, at % 2 == 0); // a plain step between them
+            Data(byPlan, at % 2 == 0);
+        }
+    }
+    EXPECT_EQ(prepared.trace.lines, driven.trace.lines);
+    EXPECT_GT(driven.trace.lines.size(), 2 * steps.size());
+}
+
 // Vpp before Vdd where the device needs it: the programming voltage is on
 // while the supply is still off.
 TEST(ParallelPortLines, VppFirstRaisesTheProgrammingVoltageBeforeTheSupply) {
