@@ -209,13 +209,17 @@ std::vector<std::string> DescribeFactoryValues(const Device& device, const Facto
     const FactoryCells& cells = CellsOf(device);
     if (const auto address = OsccalAddress(device); address && values.osccal) {
         const uint16_t word = *values.osccal;
-        lines.push_back(
-            "OSCCAL word " + HexH(*address) + " " + HexH(word) +
-            (cells.IsCalibrationValue(word)
-                 ? " (" + Retlw(word) + ": the factory's; korvex-cli keeps it)"
-                 : std::string(" (no calibration value: ") +
-                       (word == memory::kBlankWord ? "erased" : "not a RETLW") +
-                       "; program and erase refuse the chip until --osccal 34XXH gives one)"));
+        // A protected chip reads 0000H there: it hides the value, it need not have lost it.
+        const bool hidden = word == 0 && ProtectionOf(device, values.protectionWord).program;
+        const std::string why = hidden ? "the chip is code protected, so it reads 0000H"
+                                : word == memory::kBlankWord ? "erased"
+                                                             : "not a RETLW";
+        lines.push_back("OSCCAL word " + HexH(*address) + " " + HexH(word) +
+                        (cells.IsCalibrationValue(word)
+                             ? " (" + Retlw(word) + ": the factory's; korvex-cli keeps it)"
+                             : " (no calibration value: " + why +
+                                   "; program and erase refuse the chip until --osccal 34XXH "
+                                   "gives one)"));
     }
     if (cells.configBits != 0 && values.bandgap) {
         lines.push_back("Band-gap bits " + HexH(memory::ConfigFirst(device)) + " 13:12 " +

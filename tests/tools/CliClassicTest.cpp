@@ -289,6 +289,20 @@ TEST_P(ClassicCalibration, AnErasedOsccalIsRefusedAndGivenBack) {
     EXPECT_TRUE(Has(given.errLines, "the OSCCAL word 03FFH is written with 34A4H (RETLW A4H)"));
 }
 
+// A protected chip reads its OSCCAL word as 0000H: id says why, not that the
+// value is no RETLW.
+TEST_P(ClassicCalibration, AProtectedChipsOsccalIsSaidToBeHidden) {
+    const std::string file =
+        dir.Write("protected.hex",
+                  testing::HexText({testing::DataRecord(0x0000, {0x3012, 0x2805}),
+                                    testing::DataRecord(0x400E, {0x3F7F}), testing::kEndRecord}));
+    ASSERT_EQ(RunTool(Cli() + " --device " + GetParam() + " program " + Quote(file)).exitCode, 0);
+    const auto id = RunTool(Cli() + " id");
+    EXPECT_TRUE(Has(id.lines, "OSCCAL word 03FFH 0000H (no calibration value: the chip is code "
+                              "protected, so it reads 0000H"))
+        << testing::Joined(id.lines);
+}
+
 INSTANTIATE_TEST_SUITE_P(OscillatorCalibrated, ClassicCalibration,
                          ::testing::Values("PIC12F675", "PIC16F676"),
                          [](const auto& info) { return std::string(info.param); });
