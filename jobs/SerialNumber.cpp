@@ -105,6 +105,7 @@ std::optional<SerialScheme> ParseSerialScheme(const std::string& text, std::stri
                 return std::nullopt;
             }
             (name == "start" ? scheme.start : scheme.step) = number;
+            scheme.startGiven = scheme.startGiven || name == "start";
         } else if (name == "series") {
             if (value.empty() || value.size() > 64) {
                 error = "series=: a name of 1 to 64 characters";

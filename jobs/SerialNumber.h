@@ -32,6 +32,7 @@ struct SerialScheme {
     Format format = Format::Le;
     uint8_t bytes = 4;
     int64_t start = 1;
+    bool startGiven = false; // start= on the command line, not the default
     int64_t step = 1;
     std::string series = "serial";
 };

@@ -326,6 +326,20 @@ std::optional<Claimed> ProductionDb::Claim(const std::string& series, int64_t st
         return fail("cannot read the database " + path_);
     }
     claimed.number = last.Null(0) ? start : std::max(start, last.Int(0) + step);
+    if (claimed.number != start) {
+        Statement others(db_, "SELECT COUNT(*) FROM serials WHERE series = ? AND number >= ? "
+                              "AND NOT (host = ? AND pid = ? AND started = ? AND boot = ?)");
+        others.Bind(1, series)
+            .Bind(2, start)
+            .Bind(3, me.host)
+            .Bind(4, me.pid)
+            .Bind(5, me.started)
+            .Bind(6, me.boot);
+        if (others.Step() != SQLITE_ROW) {
+            return fail("cannot read the database " + path_);
+        }
+        claimed.afterOthers = others.Int(0) > 0;
+    }
     if (claimed.number > largest) {
         error = "the serial number " + std::to_string(claimed.number) + " of series " + series +
                 " does not fit its place (at most " + std::to_string(largest) +

@@ -57,6 +57,8 @@ struct Abandoned {
 struct Claimed {
     int64_t number = 0;
     std::vector<Abandoned> abandoned;
+    // Other commands had issued numbers from the start on: this one goes on after them.
+    bool afterOthers = false;
 };
 
 class ProductionDb {

@@ -144,6 +144,18 @@ TEST_F(Production, TwoStationsAtOnceGetANumberEach) {
     EXPECT_EQ(One(db, "SELECT COUNT(*) FROM serials WHERE state = 'used'"), "2");
     // Each chip's message names its port; the last says how the stations fared.
     EXPECT_EQ(result.errLines.back(), "korvex-cli: 2 of 2 chips at 2 ports: every one succeeded");
+    // One command's stations share the series from its start.
+    EXPECT_EQ(Joined(result.errLines).find("had already issued"), std::string::npos);
+    // The next command goes on after them, and says why its start= is passed over.
+    const auto next = RunToolWithErrors(
+        Cli("-p sim:" + Quote(a) + " --serial " + kScheme + " program " + Quote(kSerial628a)));
+    ASSERT_EQ(next.exitCode, 0) << Joined(next.errLines);
+    EXPECT_EQ(SerialOf(a), 100002);
+    EXPECT_NE(Joined(next.errLines)
+                  .find("korvex-cli: note: series serial had already issued numbers from "
+                        "start=100000 on: it goes on at 100002"),
+              std::string::npos)
+        << Joined(next.errLines);
     for (const std::string& port : {a, b}) {
         EXPECT_NE(Joined(result.errLines).find("korvex-cli: sim:" + port + ": programmed "),
                   std::string::npos)

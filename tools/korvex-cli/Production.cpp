@@ -149,6 +149,13 @@ std::optional<jobs::DeviceImage> Production::WithSerial(const jobs::DeviceImage&
             break;
         }
     }
+    if (scheme_->startGiven && claimed->afterOthers && !startSaid_) {
+        startSaid_ = true;
+        view.Note("series " + scheme_->series +
+                  " had already issued numbers from start=" + std::to_string(scheme_->start) +
+                  " on: it goes on at " + std::to_string(claimed->number) +
+                  ", since a number is never issued twice (series= starts another)");
+    }
     serial_ = claimed->number;
     finished_ = false;
     report.Detail("serial", *serial_);

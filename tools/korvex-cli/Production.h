@@ -61,6 +61,7 @@ private:
     std::optional<uint16_t> checksum_;
     std::optional<int64_t> serial_;
     bool finished_ = true;
+    bool startSaid_ = false; // a start= the series had passed, said once a command
 };
 
 // Whether the command is one the log records.
