@@ -15,6 +15,7 @@
 namespace korvex {
 namespace {
 
+using testing::Quote;
 using testing::RunTool;
 using testing::RunToolWithErrors;
 using Lines = std::vector<std::string>;
@@ -27,10 +28,6 @@ const Lines kBuiltIn = {"korvex",  "tait", "tait-7406", "p16pro40", "p16pro40-74
 // The GPIO ones after them: three rows each, the third where it is here.
 const Lines kBuiltInGpio = {"raspberry-pi", "raspberry-pi-lvp"};
 const std::size_t kUserRows = 2 * kBuiltIn.size() + 3 * kBuiltInGpio.size();
-
-std::string Quote(const std::string& path) {
-    return "'" + path + "'";
-}
 
 bool Has(const Lines& lines, const std::string& part) {
     return std::any_of(lines.begin(), lines.end(), [&part](const std::string& line) {

@@ -9,6 +9,7 @@
 #include "HexWriter.h"
 #include "RunTool.h"
 #include "TempDir.h"
+#include "TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,11 @@
 namespace korvex {
 namespace {
 
+using testing::Quote;
 using testing::RunTool;
 using testing::RunToolWithErrors;
 
 const std::string kCli = KORVEX_CLI_PATH;
-
-std::string Quote(const std::string& path) {
-    return "'" + path + "'";
-}
 
 struct Case {
     const Device* device;

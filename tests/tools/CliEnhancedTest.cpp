@@ -22,15 +22,12 @@ namespace korvex {
 namespace {
 
 using testing::Joined;
+using testing::Quote;
 using testing::RunTool;
 using testing::RunToolWithErrors;
 
 const std::string kCli = KORVEX_CLI_PATH;
 const std::string kFixtures = KORVEX_FIXTURES_DIR;
-
-std::string Quote(const std::string& path) {
-    return "'" + path + "'";
-}
 
 // A board for the key on DB25 pins: Vdd on D1, MCLR held low by D3, the clock
 // on D0, the data line as Korvex's own.

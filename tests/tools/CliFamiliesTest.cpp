@@ -21,6 +21,7 @@
 namespace korvex {
 namespace {
 
+using testing::Quote;
 using testing::RunTool;
 using testing::RunToolWithErrors;
 using testing::Slurp;
@@ -28,10 +29,6 @@ using Lines = std::vector<std::string>;
 
 const std::string kCli = KORVEX_CLI_PATH;
 const std::string kFixtures = KORVEX_FIXTURES_DIR;
-
-std::string Quote(const std::string& path) {
-    return "'" + path + "'";
-}
 
 using testing::Cells;
 

@@ -7,6 +7,7 @@
 #include "ReferenceHex.h"
 #include "RunTool.h"
 #include "TempDir.h"
+#include "TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,12 @@ namespace korvex {
 namespace {
 
 using testing::Cells;
+using testing::Quote;
 using testing::RunTool;
 using testing::RunToolWithErrors;
 
 const std::string kCli = KORVEX_CLI_PATH;
 const std::string kFixtures = KORVEX_FIXTURES_DIR;
-
-std::string Quote(const std::string& path) {
-    return "'" + path + "'";
-}
 
 struct DeviceFile {
     const char* device;
