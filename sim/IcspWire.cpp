@@ -30,7 +30,7 @@ void IcspWire::SetPackedLines(uint8_t lines, std::optional<uint64_t> nowNs) {
     if ((changed & kClock) != 0) {
         const bool clock = (lines & kClock) != 0;
         clock_ = clock;
-        if (mode_ == TargetMode::Programming) {
+        if (watchEdges_ && mode_ == TargetMode::Programming) {
             OnClockEdge();
         }
         if (clock) {

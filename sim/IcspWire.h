@@ -139,8 +139,12 @@ protected:
     virtual bool TakesKey() const { return key_ != nullptr; }
     // Programming mode ends: the programming voltage or the supply went.
     virtual void OnLeaveProgramming() {}
-    // The clock changed in programming mode; called before the edge is decoded.
+    // The clock changed in programming mode; called before the edge is decoded,
+    // while the class watches the edges (from the start, until it says not).
     virtual void OnClockEdge() {}
+    // Whether OnClockEdge is called: a chip with no cycle under way has no use
+    // for it, and every bit of every frame is two edges.
+    void WatchClockEdges(bool watch) { watchEdges_ = watch; }
     // A command without a data frame; `command` is null for one the table does
     // not know.
     virtual void OnCommand(const IcspCommand* command, uint8_t code) = 0;
@@ -164,6 +168,7 @@ private:
     bool pcPullsLow_ = false;
     bool chipPullsLow_ = false;
     uint8_t lines_ = 0; // the lines above, packed: a change is one comparison
+    bool watchEdges_ = true;
     TargetMode mode_ = TargetMode::Reset;
 
     Phase phase_ = Phase::Command;
