@@ -107,11 +107,14 @@ std::size_t ParallelPortLines::Prepare(std::span<const LineLevel> levels) {
 void ParallelPortLines::DrivePrepared(std::size_t step) {
     At();
     const Plan& plan = plans_[step];
-    for (std::size_t reg = 0; reg < 2; ++reg) {
-        registers_[reg] = static_cast<uint8_t>((registers_[reg] & plan.keep[reg]) | plan.set[reg]);
-    }
-    for (uint8_t i = 0; i < plan.writes; ++i) {
-        Write(plan.order[i]);
+    registers_[0] = static_cast<uint8_t>((registers_[0] & plan.keep[0]) | plan.set[0]);
+    registers_[1] = static_cast<uint8_t>((registers_[1] & plan.keep[1]) | plan.set[1]);
+    // Most steps write one register: the clock's, or the data line's.
+    if (plan.writes != 0) {
+        Write(plan.order[0]);
+        if (plan.writes == 2) {
+            Write(plan.order[1]);
+        }
     }
 }
 

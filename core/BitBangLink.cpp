@@ -22,9 +22,7 @@ LinkAbilities BitBangLink::Abilities() const {
             .supplyFromPort = a.supplyFromPort};
 }
 
-void BitBangLink::Step(bool supply, bool vpp, bool clock) {
-    supply_ = supply;
-    vpp_ = vpp;
+std::size_t BitBangLink::Prepared(bool supply, bool vpp, bool clock) {
     std::size_t& prepared =
         steps_[(supply ? 1U : 0U) | (vpp ? 2U : 0U) | (mclrLow_ ? 4U : 0U) | (clock ? 8U : 0U)];
     if (prepared == kUnprepared) {
@@ -34,7 +32,13 @@ void BitBangLink::Step(bool supply, bool vpp, bool clock) {
                                   {Line::Pgm, false},  {Line::Clock, clock}};
         prepared = lines_.Prepare(step);
     }
-    lines_.DrivePrepared(prepared);
+    return prepared;
+}
+
+void BitBangLink::Step(bool supply, bool vpp, bool clock) {
+    supply_ = supply;
+    vpp_ = vpp;
+    lines_.DrivePrepared(Prepared(supply, vpp, clock));
 }
 
 void BitBangLink::Data(bool high) {
@@ -128,14 +132,17 @@ void BitBangLink::Release() {
 }
 
 void BitBangLink::Bits(uint32_t bits, uint8_t count, bool msbFirst, bool clockOnly) {
+    // The clock's two steps, found once for the frame: the other lines stay.
+    const std::size_t rise = Prepared(supply_, vpp_, true);
+    const std::size_t fall = Prepared(supply_, vpp_, false);
     for (uint8_t i = 0; i < count; ++i) {
         const unsigned n = msbFirst ? count - 1U - i : i;
         if (!clockOnly) {
             Pause(kUnitsPerBit);
             Data(((bits >> n) & 1U) != 0);
         }
-        Step(supply_, vpp_, true);
-        Step(supply_, vpp_, false);
+        lines_.DrivePrepared(rise);
+        lines_.DrivePrepared(fall);
     }
 }
 
@@ -152,10 +159,12 @@ uint32_t BitBangLink::Read(const FrameFormat& format, uint32_t code) {
     Bits(code, format.commandBits, format.msbFirst);
     lines_.ReleaseData(); // the line is the chip's
     uint32_t value = 0;
+    const std::size_t rise = Prepared(supply_, vpp_, true);
+    const std::size_t fall = Prepared(supply_, vpp_, false);
     for (uint8_t i = 0; i < format.payloadBits; ++i) {
         const unsigned n = format.msbFirst ? format.payloadBits - 1U - i : i;
-        Step(supply_, vpp_, true);
-        Step(supply_, vpp_, false);
+        lines_.DrivePrepared(rise);
+        lines_.DrivePrepared(fall);
         // Only the clocks that carry the value are sampled: not the start and
         // stop bits.
         if (n >= format.valueShift && n < format.valueShift + format.valueBits &&

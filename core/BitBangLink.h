@@ -55,6 +55,8 @@ private:
     // The supply (run and Vdd), the programming voltage and the clock in one
     // step; PGM held low.
     void Step(bool supply, bool vpp, bool clock);
+    // That step's prepared number, prepared on first use.
+    std::size_t Prepared(bool supply, bool vpp, bool clock);
     void EnterByKey(const KeySequence& key);
     void Data(bool high);
     void Bits(uint32_t bits, uint8_t count, bool msbFirst, bool clockOnly = false);

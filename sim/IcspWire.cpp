@@ -9,22 +9,28 @@ void IcspWire::SetLines(bool supply, bool programmingVoltage, bool clock, bool p
 }
 
 void IcspWire::SetLines(const WireLines& lines, std::optional<uint64_t> nowNs) {
+    SetPackedLines(PackedLines(lines), nowNs);
+}
+
+void IcspWire::SetPackedLines(uint8_t lines, std::optional<uint64_t> nowNs) {
+    using namespace wire_bit;
     now_ = nowNs;
-    pcPullsLow_ = lines.pcPullsDataLow;
+    const auto changed = static_cast<uint8_t>(lines ^ lines_);
+    lines_ = lines;
+    pcPullsLow_ = (lines & kPcPullsDataLow) != 0;
     // The mode follows the supply, the programming voltage and MCLR alone (and
     // the key, which updates it itself): most changes are of the clock and the
     // data line.
-    if (lines.supply != supply_ || lines.programmingVoltage != vpp_ ||
-        lines.mclrHeldLow != mclrLow_) {
-        supply_ = lines.supply;
-        vpp_ = lines.programmingVoltage;
-        mclrLow_ = lines.mclrHeldLow;
+    if ((changed & (kSupply | kProgrammingVoltage | kMclrHeldLow)) != 0) {
+        supply_ = (lines & kSupply) != 0;
+        vpp_ = (lines & kProgrammingVoltage) != 0;
+        mclrLow_ = (lines & kMclrHeldLow) != 0;
         UpdateMode();
     }
-    const bool clock = lines.clock;
-    if (clock != clock_) {
+    if ((changed & kClock) != 0) {
+        const bool clock = (lines & kClock) != 0;
         clock_ = clock;
-        if (mode_ == TargetMode::Programming) {
+        if (watchEdges_ && mode_ == TargetMode::Programming) {
             OnClockEdge();
         }
         if (clock) {

@@ -54,6 +54,24 @@ struct WireLines {
     bool mclrHeldLow = false;
 };
 
+// The same lines as bits of one value, for an adapter that finds them by
+// table at every port write.
+namespace wire_bit {
+inline constexpr uint8_t kSupply = 0x01;
+inline constexpr uint8_t kProgrammingVoltage = 0x02;
+inline constexpr uint8_t kClock = 0x04;
+inline constexpr uint8_t kPcPullsDataLow = 0x08;
+inline constexpr uint8_t kMclrHeldLow = 0x10;
+} // namespace wire_bit
+
+constexpr uint8_t PackedLines(const WireLines& lines) {
+    using namespace wire_bit;
+    return static_cast<uint8_t>(
+        (lines.supply ? kSupply : 0) | (lines.programmingVoltage ? kProgrammingVoltage : 0) |
+        (lines.clock ? kClock : 0) | (lines.pcPullsDataLow ? kPcPullsDataLow : 0) |
+        (lines.mclrHeldLow ? kMclrHeldLow : 0));
+}
+
 class IcspWire {
 public:
     // The log keeps the latest commands: enough for a small file programmed into
@@ -72,6 +90,8 @@ public:
     void SetLines(bool supply, bool programmingVoltage, bool clock, bool pcPullsDataLow,
                   std::optional<uint64_t> nowNs = std::nullopt);
     void SetLines(const WireLines& lines, std::optional<uint64_t> nowNs = std::nullopt);
+    // The lines as PackedLines gives them.
+    void SetPackedLines(uint8_t lines, std::optional<uint64_t> nowNs);
 
     // The low-voltage key the chip takes with MCLR held low (null: none), and
     // the time it needs after entering programming mode, by either way,
@@ -119,8 +139,12 @@ protected:
     virtual bool TakesKey() const { return key_ != nullptr; }
     // Programming mode ends: the programming voltage or the supply went.
     virtual void OnLeaveProgramming() {}
-    // The clock changed in programming mode; called before the edge is decoded.
+    // The clock changed in programming mode; called before the edge is decoded,
+    // while the class watches the edges (from the start, until it says not).
     virtual void OnClockEdge() {}
+    // Whether OnClockEdge is called: a chip with no cycle under way has no use
+    // for it, and every bit of every frame is two edges.
+    void WatchClockEdges(bool watch) { watchEdges_ = watch; }
     // A command without a data frame; `command` is null for one the table does
     // not know.
     virtual void OnCommand(const IcspCommand* command, uint8_t code) = 0;
@@ -143,6 +167,8 @@ private:
     bool clock_ = false;
     bool pcPullsLow_ = false;
     bool chipPullsLow_ = false;
+    uint8_t lines_ = 0; // the lines above, packed: a change is one comparison
+    bool watchEdges_ = true;
     TargetMode mode_ = TargetMode::Reset;
 
     Phase phase_ = Phase::Command;

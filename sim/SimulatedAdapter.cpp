@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SimulatedAdapter.h"
 
+#include <utility>
+
 namespace korvex::sim {
 
 namespace {
@@ -27,15 +29,41 @@ void SimulatedAdapter::Resolve() {
     const auto probe = [](const std::optional<Line>& line, const Probe& without) {
         return line ? Probe{BitsOf(*line), line->whenClear} : without;
     };
-    probes_.release = probe(wiring_.release, kAlways);
-    probes_.supply = faults_.unpowered ? kNever : probe(wiring_.supply, kAlways);
-    probes_.programmingVoltage = faults_.unpowered || faults_.noProgrammingVoltage
-                                     ? kNever
-                                     : probe(wiring_.programmingVoltage, kNever);
-    probes_.clock = probe(wiring_.clock, kNever);
-    probes_.dataLow = probe(wiring_.dataLow, kNever);
-    probes_.dataDrive = probe(wiring_.dataDrive, kAlways);
-    probes_.mclr = probe(wiring_.mclr, kNever);
+    const std::pair<ProbeBit, Probe> probes[] = {
+        {kReleaseProbe, probe(wiring_.release, kAlways)},
+        {kSupplyProbe, faults_.unpowered ? kNever : probe(wiring_.supply, kAlways)},
+        {kVppProbe, faults_.unpowered || faults_.noProgrammingVoltage
+                        ? kNever
+                        : probe(wiring_.programmingVoltage, kNever)},
+        {kClockProbe, probe(wiring_.clock, kNever)},
+        {kDataLowProbe, probe(wiring_.dataLow, kNever)},
+        {kDataDriveProbe, probe(wiring_.dataDrive, kAlways)},
+        {kMclrProbe, probe(wiring_.mclr, kNever)},
+    };
+    byData_.fill(0);
+    byControl_.fill(0);
+    constantProbes_ = 0;
+    for (const auto& [bit, p] : probes) {
+        if (p.bits == 0) {
+            constantProbes_ |= p.whenClear ? bit : 0;
+            continue;
+        }
+        const bool inControl = (p.bits & 0xFF00) != 0;
+        for (unsigned value = 0; value < 256; ++value) {
+            const auto registers = static_cast<uint16_t>(inControl ? value << 8 : value);
+            if (p.Active(registers)) {
+                (inControl ? byControl_ : byData_)[value] |= bit;
+            }
+        }
+    }
+    for (unsigned active = 0; active < lines_.size(); ++active) {
+        const auto on = [active](uint8_t bit) { return (active & bit) != 0; };
+        lines_[active] = PackedLines({.supply = on(kSupplyProbe) && on(kReleaseProbe),
+                                      .programmingVoltage = on(kVppProbe),
+                                      .clock = on(kClockProbe),
+                                      .pcPullsDataLow = on(kDataLowProbe) && on(kDataDriveProbe),
+                                      .mclrHeldLow = on(kMclrProbe)});
+    }
 }
 
 void SimulatedAdapter::Write(uint16_t port, uint8_t value) {
@@ -62,18 +90,13 @@ void SimulatedAdapter::Drive() {
     if (faults_.absent) {
         return; // the lines end at the port
     }
-    const auto registers = static_cast<uint16_t>(data_ | (control_ << 8));
     std::optional<uint64_t> now;
     if (clock_ != nullptr) {
         now = clock_->NowNs();
     }
-    WireLines lines;
-    lines.supply = probes_.supply.Active(registers) && probes_.release.Active(registers);
-    lines.programmingVoltage = probes_.programmingVoltage.Active(registers);
-    lines.clock = probes_.clock.Active(registers);
-    lines.pcPullsDataLow = probes_.dataLow.Active(registers) && probes_.dataDrive.Active(registers);
-    lines.mclrHeldLow = probes_.mclr.Active(registers);
-    target_.SetLines(lines, now);
+    const auto probes =
+        static_cast<uint8_t>(byData_[data_] | byControl_[control_] | constantProbes_);
+    target_.SetPackedLines(lines_[probes], now);
 }
 
 uint8_t SimulatedAdapter::Read(uint16_t port) {

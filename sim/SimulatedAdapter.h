@@ -10,6 +10,8 @@
 #include "PortInterfaces.h"
 #include "SimClock.h"
 
+#include <array>
+
 namespace korvex::sim {
 
 class SimulatedAdapter : public PortBackend {
@@ -63,17 +65,23 @@ private:
         bool whenClear = false;
         bool Active(uint16_t registers) const { return ((registers & bits) != 0) != whenClear; }
     };
-    // The wiring and the faults as probes, found again whenever either changes:
-    // every port write asks them.
-    struct Probes {
-        Probe supply;
-        Probe release;
-        Probe programmingVoltage;
-        Probe clock;
-        Probe dataLow;
-        Probe dataDrive;
-        Probe mclr;
+    // The wiring and the faults as the wire's lines (PackedLines) by the
+    // registers' values, found again whenever either changes: every port
+    // write asks them. Each probe follows one register, or none: its bit in
+    // the probes' value comes from that register's table, or is constant.
+    enum ProbeBit : uint8_t {
+        kSupplyProbe = 0x01,
+        kReleaseProbe = 0x02,
+        kVppProbe = 0x04,
+        kClockProbe = 0x08,
+        kDataLowProbe = 0x10,
+        kDataDriveProbe = 0x20,
+        kMclrProbe = 0x40,
     };
+    std::array<uint8_t, 256> byData_{};    // the probes the data register sets
+    std::array<uint8_t, 256> byControl_{}; // the probes the control register sets
+    uint8_t constantProbes_ = 0;           // those active whatever the registers hold
+    std::array<uint8_t, 128> lines_{};     // the wire's lines by the probes
 
     void Resolve();
     void Drive();
@@ -83,7 +91,6 @@ private:
     AdapterWiring wiring_;
     Faults faults_;
     SimClock* clock_ = nullptr;
-    Probes probes_;
     uint8_t data_ = 0;
     uint8_t control_ = 0;
     bool stale_ = true; // the lines not yet driven as the wiring and faults now say

@@ -26,6 +26,7 @@ void SimulatedChip::SetSheet(const ChipSheet& sheet) {
     recent_ = {};
     cycle_ = {};
     discharge_ = {};
+    WatchClockEdges(false);
     worstCase_ = false;
     lastWrite_ = {};
     EraseAll();
@@ -242,6 +243,7 @@ void SimulatedChip::OnClockEdge() {
         }
         discharge_ = {};
     }
+    WatchClockEdges(cycle_.pending || discharge_.pending);
 }
 
 void SimulatedChip::DisturbDischargingCells() {
@@ -336,6 +338,7 @@ void SimulatedChip::OnCommand(const IcspCommand* command, uint8_t) {
             const std::optional<uint64_t> now = Now();
             if (now && Family().times.discharge != 0) {
                 discharge_ = {true, *now + Family().times.discharge, std::move(written)};
+                WatchClockEdges(true);
             }
         }
         break;
@@ -500,6 +503,7 @@ void SimulatedChip::StartCycle(std::vector<CellChange> changes, uint64_t neededN
     const bool changed = !changes.empty(); // the monitor shows the cell being written
     if (now || externallyTimed) {
         cycle_ = {true, externallyTimed, now.value_or(0), neededNs, std::move(changes)};
+        WatchClockEdges(true);
     }
     if (changed) {
         Changed();
