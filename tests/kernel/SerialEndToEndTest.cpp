@@ -4,6 +4,9 @@
 // chip of each family; a K8048 board on a USB serial cable, with the note on
 // its cost; a refused open naming the dialout group; a board driven as the
 // other one, diagnosed; a port lost in the middle; the line test.
+#include "DeviceTable.h"
+#include "OnePerFamily.h"
+#include "ReadBack.h"
 #include "ReferenceHex.h"
 #include "RunTool.h"
 #include "TempDir.h"
@@ -46,34 +49,29 @@ protected:
     testing::TempDir dir;
 };
 
-struct FamilyFile {
-    const char* device;
-    const char* fixture;
-};
-
-class SerialFamily : public ThroughSerial, public ::testing::WithParamInterface<FamilyFile> {};
+class SerialFamily : public ThroughSerial,
+                     public ::testing::WithParamInterface<testing::FamilyFile> {};
 
 TEST_P(SerialFamily, ProgramVerifyAndReadOnAJdmBoard) {
-    const std::string fixture = kFixtures + "/" + GetParam().fixture + ".hex";
+    const std::string fixture = kFixtures + "/" + GetParam().fixture + "-inhx32.hex";
+    const Device& device = *FindDevice(GetParam().device);
     Blank(GetParam().device);
-    const auto programmed = Run("-p serial:/dev/ttyS0 --adapter jdm program " + Quote(fixture));
+    const std::string jdm = "-p serial:/dev/ttyS0 --adapter jdm";
+    const auto programmed =
+        Run(jdm + " --device " + GetParam().device + " program " + Quote(fixture));
     ASSERT_EQ(programmed.exitCode, 0) << Joined(programmed.errLines);
-    const auto verified = Run("-p serial:/dev/ttyS0 --adapter jdm verify " + Quote(fixture));
+    // The chip found by its device ID, where it has one.
+    const std::string found = device.HasDeviceId() ? "" : " --device " + std::string(device.name);
+    const auto verified = Run(jdm + found + " verify " + Quote(fixture));
     EXPECT_EQ(verified.exitCode, 0) << Joined(verified.errLines);
     const std::string copy = dir.Path("copy.hex");
-    ASSERT_EQ(Run("-p serial:/dev/ttyS0 --adapter jdm read " + Quote(copy)).exitCode, 0);
-    EXPECT_EQ(testing::Cells(copy), testing::Cells(fixture));
+    const auto read = Run(jdm + found + " read " + Quote(copy));
+    ASSERT_EQ(read.exitCode, 0) << Joined(read.errLines);
+    testing::ExpectReadHolds(device, copy, fixture, dir.Path("ttyS0.hex"));
 }
 
-INSTANTIATE_TEST_SUITE_P(OnePerFamily, SerialFamily,
-                         ::testing::Values(FamilyFile{"PIC16F877", "eeprom-inhx32"},
-                                           FamilyFile{"PIC16F877A", "blinka-inhx32"},
-                                           FamilyFile{"PIC16F84A", "counter84a-inhx32"},
-                                           FamilyFile{"PIC16F628A", "serial628a-inhx32"},
-                                           FamilyFile{"PIC16F88", "adc88-inhx32"},
-                                           FamilyFile{"PIC16F819", "pwm819-inhx32"},
-                                           FamilyFile{"PIC16F887", "clock887-inhx32"}),
-                         [](const auto& info) { return std::string(info.param.device); });
+INSTANTIATE_TEST_SUITE_P(OnePerFamily, SerialFamily, ::testing::ValuesIn(testing::OnePerFamily()),
+                         testing::DeviceName{});
 
 // A K8048 on a USB serial cable: the note on what each line change costs
 // there; and the reset says the JDM board keeps the chip in reset.
