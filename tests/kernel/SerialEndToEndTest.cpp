@@ -31,7 +31,7 @@ std::string Quote(const std::string& path) {
 }
 
 class ThroughSerial : public ::testing::Test {
-protected:
+public:
     testing::ToolResult Run(const std::string& arguments, const std::string& board = "jdm",
                             const std::string& fault = "") {
         return RunToolWithErrors(
@@ -52,22 +52,51 @@ protected:
 class SerialFamily : public ThroughSerial,
                      public ::testing::WithParamInterface<testing::FamilyFile> {};
 
+// A program, verify and read on `board`, the read file as the chip keeps it.
+void ExpectRoundTrip(ThroughSerial& on, const std::string& board, const Device& device,
+                     const std::string& fixture) {
+    const std::string port = "-p serial:/dev/ttyS0 --adapter " + board;
+    const std::string named = " --device " + std::string(device.name);
+    const auto programmed = on.Run(port + named + " program " + Quote(fixture), board);
+    ASSERT_EQ(programmed.exitCode, 0) << Joined(programmed.errLines);
+    // The chip found by its device ID, where it has one.
+    const auto verified =
+        on.Run(port + (device.HasDeviceId() ? "" : named) + " verify " + Quote(fixture), board);
+    EXPECT_EQ(verified.exitCode, 0) << Joined(verified.errLines);
+    const std::string copy = on.dir.Path("copy.hex");
+    const auto read = on.Run(port + named + " read " + Quote(copy), board);
+    ASSERT_EQ(read.exitCode, 0) << Joined(read.errLines);
+    testing::ExpectReadHolds(device, copy, fixture, on.dir.Path("ttyS0.hex"));
+}
+
+// Each family round trips on a JDM board; the enhanced mid-range, which takes
+// 8.0-9.0 V on MCLR, cannot have it from a JDM board, whose Vpp is the port's
+// own level: there the command refuses before the chip is touched, and the
+// family round trips on a K8048 (its own supply; the 8-9 V note given).
 TEST_P(SerialFamily, ProgramVerifyAndReadOnAJdmBoard) {
     const std::string fixture = kFixtures + "/" + GetParam().fixture + "-inhx32.hex";
     const Device& device = *FindDevice(GetParam().device);
     Blank(GetParam().device);
-    const std::string jdm = "-p serial:/dev/ttyS0 --adapter jdm";
-    const auto programmed =
-        Run(jdm + " --device " + GetParam().device + " program " + Quote(fixture));
-    ASSERT_EQ(programmed.exitCode, 0) << Joined(programmed.errLines);
-    // The chip found by its device ID, where it has one.
-    const std::string found = device.HasDeviceId() ? "" : " --device " + std::string(device.name);
-    const auto verified = Run(jdm + found + " verify " + Quote(fixture));
-    EXPECT_EQ(verified.exitCode, 0) << Joined(verified.errLines);
-    const std::string copy = dir.Path("copy.hex");
-    const auto read = Run(jdm + found + " read " + Quote(copy));
-    ASSERT_EQ(read.exitCode, 0) << Joined(read.errLines);
-    testing::ExpectReadHolds(device, copy, fixture, dir.Path("ttyS0.hex"));
+    if (!device.family->vpp.Narrow()) {
+        ExpectRoundTrip(*this, "jdm", device, fixture);
+        return;
+    }
+    const std::string before = testing::Slurp(dir.Path("ttyS0.hex"));
+    const auto refused = Run("-p serial:/dev/ttyS0 --adapter jdm --device " +
+                             std::string(device.name) + " program " + Quote(fixture));
+    EXPECT_EQ(refused.exitCode, 1); // as for any adapter that cannot enter the device
+    EXPECT_NE(Joined(refused.errLines)
+                  .find("the adapter jdm cannot bring the " + std::string(device.name) +
+                        " into programming mode: the " + device.name +
+                        " takes 8.0 to 9.0 V on MCLR, and the adapter's programming voltage is "
+                        "the serial port's own level"),
+              std::string::npos)
+        << Joined(refused.errLines);
+    EXPECT_EQ(testing::Slurp(dir.Path("ttyS0.hex")), before);
+    // Found by its ID, it is not entered by 13 V either: no chip answers.
+    EXPECT_NE(Run("-p serial:/dev/ttyS0 --adapter jdm id").exitCode, 0);
+    EXPECT_EQ(testing::Slurp(dir.Path("ttyS0.hex")), before);
+    ExpectRoundTrip(*this, "k8048", device, fixture);
 }
 
 INSTANTIATE_TEST_SUITE_P(OnePerFamily, SerialFamily, ::testing::ValuesIn(testing::OnePerFamily()),
