@@ -131,9 +131,7 @@ std::optional<std::string> CannotEnter(Link& link, const Device* named) {
                    "level (about 13 V on RS-232), which nothing lowers; use an adapter whose "
                    "Vpp can be set to " +
                    ProgrammingVoltageText(*named) +
-                   (named->family->key ? ", or one with an mclr line for the low-voltage key"
-                                       : "") +
-                   "; the chip was not touched";
+                   (named->family->key ? ", or one with an mclr line for the low-voltage key" : "");
         }
         if (!can.programmingVoltage && named->family->key && !can.holdsMclrLow) {
             return "the adapter " + AdapterName(link) + " cannot bring the " + named->name +

@@ -93,8 +93,11 @@ TEST_P(SerialFamily, ProgramVerifyAndReadOnAJdmBoard) {
               std::string::npos)
         << Joined(refused.errLines);
     EXPECT_EQ(testing::Slurp(dir.Path("ttyS0.hex")), before);
-    // Found by its ID, it is not entered by 13 V either: no chip answers.
-    EXPECT_NE(Run("-p serial:/dev/ttyS0 --adapter jdm id").exitCode, 0);
+    // Found by --device auto, it is refused as well, with nothing written.
+    const auto found = Run("-p serial:/dev/ttyS0 --adapter jdm program " + Quote(fixture));
+    EXPECT_EQ(found.exitCode, 1);
+    EXPECT_NE(Joined(found.errLines).find("cannot bring the"), std::string::npos)
+        << Joined(found.errLines);
     EXPECT_EQ(testing::Slurp(dir.Path("ttyS0.hex")), before);
     ExpectRoundTrip(*this, "k8048", device, fixture);
 }
