@@ -11,7 +11,7 @@ Algorithm::Algorithm(Link& link, const Device& device)
 
 Entry Algorithm::EntryToUse() const {
     const LinkAbilities can = link_.Abilities();
-    if (!can.programmingVoltage && can.holdsMclrLow && family_.key) {
+    if ((!can.programmingVoltage || VppTooHigh()) && can.holdsMclrLow && family_.key) {
         return Entry::Key;
     }
     return family_.needsVppFirst && can.switchesVdd ? Entry::VppFirst : Entry::VddFirst;
@@ -21,9 +21,13 @@ bool Algorithm::LacksVppFirst() const {
     return family_.needsVppFirst && !link_.Abilities().switchesVdd;
 }
 
+bool Algorithm::VppTooHigh() const {
+    return family_.vpp.Narrow() && link_.Abilities().supplyFromPort;
+}
+
 bool Algorithm::CanEnter() const {
     const LinkAbilities can = link_.Abilities();
-    return can.programmingVoltage || (can.holdsMclrLow && family_.key);
+    return (can.programmingVoltage && !VppTooHigh()) || (can.holdsMclrLow && family_.key);
 }
 
 void Algorithm::Enter() {

@@ -35,8 +35,14 @@ public:
     Entry EntryToUse() const;
     // Whether the device would want Vpp before Vdd and the adapter cannot give it.
     bool LacksVppFirst() const;
+    // Whether the adapter's programming voltage is one the device must not
+    // take: a family that asks for less than the usual 12-13 V (8.0-9.0 V on
+    // the enhanced mid-range) on a board whose Vpp is the serial port's own
+    // level, which nothing lowers.
+    bool VppTooHigh() const;
     // Whether the adapter can bring this device into programming mode at all:
-    // by its programming voltage, or by the key where it holds MCLR low.
+    // by a programming voltage the device takes, or by the key where it holds
+    // MCLR low.
     bool CanEnter() const;
 
     // Programming mode from any state, the counter at 0.

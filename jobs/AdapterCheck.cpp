@@ -119,8 +119,19 @@ std::optional<Check> PowerOrderCheckOfAll(Link& link) {
 std::optional<std::string> CannotEnter(Link& link, const Device* named) {
     const LinkAbilities can = link.Abilities();
     if (named != nullptr) {
-        if (Algorithm(link, *named).CanEnter()) {
+        const Algorithm algorithm(link, *named);
+        if (algorithm.CanEnter()) {
             return std::nullopt;
+        }
+        if (algorithm.VppTooHigh()) {
+            return "the adapter " + AdapterName(link) + " cannot bring the " + named->name +
+                   " into programming mode: the " + named->name + " takes " +
+                   ProgrammingVoltageText(*named) +
+                   " on MCLR, and the adapter's programming voltage is the serial port's own "
+                   "level (about 13 V on RS-232), which nothing lowers; use an adapter whose "
+                   "Vpp can be set to " +
+                   ProgrammingVoltageText(*named) +
+                   (named->family->key ? ", or one with an mclr line for the low-voltage key" : "");
         }
         if (!can.programmingVoltage && named->family->key && !can.holdsMclrLow) {
             return "the adapter " + AdapterName(link) + " cannot bring the " + named->name +

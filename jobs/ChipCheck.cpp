@@ -120,6 +120,14 @@ ChipFound FindChip(Link& link, const Device* named, bool force, const FrontEndWo
     const std::vector<const Device*> all = DevicesOf(found.identity);
     const Device* device = all.empty() ? nullptr : all.front();
     if (named == nullptr) {
+        // An ID of a device the adapter cannot enter, read as a chip of
+        // another kind: that device, refused.
+        const Device* other = device != nullptr ? device : IdentifyDevice(id);
+        if (other != nullptr) {
+            if (const auto why = CannotEnter(link, other)) {
+                return failed(Outcome::NoChip, *why + " (the chip's ID was read, nothing written)");
+            }
+        }
         if (device == nullptr) {
             return failed(Outcome::UnknownDevice,
                           UnknownDeviceText(id) + "; " + words.Doctor() + " tells more");

@@ -5,6 +5,10 @@
 // in few transfers; the doctor on a board wired otherwise than the adapter
 // says; a chip that is not there, not ours to open, another program's, or
 // unplugged in the middle; the line test.
+#include "DeviceTable.h"
+#include "FtdiPort.h"
+#include "OnePerFamily.h"
+#include "ReadBack.h"
 #include "ReferenceHex.h"
 #include "RunTool.h"
 #include "TempDir.h"
@@ -61,45 +65,59 @@ protected:
     testing::TempDir dir;
 };
 
-struct FamilyFile {
-    const char* device;
-    const char* fixture;
-};
+class FtdiFamily : public ThroughFtdi, public ::testing::WithParamInterface<testing::FamilyFile> {};
 
-class FtdiFamily : public ThroughFtdi, public ::testing::WithParamInterface<FamilyFile> {};
+// The read's transfers: a few runs of reads for each memory, and one more
+// for each chunk its bytes fill (a 16K-word chip's read fills several); bit
+// by bit it would be one transfer an edge. The bytes are bounded by the
+// chip's size: each cell a read command, its frame and an increment (28
+// clocks), a clock at most three bytes (its two edges and a Delay byte).
+uint64_t ReadTransferBound(const Device& device, uint64_t bytes) {
+    constexpr uint64_t kRuns = 40;
+    constexpr uint64_t kMostBytesPerCell = 28 * 3;
+    const uint64_t cells = device.programWords + device.eepromBytes + 16U;
+    EXPECT_LT(bytes, cells * kMostBytesPerCell) << "more bytes than a read of the chip takes";
+    return kRuns + bytes / platform::FtdiPort::kChunkBytes;
+}
 
 // Each family programs, verifies and reads back through the chip's pins, in
 // a handful of transfers where bit by bit it would take one an edge; the
 // chip sees no command cut short and none it does not know.
 TEST_P(FtdiFamily, ProgramVerifyAndReadInFewTransfers) {
-    const std::string fixture = kFixtures + "/" + GetParam().fixture + ".hex";
+    const std::string fixture = kFixtures + "/" + GetParam().fixture + "-inhx32.hex";
+    const Device& device = *FindDevice(GetParam().device);
     Blank(GetParam().device);
-    const auto programmed = Run("-p ftdi program " + Quote(fixture));
+    const auto programmed =
+        Run("-p ftdi --device " + std::string(GetParam().device) + " program " + Quote(fixture));
     ASSERT_EQ(programmed.exitCode, 0) << Joined(programmed.errLines);
     const auto programming = Report();
     EXPECT_EQ(programming.at("cut-short"), 0U);
     EXPECT_EQ(programming.at("unknown-commands"), 0U);
     // Far fewer transfers than clocks: whole commands go in each.
     EXPECT_LT(programming.at("transfers") * 20, programming.at("clocks"));
-    const auto verified = Run("-p ftdi:KX000001 verify " + Quote(fixture));
+    // The chip found by its device ID, where it has one (the search tries
+    // the classic commands on an enhanced chip first: the read is named, so
+    // that its stream alone is counted).
+    const std::string named = " --device " + std::string(device.name);
+    const auto verified = Run("-p ftdi:KX000001" + std::string(device.HasDeviceId() ? "" : named) +
+                              " verify " + Quote(fixture));
     EXPECT_EQ(verified.exitCode, 0) << Joined(verified.errLines);
     const std::string copy = dir.Path("copy.hex");
-    const auto read = Run("-p ftdi read " + Quote(copy));
+    const auto read = Run("-p ftdi" + named + " read " + Quote(copy));
     ASSERT_EQ(read.exitCode, 0) << Joined(read.errLines);
-    EXPECT_EQ(testing::Cells(copy), testing::Cells(fixture));
-    // A whole chip read back in a few runs of reads: a few transfers only.
-    EXPECT_LT(Report().at("transfers"), 40U);
+    testing::ExpectReadHolds(device, copy, fixture, dir.Path("ftdi.hex"));
+    const auto reading = Report();
+    EXPECT_EQ(reading.at("cut-short"), 0U);
+    EXPECT_EQ(reading.at("unknown-commands"), 0U);
+    EXPECT_LT(reading.at("transfers"), ReadTransferBound(device, reading.at("bytes")));
 }
 
-INSTANTIATE_TEST_SUITE_P(OnePerFamily, FtdiFamily,
-                         ::testing::Values(FamilyFile{"PIC16F877", "eeprom-inhx32"},
-                                           FamilyFile{"PIC16F877A", "blinka-inhx32"},
-                                           FamilyFile{"PIC16F84A", "counter84a-inhx32"},
-                                           FamilyFile{"PIC16F628A", "serial628a-inhx32"},
-                                           FamilyFile{"PIC16F88", "adc88-inhx32"},
-                                           FamilyFile{"PIC16F819", "pwm819-inhx32"},
-                                           FamilyFile{"PIC16F887", "clock887-inhx32"}),
-                         [](const auto& info) { return std::string(info.param.device); });
+TEST(OnePerFamily, HasEveryFamilyOfTheDeviceTable) {
+    EXPECT_EQ(testing::FamiliesWithoutAFile(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(OnePerFamily, FtdiFamily, ::testing::ValuesIn(testing::OnePerFamily()),
+                         testing::DeviceName{});
 
 // A board wired with data out on D2, driven as ft232r (data out on D1): the
 // doctor's cable check finds the pin the data line follows.

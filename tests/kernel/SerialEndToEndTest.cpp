@@ -4,6 +4,9 @@
 // chip of each family; a K8048 board on a USB serial cable, with the note on
 // its cost; a refused open naming the dialout group; a board driven as the
 // other one, diagnosed; a port lost in the middle; the line test.
+#include "DeviceTable.h"
+#include "OnePerFamily.h"
+#include "ReadBack.h"
 #include "ReferenceHex.h"
 #include "RunTool.h"
 #include "TempDir.h"
@@ -28,7 +31,7 @@ std::string Quote(const std::string& path) {
 }
 
 class ThroughSerial : public ::testing::Test {
-protected:
+public:
     testing::ToolResult Run(const std::string& arguments, const std::string& board = "jdm",
                             const std::string& fault = "") {
         return RunToolWithErrors(
@@ -46,34 +49,61 @@ protected:
     testing::TempDir dir;
 };
 
-struct FamilyFile {
-    const char* device;
-    const char* fixture;
-};
+class SerialFamily : public ThroughSerial,
+                     public ::testing::WithParamInterface<testing::FamilyFile> {};
 
-class SerialFamily : public ThroughSerial, public ::testing::WithParamInterface<FamilyFile> {};
-
-TEST_P(SerialFamily, ProgramVerifyAndReadOnAJdmBoard) {
-    const std::string fixture = kFixtures + "/" + GetParam().fixture + ".hex";
-    Blank(GetParam().device);
-    const auto programmed = Run("-p serial:/dev/ttyS0 --adapter jdm program " + Quote(fixture));
+// A program, verify and read on `board`, the read file as the chip keeps it.
+void ExpectRoundTrip(ThroughSerial& on, const std::string& board, const Device& device,
+                     const std::string& fixture) {
+    const std::string port = "-p serial:/dev/ttyS0 --adapter " + board;
+    const std::string named = " --device " + std::string(device.name);
+    const auto programmed = on.Run(port + named + " program " + Quote(fixture), board);
     ASSERT_EQ(programmed.exitCode, 0) << Joined(programmed.errLines);
-    const auto verified = Run("-p serial:/dev/ttyS0 --adapter jdm verify " + Quote(fixture));
+    // The chip found by its device ID, where it has one.
+    const auto verified =
+        on.Run(port + (device.HasDeviceId() ? "" : named) + " verify " + Quote(fixture), board);
     EXPECT_EQ(verified.exitCode, 0) << Joined(verified.errLines);
-    const std::string copy = dir.Path("copy.hex");
-    ASSERT_EQ(Run("-p serial:/dev/ttyS0 --adapter jdm read " + Quote(copy)).exitCode, 0);
-    EXPECT_EQ(testing::Cells(copy), testing::Cells(fixture));
+    const std::string copy = on.dir.Path("copy.hex");
+    const auto read = on.Run(port + named + " read " + Quote(copy), board);
+    ASSERT_EQ(read.exitCode, 0) << Joined(read.errLines);
+    testing::ExpectReadHolds(device, copy, fixture, on.dir.Path("ttyS0.hex"));
 }
 
-INSTANTIATE_TEST_SUITE_P(OnePerFamily, SerialFamily,
-                         ::testing::Values(FamilyFile{"PIC16F877", "eeprom-inhx32"},
-                                           FamilyFile{"PIC16F877A", "blinka-inhx32"},
-                                           FamilyFile{"PIC16F84A", "counter84a-inhx32"},
-                                           FamilyFile{"PIC16F628A", "serial628a-inhx32"},
-                                           FamilyFile{"PIC16F88", "adc88-inhx32"},
-                                           FamilyFile{"PIC16F819", "pwm819-inhx32"},
-                                           FamilyFile{"PIC16F887", "clock887-inhx32"}),
-                         [](const auto& info) { return std::string(info.param.device); });
+// Each family round trips on a JDM board; the enhanced mid-range, which takes
+// 8.0-9.0 V on MCLR, cannot have it from a JDM board, whose Vpp is the port's
+// own level: there the command refuses before the chip is touched, and the
+// family round trips on a K8048 (its own supply; the 8-9 V note given).
+TEST_P(SerialFamily, ProgramVerifyAndReadOnAJdmBoard) {
+    const std::string fixture = kFixtures + "/" + GetParam().fixture + "-inhx32.hex";
+    const Device& device = *FindDevice(GetParam().device);
+    Blank(GetParam().device);
+    if (!device.family->vpp.Narrow()) {
+        ExpectRoundTrip(*this, "jdm", device, fixture);
+        return;
+    }
+    const std::string before = testing::Slurp(dir.Path("ttyS0.hex"));
+    const auto refused = Run("-p serial:/dev/ttyS0 --adapter jdm --device " +
+                             std::string(device.name) + " program " + Quote(fixture));
+    EXPECT_EQ(refused.exitCode, 1); // as for any adapter that cannot enter the device
+    EXPECT_NE(Joined(refused.errLines)
+                  .find("the adapter jdm cannot bring the " + std::string(device.name) +
+                        " into programming mode: the " + device.name +
+                        " takes 8.0 to 9.0 V on MCLR, and the adapter's programming voltage is "
+                        "the serial port's own level"),
+              std::string::npos)
+        << Joined(refused.errLines);
+    EXPECT_EQ(testing::Slurp(dir.Path("ttyS0.hex")), before);
+    // Found by --device auto, it is refused as well, with nothing written.
+    const auto found = Run("-p serial:/dev/ttyS0 --adapter jdm program " + Quote(fixture));
+    EXPECT_EQ(found.exitCode, 1);
+    EXPECT_NE(Joined(found.errLines).find("cannot bring the"), std::string::npos)
+        << Joined(found.errLines);
+    EXPECT_EQ(testing::Slurp(dir.Path("ttyS0.hex")), before);
+    ExpectRoundTrip(*this, "k8048", device, fixture);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnePerFamily, SerialFamily, ::testing::ValuesIn(testing::OnePerFamily()),
+                         testing::DeviceName{});
 
 // A K8048 on a USB serial cable: the note on what each line change costs
 // there; and the reset says the JDM board keeps the chip in reset.

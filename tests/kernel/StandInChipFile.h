@@ -7,6 +7,7 @@
 #include "AtomicFile.h"
 #include "ChipState.h"
 #include "DeviceTable.h"
+#include "MemoryMap.h"
 #include "SimulatedChip.h"
 #include "SimulatedChipState.h"
 
@@ -39,7 +40,13 @@ inline void LoadChip(const std::string& path, sim::SimulatedChip& chip) {
         std::fprintf(stderr, "kernel stand-in: %s: %s\n", path.c_str(), error.c_str());
         std::_Exit(98);
     }
-    if (const Device* device = state->deviceId ? IdentifyDevice(*state->deviceId) : nullptr) {
+    const Device* device = state->deviceId ? IdentifyDevice(*state->deviceId) : nullptr;
+    // A blank device ID word: the device that has none (as korvex-cli's sim:
+    // keeps it), not the window's device.
+    if (device == nullptr && state->deviceId == memory::kBlankWord) {
+        device = DeviceWithoutId();
+    }
+    if (device != nullptr) {
         chip.SetSheet(*sim::FindSheet(device->name));
     }
     tools::Restore(chip, *state);

@@ -46,18 +46,30 @@ inline std::map<uint32_t, uint16_t> ReferenceWords(const std::string& path) {
     return words;
 }
 
-// What a file asks the chip to hold, by word address: 14-bit words, EEPROM
-// bytes in the low byte of their word, blank cells left out (a read file
-// leaves them out).
-inline std::map<uint32_t, uint16_t> Cells(const std::string& path) {
+// What a file asks the chip to hold, by word address: 14-bit words, data
+// EEPROM bytes (from `eepromFirst` on) in the low byte of their word, blank
+// cells left out (a read file leaves them out).
+inline std::map<uint32_t, uint16_t> CellsFrom(const std::string& path, uint32_t eepromFirst) {
     std::map<uint32_t, uint16_t> cells;
     for (auto [address, word] : ReferenceWords(path)) {
-        word = static_cast<uint16_t>(address >= 0x2100 ? word & 0xFF : word & 0x3FFF);
-        if (word != (address >= 0x2100 ? 0xFF : 0x3FFF)) {
+        const bool eeprom = address >= eepromFirst;
+        word = static_cast<uint16_t>(eeprom ? word & 0xFF : word & 0x3FFF);
+        if (word != (eeprom ? 0xFF : 0x3FFF)) {
             cells[address] = word;
         }
     }
     return cells;
+}
+
+// As the classic mid-range's map places them: the data EEPROM from 2100H.
+inline std::map<uint32_t, uint16_t> Cells(const std::string& path) {
+    return CellsFrom(path, 0x2100);
+}
+
+// As the enhanced mid-range's map places them: the data EEPROM from F000H,
+// and words with bits 14-15 set taken as the 14 bits the chip holds.
+inline std::map<uint32_t, uint16_t> EnhancedCells(const std::string& path) {
+    return CellsFrom(path, 0xF000);
 }
 
 } // namespace korvex::testing

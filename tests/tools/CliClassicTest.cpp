@@ -11,6 +11,7 @@
 #include "HexRecords.h"
 #include "HexText.h"
 #include "MemoryMap.h"
+#include "ReadBack.h"
 #include "ReferenceHex.h"
 #include "RunTool.h"
 #include "TempDir.h"
@@ -26,7 +27,6 @@
 namespace korvex {
 namespace {
 
-using testing::Cells;
 using testing::Quote;
 using testing::RunTool;
 using testing::RunToolWithErrors;
@@ -74,20 +74,9 @@ TEST_P(ClassicRoundTrip, ProgramVerifyReadAndProgramTheReadFileAgain) {
 
     const std::string copy = dir.Path("copy.hex");
     ASSERT_EQ(RunTool(Sim("chip.hex") + " read " + Quote(copy)).exitCode, 0);
-    std::map<uint32_t, uint16_t> read = Cells(copy);
-    const std::map<uint32_t, uint16_t> file = Cells(Fixture());
-    const std::map<uint32_t, uint16_t> state = testing::ReferenceWords(dir.Path("chip.hex"));
     const Device& device = *FindDevice(GetParam().device);
     const bool osccal = device.family->factory.osccal;
-    if (osccal) {
-        // The chip's own OSCCAL word and band-gap bits, as the chip holds them.
-        EXPECT_EQ(read.at(0x03FF), state.at(0x03FF));
-        EXPECT_EQ(read.at(0x03FF) & 0x3C00, 0x3400);
-        EXPECT_EQ(read.at(0x2007) & 0x3000, state.at(0x2007) & 0x3000);
-        read.erase(0x03FF);
-        read[0x2007] = static_cast<uint16_t>(read[0x2007] | 0x3000);
-    }
-    EXPECT_EQ(read, file);
+    testing::ExpectReadHolds(device, copy, Fixture(), dir.Path("chip.hex"));
     // Only what a programmer writes: no device ID, no calibration word.
     const auto words = testing::ReferenceWords(copy);
     EXPECT_EQ(words.count(0x2006), 0U);
@@ -114,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FamilyFile{"PIC16F616", "led616"}, FamilyFile{"PIC16F785", "adc785"},
                       FamilyFile{"PIC16F917", "lcd917"}, FamilyFile{"PIC16F727", "cap727"},
                       FamilyFile{"PIC16F77", "count77"}, FamilyFile{"PIC16F716", "timer716"},
-                      FamilyFile{"PIC16F84", "count84"}, FamilyFile{"PIC16F628", "serial628"}),
+                      FamilyFile{"PIC16F84", "count84"}, FamilyFile{"PIC16F628", "serial628"},
+                      FamilyFile{"PIC12F635", "wake635"}),
     [](const auto& info) { return std::string(info.param.device); });
 
 class ClassicAutoDevice : public ::testing::TestWithParam<const char*> {};

@@ -21,6 +21,7 @@
 namespace korvex {
 namespace {
 
+using testing::EnhancedCells;
 using testing::Joined;
 using testing::Quote;
 using testing::RunTool;
@@ -33,21 +34,6 @@ const std::string kFixtures = KORVEX_FIXTURES_DIR;
 // on D0, the data line as Korvex's own.
 const char* kKeyBoard = "name = key-board\nvdd = 3\nmclr = 5\nclock = 2\ndata-out = 1\n"
                         "data-in = 10\n";
-
-// What a file asks the chip to hold, by word address, as the enhanced
-// mid-range's map places it: 14-bit words, data EEPROM bytes (from F000H) in
-// the low byte of their word; blank cells left out.
-std::map<uint32_t, uint16_t> EnhancedCells(const std::string& path) {
-    std::map<uint32_t, uint16_t> cells;
-    for (auto [address, word] : testing::ReferenceWords(path)) {
-        const bool eeprom = address >= 0xF000;
-        word = static_cast<uint16_t>(eeprom ? word & 0xFF : word & 0x3FFF);
-        if (word != (eeprom ? 0xFF : 0x3FFF)) {
-            cells[address] = word;
-        }
-    }
-    return cells;
-}
 
 bool Has(const std::vector<std::string>& lines, const std::string& text) {
     return std::any_of(lines.begin(), lines.end(), [&text](const std::string& line) {
