@@ -23,16 +23,13 @@ namespace korvex {
 namespace {
 
 using testing::Joined;
+using testing::Quote;
 using testing::RunToolWithErrors;
 using Lines = std::vector<std::string>;
 
 const std::string kStandIn = KORVEX_FTDI_STANDIN_PATH;
 const std::string kCli = KORVEX_CLI_PATH;
 const std::string kFixtures = KORVEX_FIXTURES_DIR;
-
-std::string Quote(const std::string& path) {
-    return "'" + path + "'";
-}
 
 class ThroughFtdi : public ::testing::Test {
 protected:

@@ -20,15 +20,12 @@ namespace korvex {
 namespace {
 
 using testing::Joined;
+using testing::Quote;
 using testing::RunToolWithErrors;
 
 const std::string kStandIn = KORVEX_STANDIN_PATH;
 const std::string kCli = KORVEX_CLI_PATH;
 const std::string kFixtures = KORVEX_FIXTURES_DIR;
-
-std::string Quote(const std::string& path) {
-    return "'" + path + "'";
-}
 
 class ThroughSerial : public ::testing::Test {
 public:
