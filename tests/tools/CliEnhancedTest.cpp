@@ -7,6 +7,7 @@
 // voltage and for a file that turns LVP off; files that reach where the
 // device has no memory; --keep-eeprom; the doctor on a board that gets no
 // answer to the key.
+#include "OnePerFamily.h"
 #include "ReferenceHex.h"
 #include "RunTool.h"
 #include "TempDir.h"
@@ -83,20 +84,13 @@ TEST_P(EachFamily, ProgramsVerifiesAndReadsBackTheGpasmFile) {
 
 INSTANTIATE_TEST_SUITE_P(EnhancedMidRange, EachFamily, ::testing::ValuesIn([] {
                              std::vector<FamilyFile> cases;
-                             for (const auto& [device, fixture] :
-                                  {std::pair("PIC12F1822", "enh1822"),
-                                   {"PIC16F1847", "enh1847"},
-                                   {"PIC16F1509", "enh1509"},
-                                   {"PIC16F1459", "enh1459"},
-                                   {"PIC16F1519", "enh1519"},
-                                   {"PIC12F1572", "enh1572"},
-                                   {"PIC16F1619", "enh1619"},
-                                   {"PIC16F1709", "enh1709"},
-                                   {"PIC16F1719", "enh1719"},
-                                   {"PIC16F1769", "enh1769"},
-                                   {"PIC16F1779", "enh1779"},
-                                   {"PIC16F1789", "enh1789"},
-                                   {"PIC16F1939", "enh1939"}}) {
+                             // The enhanced families of the table every adapter's tests use.
+                             for (const testing::FamilyFile& f : testing::OnePerFamily()) {
+                                 if (!FindDevice(f.device)->family->key) {
+                                     continue;
+                                 }
+                                 const char* device = f.device;
+                                 const char* fixture = f.fixture;
                                  cases.push_back({device, fixture, false});
                                  cases.push_back({device, fixture, true});
                              }
