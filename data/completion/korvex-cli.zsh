@@ -84,7 +84,7 @@ _korvex-cli() {
         '--trace=[write every port operation and wait to FILE]:trace file:_files' \
         '--adapter=[the adapter on the port, or an adapter file]:adapter:_korvex-cli_adapter' \
         '--sim-adapter=[with -p sim, the adapter the simulated board is wired as]:adapter:_korvex-cli_adapter' \
-        '--serial=[program: a serial number for each chip, as SPEC says; log: chip N]:spec:(eeprom= retlw=)' \
+        '--serial=[program: a serial number for each chip, as SCHEME says; log: chip N]:scheme:(eeprom= retlw=)' \
         '--db=[the production database]:database:_files' \
         '--region=[only these regions]:regions:(program ids config eeprom program,ids,config)' \
         '--repeat=-[program: go on to the next chips, or N chips]' \

@@ -4,6 +4,7 @@
 // and set config on a handle's. Every request is checked against linux/gpio.h:
 // type, number, direction and size, and the descriptor it is made on.
 #include "GpioMachine.h"
+#include "GpioRequestCheck.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,8 +14,6 @@
 namespace korvex::standin {
 
 namespace {
-
-enum class On : uint8_t { Chip, Request };
 
 struct Request {
     const char* name;
@@ -47,23 +46,7 @@ static_assert(GPIOHANDLE_SET_CONFIG_IOCTL == 0xC054B40A);
 
 // The request, or null where it is none of the first interface's.
 const Request* Check(unsigned long request, On on) {
-    if (_IOC_TYPE(request) != 0xB4) {
-        GpioReject("not a GPIO request", request);
-    }
-    for (const Request& r : kRequests) {
-        if (_IOC_NR(request) == r.number) {
-            if (_IOC_DIR(request) != r.direction || _IOC_SIZE(request) != r.size) {
-                GpioReject("a GPIO request with the wrong direction or size", request);
-            }
-            if (r.on != on) {
-                GpioReject(on == On::Chip ? "a line request's ioctl on the chip"
-                                          : "a chip's ioctl on a line request",
-                           request);
-            }
-            return &r;
-        }
-    }
-    return nullptr;
+    return CheckRequest(kRequests, request, on);
 }
 
 bool Is(const Request& r, const char* name) {

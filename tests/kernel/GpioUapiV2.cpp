@@ -8,6 +8,7 @@
 // flags and output value of the first attribute whose mask has it, and the
 // config's flags otherwise; of the flags only input and output are expected.
 #include "GpioMachine.h"
+#include "GpioRequestCheck.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,7 +20,6 @@ namespace korvex::standin {
 
 namespace {
 
-enum class On : uint8_t { Chip, Request };
 enum class Kind : uint8_t { ChipInfo, LineInfo, LineRequest, SetConfig, GetValues, SetValues };
 
 struct Request {
@@ -48,23 +48,7 @@ static_assert(GPIO_V2_LINE_GET_VALUES_IOCTL == 0xC010B40E);
 static_assert(GPIO_V2_LINE_SET_VALUES_IOCTL == 0xC010B40F);
 
 const Request* Check(unsigned long request, On on) {
-    if (_IOC_TYPE(request) != 0xB4) {
-        GpioReject("not a GPIO request", request);
-    }
-    for (const Request& r : kRequests) {
-        if (_IOC_NR(request) == r.number) {
-            if (_IOC_DIR(request) != r.direction || _IOC_SIZE(request) != r.size) {
-                GpioReject("a GPIO request with the wrong direction or size", request);
-            }
-            if (r.on != on) {
-                GpioReject(on == On::Chip ? "a line request's ioctl on the chip"
-                                          : "a chip's ioctl on a line request",
-                           request);
-            }
-            return &r;
-        }
-    }
-    return nullptr;
+    return CheckRequest(kRequests, request, on);
 }
 
 template <typename T, std::size_t N> bool Zero(const T (&padding)[N]) {

@@ -528,10 +528,10 @@ ParsedCommandLine ParseCliOptions(int argc, const char* const* argv) {
                    "that port's adapter")
         ->type_name("ADAPTER");
     app.add_option("--serial", options.serial,
-                   "with program: write a serial number unique to each chip, as SPEC says "
+                   "with program: write a serial number unique to each chip, as SCHEME says "
                    "(eeprom=ADDR or retlw=ADDR, format=le|be|bcd|ascii, bytes=N, start=N, "
                    "step=N, series=NAME); with log: the log of the chip with serial number N")
-        ->type_name("SPEC|N");
+        ->type_name("SCHEME|N");
     app.add_option("--db", options.db,
                    "the production database of serial numbers and the log (default "
                    "$XDG_STATE_HOME/korvex/production.sqlite)")

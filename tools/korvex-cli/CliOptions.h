@@ -40,7 +40,7 @@ struct CliOptions {
     };
     std::vector<Station> stations; // at least one: port and adapter above are the first's
     int32_t repeat = 0;            // --repeat: 0 once; -1 until stopped; N chips at each port
-    std::string serial;            // --serial SPEC (program); log --serial N
+    std::string serial;            // --serial SCHEME (program); log --serial N
     std::string db;                // --db FILE; empty: the default database
     uint8_t regions = 0x0F;        // --region, as jobs::region flags; all by default
     bool regionsGiven = false;
