@@ -456,20 +456,7 @@ private:
     // link that batches, every word written first and all read back after,
     // so that the read-backs do not cost a transfer each.
     bool ProgramWordByWord() {
-        if (link_.Batches()) {
-            for (const Cell& cell : program_) {
-                if (Stopped()) {
-                    return false;
-                }
-                a_.WalkTo(cell.address);
-                if (cell.value != memory::kBlankWord) {
-                    a_.LoadProgramWord(cell.value);
-                    a_.WriteLoadedWords();
-                }
-                Step();
-            }
-            return !Lost() && VerifyProgramMemory();
-        }
+        const bool readBackAfter = link_.Batches();
         for (const Cell& cell : program_) {
             if (Stopped()) {
                 return false;
@@ -480,12 +467,15 @@ private:
                 a_.WriteLoadedWords();
             }
             Step();
+            if (readBackAfter) {
+                continue;
+            }
             if (!Check(cell.address, cell.value, a_.ReadProgramWord(), memory::kWordMask)) {
                 return false;
             }
             a_.Increment();
         }
-        return true;
+        return !readBackAfter || (!Lost() && VerifyProgramMemory());
     }
 
     // Each block's words into its latches, the block written while the counter

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A file's whole text, a path quoted for a shell, and a full chip's HEX file.
+// A file's whole text, a path quoted for a shell, a full chip's HEX file,
+// and whether any of a program's lines holds a text.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace korvex::testing {
 
@@ -36,6 +39,12 @@ inline std::string FullChipText() {
         text += record;
     }
     return text + ":00000001FF\n";
+}
+
+inline bool Has(const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(), [&part](const std::string& line) {
+        return line.find(part) != std::string::npos;
+    });
 }
 
 } // namespace korvex::testing

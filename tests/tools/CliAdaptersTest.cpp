@@ -15,6 +15,7 @@
 namespace korvex {
 namespace {
 
+using testing::Has;
 using testing::Quote;
 using testing::RunTool;
 using testing::RunToolWithErrors;
@@ -28,12 +29,6 @@ const Lines kBuiltIn = {"korvex",  "tait", "tait-7406", "p16pro40", "p16pro40-74
 // The GPIO ones after them: three rows each, the third where it is here.
 const Lines kBuiltInGpio = {"raspberry-pi", "raspberry-pi-lvp"};
 const std::size_t kUserRows = 2 * kBuiltIn.size() + 3 * kBuiltInGpio.size();
-
-bool Has(const Lines& lines, const std::string& part) {
-    return std::any_of(lines.begin(), lines.end(), [&part](const std::string& line) {
-        return line.find(part) != std::string::npos;
-    });
-}
 
 class CliAdapters : public ::testing::Test {
 protected:

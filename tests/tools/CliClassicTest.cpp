@@ -27,6 +27,7 @@
 namespace korvex {
 namespace {
 
+using testing::Has;
 using testing::Quote;
 using testing::RunTool;
 using testing::RunToolWithErrors;
@@ -35,11 +36,6 @@ using Lines = std::vector<std::string>;
 
 const std::string kCli = KORVEX_CLI_PATH;
 const std::string kFixtures = KORVEX_FIXTURES_DIR;
-
-bool Has(const Lines& lines, const std::string& part) {
-    return std::any_of(lines.begin(), lines.end(),
-                       [&part](const std::string& l) { return l.find(part) != std::string::npos; });
-}
 
 struct FamilyFile {
     const char* device;

@@ -23,6 +23,7 @@ namespace korvex {
 namespace {
 
 using testing::EnhancedCells;
+using testing::Has;
 using testing::Joined;
 using testing::Quote;
 using testing::RunTool;
@@ -35,12 +36,6 @@ const std::string kFixtures = KORVEX_FIXTURES_DIR;
 // on D0, the data line as Korvex's own.
 const char* kKeyBoard = "name = key-board\nvdd = 3\nmclr = 5\nclock = 2\ndata-out = 1\n"
                         "data-in = 10\n";
-
-bool Has(const std::vector<std::string>& lines, const std::string& text) {
-    return std::any_of(lines.begin(), lines.end(), [&text](const std::string& line) {
-        return line.find(text) != std::string::npos;
-    });
-}
 
 struct FamilyFile {
     const char* device;
